@@ -1,0 +1,329 @@
+// Reflection: each component class describes its fields and operations once, in a static
+// `describe(ClassBuilder<T>&)`. The registry serves the scene reader, delayed calls, broadcasts,
+// button bindings, the inspector and the scripted driver; names are resolved when bound.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/name.h"
+#include "engine/math/color.h"
+#include "engine/math/quat.h"
+#include "engine/math/vec.h"
+
+namespace td {
+
+class GameComponent;
+class SceneObject;
+class Routine;
+
+enum class ValueKind : std::uint8_t { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component };
+const char* to_string(ValueKind kind);
+
+// The argument an operation takes. Strings are views so that a call allocates nothing; the
+// caller keeps the text alive for the call.
+enum class ArgKind : std::uint8_t { None, Bool, Int, Float, String };
+const char* to_string(ArgKind kind);
+
+struct Arg {
+    ArgKind kind = ArgKind::None;
+    bool b = false;
+    int i = 0;
+    float f = 0.0f;
+    std::string_view s;
+
+    static Arg none() { return {}; }
+    static Arg of(bool v) { return {ArgKind::Bool, v, 0, 0.0f, {}}; }
+    static Arg of(int v) { return {ArgKind::Int, false, v, 0.0f, {}}; }
+    static Arg of(float v) { return {ArgKind::Float, false, 0, v, {}}; }
+    static Arg of(std::string_view v) { return {ArgKind::String, false, 0, 0.0f, v}; }
+};
+
+struct FieldInfo {
+    std::string name;
+    ValueKind kind = ValueKind::Int;
+    bool is_array = false;
+    bool is_static = false;
+    // For Component fields: whether a component may be stored there (the field's pointee type).
+    std::function<bool(const GameComponent&)> accepts;
+    std::string component_type_name;  // for messages
+
+    // Scalars: the address of the value. Arrays: the address of element i after resize.
+    std::function<void*(GameComponent*)> address;
+    std::function<std::size_t(GameComponent*)> size;
+    std::function<void(GameComponent*, std::size_t)> resize;
+    std::function<void*(GameComponent*, std::size_t)> element;
+
+    template <class V>
+    V& get(GameComponent& c) const {
+        return *static_cast<V*>(address(&c));
+    }
+};
+
+struct OpInfo {
+    std::string name;
+    NameId id;
+    ArgKind arg = ArgKind::None;
+    bool is_routine = false;
+    std::function<void(GameComponent&, const Arg&)> call;
+
+    // Calls with `arg` when its kind matches; an operation without an argument ignores any.
+    void invoke(GameComponent& c, const Arg& a) const { call(c, a); }
+    bool accepts(const Arg& a) const { return arg == ArgKind::None || a.kind == arg; }
+};
+
+struct ClassInfo {
+    std::string name;
+    NameId id;
+    std::type_index type{typeid(void)};
+    std::function<std::unique_ptr<GameComponent>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    // Sorted by id for lookup without strings.
+    std::vector<std::pair<NameId, std::size_t>> op_index;
+
+    const OpInfo* find_op(NameId id) const;
+    const OpInfo* find_op(std::string_view name) const;
+    const FieldInfo* find_field(std::string_view name) const;
+};
+
+namespace detail {
+
+template <class T>
+struct ValueKindOf;
+template <>
+struct ValueKindOf<bool> {
+    static constexpr ValueKind value = ValueKind::Bool;
+};
+template <>
+struct ValueKindOf<int> {
+    static constexpr ValueKind value = ValueKind::Int;
+};
+template <>
+struct ValueKindOf<float> {
+    static constexpr ValueKind value = ValueKind::Float;
+};
+template <>
+struct ValueKindOf<std::string> {
+    static constexpr ValueKind value = ValueKind::String;
+};
+template <>
+struct ValueKindOf<Vec2> {
+    static constexpr ValueKind value = ValueKind::Vec2;
+};
+template <>
+struct ValueKindOf<Vec3> {
+    static constexpr ValueKind value = ValueKind::Vec3;
+};
+template <>
+struct ValueKindOf<Color> {
+    static constexpr ValueKind value = ValueKind::Color;
+};
+template <>
+struct ValueKindOf<Quat> {
+    static constexpr ValueKind value = ValueKind::Quat;
+};
+template <>
+struct ValueKindOf<SceneObject*> {
+    static constexpr ValueKind value = ValueKind::Object;
+};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {
+    using element = E;
+};
+
+template <class E>
+constexpr ValueKind kind_of() {
+    if constexpr (std::is_pointer_v<E> && !std::is_same_v<E, SceneObject*>) {
+        static_assert(std::is_base_of_v<GameComponent, std::remove_pointer_t<E>>,
+                      "pointer fields must point to a SceneObject or a component");
+        return ValueKind::Component;
+    } else {
+        return ValueKindOf<E>::value;
+    }
+}
+
+template <class E>
+void fill_component_check(FieldInfo& f) {
+    if constexpr (std::is_pointer_v<E> && !std::is_same_v<E, SceneObject*>) {
+        using Target = std::remove_pointer_t<E>;
+        f.accepts = [](const GameComponent& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
+        f.component_type_name = typeid(Target).name();
+    }
+}
+
+}  // namespace detail
+
+template <class T>
+class ClassBuilder {
+  public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    // A member field: scalar, or a std::vector of a scalar kind.
+    template <class M, class C>
+    ClassBuilder& field(std::string_view name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = std::string(name);
+        if constexpr (detail::IsVector<M>::value) {
+            using E = typename detail::IsVector<M>::element;
+            static_assert(!std::is_same_v<E, bool>, "use std::vector<int> for flag arrays");
+            f.kind = detail::kind_of<E>();
+            f.is_array = true;
+            detail::fill_component_check<E>(f);
+            f.address = [member](GameComponent* c) -> void* { return &(static_cast<T*>(c)->*member); };
+            f.size = [member](GameComponent* c) { return (static_cast<T*>(c)->*member).size(); };
+            f.resize = [member](GameComponent* c, std::size_t n) { (static_cast<T*>(c)->*member).resize(n); };
+            f.element = [member](GameComponent* c, std::size_t i) -> void* {
+                return &(static_cast<T*>(c)->*member)[i];
+            };
+        } else {
+            f.kind = detail::kind_of<M>();
+            detail::fill_component_check<M>(f);
+            f.address = [member](GameComponent* c) -> void* { return &(static_cast<T*>(c)->*member); };
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A class-wide value, shown and set through any instance (and by the scripted driver).
+    template <class M>
+    ClassBuilder& static_field(std::string_view name, M* variable) {
+        FieldInfo f;
+        f.name = std::string(name);
+        f.is_static = true;
+        if constexpr (detail::IsVector<M>::value) {
+            using E = typename detail::IsVector<M>::element;
+            f.kind = detail::kind_of<E>();
+            f.is_array = true;
+            detail::fill_component_check<E>(f);
+            f.address = [variable](GameComponent*) -> void* { return variable; };
+            f.size = [variable](GameComponent*) { return variable->size(); };
+            f.resize = [variable](GameComponent*, std::size_t n) { variable->resize(n); };
+            f.element = [variable](GameComponent*, std::size_t i) -> void* { return &(*variable)[i]; };
+        } else {
+            f.kind = detail::kind_of<M>();
+            detail::fill_component_check<M>(f);
+            f.address = [variable](GameComponent*) -> void* { return variable; };
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // An operation taking nothing or one bool, int, float or string; it may return a Routine,
+    // which then runs on the component.
+    template <class R, class C>
+    ClassBuilder& op(std::string_view name, R (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        add_op(name, ArgKind::None, std::is_same_v<R, Routine>, [fn](GameComponent& c, const Arg&) {
+            finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(); });
+        });
+        return *this;
+    }
+    template <class R, class C, class A>
+    ClassBuilder& op(std::string_view name, R (C::*fn)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using Plain = std::remove_cvref_t<A>;
+        constexpr ArgKind kind = std::is_same_v<Plain, bool>    ? ArgKind::Bool
+                                 : std::is_same_v<Plain, int>   ? ArgKind::Int
+                                 : std::is_same_v<Plain, float> ? ArgKind::Float
+                                                                : ArgKind::String;
+        static_assert(kind != ArgKind::String || std::is_same_v<Plain, std::string> ||
+                          std::is_same_v<Plain, std::string_view>,
+                      "operations take nothing, bool, int, float or a string");
+        add_op(name, kind, std::is_same_v<R, Routine>, [fn](GameComponent& c, const Arg& a) {
+            finish<R>(c, [&] {
+                if constexpr (kind == ArgKind::Bool) {
+                    return (static_cast<T&>(c).*fn)(a.b);
+                } else if constexpr (kind == ArgKind::Int) {
+                    return (static_cast<T&>(c).*fn)(a.i);
+                } else if constexpr (kind == ArgKind::Float) {
+                    return (static_cast<T&>(c).*fn)(a.f);
+                } else {
+                    return (static_cast<T&>(c).*fn)(Plain(a.s));
+                }
+            });
+        });
+        return *this;
+    }
+
+  private:
+    template <class R, class F>
+    static void finish(GameComponent& c, F&& f);
+
+    void add_op(std::string_view name, ArgKind arg, bool routine,
+                std::function<void(GameComponent&, const Arg&)> call) {
+        OpInfo o;
+        o.name = std::string(name);
+        o.id = NameId::intern(name);
+        o.arg = arg;
+        o.is_routine = routine;
+        o.call = std::move(call);
+        info_.ops.push_back(std::move(o));
+    }
+
+    ClassInfo& info_;
+};
+
+// Every component class the process knows, by name and by type. Classes are added from one
+// explicit list at start-up (and by tests for their fixtures).
+class ClassRegistry {
+  public:
+    static ClassRegistry& global();
+
+    template <class T>
+    const ClassInfo& add(std::string_view name) {
+        if (auto* existing = find(std::type_index(typeid(T)))) return *existing;
+        auto info = std::make_unique<ClassInfo>();
+        info->name = std::string(name);
+        info->id = NameId::intern(name);
+        info->type = std::type_index(typeid(T));
+        info->create = [] { return std::unique_ptr<GameComponent>(new T()); };
+        ClassBuilder<T> builder(*info);
+        T::describe(builder);
+        return finish(std::move(info));
+    }
+
+    const ClassInfo* find(std::string_view name) const;
+    const ClassInfo* find(std::type_index type) const;
+    template <class T>
+    const ClassInfo* find() const {
+        return find(std::type_index(typeid(T)));
+    }
+    std::vector<const ClassInfo*> all() const;
+
+  private:
+    const ClassInfo& finish(std::unique_ptr<ClassInfo> info);
+
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::unordered_map<std::string, const ClassInfo*> by_name_;
+    std::unordered_map<std::type_index, const ClassInfo*> by_type_;
+};
+
+}  // namespace td
+
+#include "engine/core/routine.h"
+
+namespace td {
+void start_routine_on(GameComponent& c, Routine r);
+
+template <class T>
+template <class R, class F>
+void ClassBuilder<T>::finish(GameComponent& c, F&& f) {
+    if constexpr (std::is_same_v<R, Routine>) {
+        start_routine_on(c, f());
+    } else {
+        f();
+    }
+}
+}  // namespace td

@@ -1,0 +1,496 @@
+// World: object ownership, component slots and the lifecycle rules (load, enable, start, disable,
+// destroy) in one place.
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/runtime/engine.h"
+
+namespace td {
+
+World::World(Engine* engine) : engine_(engine) {
+    order_.reserve(256);
+    start_queue_.reserve(64);
+}
+
+World::~World() {
+    // Teardown: no hooks run; components simply go with their objects.
+    for (auto& o : objects_)
+        for (auto& c : o->components_) c->destroyed_ = true;
+    objects_.clear();
+}
+
+Engine& World::engine() const {
+    if (!engine_) throw std::logic_error("this world runs without an engine");
+    return *engine_;
+}
+
+SceneObject& World::create_object(std::string name, SceneObject* parent) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& o = *objects_.back();
+    o.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(&o);
+    else
+        roots_.push_back(&o);
+    if (building()) {
+        built_.push_back(&o);
+    } else {
+        o.attached_ = true;
+        o.active_in_hierarchy_ = o.active_self_ && (!parent || parent->active_in_hierarchy_);
+    }
+    return o;
+}
+
+void World::begin_build() {
+    ++build_depth_;
+}
+
+void World::end_build() {
+    if (build_depth_ == 0) throw std::logic_error("end_build without begin_build");
+    if (--build_depth_ > 0) return;
+    std::vector<SceneObject*> built;
+    built.swap(built_);
+    for (auto* o : built) o->attached_ = true;
+    // Activate from the top of each newly built tree, in creation order.
+    for (auto* o : built) {
+        if (o->parent_ && std::find(built.begin(), built.end(), o->parent_) != built.end()) continue;
+        propagate(*o, o->parent_ ? o->parent_->active_in_hierarchy_ : true);
+    }
+}
+
+void World::abort_build() {
+    std::vector<SceneObject*> built;
+    built.swap(built_);
+    build_depth_ = 0;
+    for (auto* o : built)
+        if (std::any_of(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; }) &&
+            (!o->parent_ || std::find(built.begin(), built.end(), o->parent_) == built.end()))
+            remove_now(*o);
+    std::erase(order_, nullptr);
+    order_dirty_ = false;
+}
+
+void World::attach_component(SceneObject& owner, std::unique_ptr<GameComponent> component,
+                             const ClassInfo& info) {
+    GameComponent& c = *component;
+    c.object_ = &owner;
+    c.class_info_ = &info;
+    std::uint32_t index;
+    if (!free_slots_.empty()) {
+        index = free_slots_.back();
+        free_slots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    slot.component = &c;
+    slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+    c.handle_ = {index, slot.generation};
+    owner.components_.push_back(std::move(component));
+    joining_.push_back(&c);
+    if (owner.attached_ && owner.active_in_hierarchy_) make_live(c);
+}
+
+void World::make_live(GameComponent& c) {
+    if (!c.loaded_) {
+        c.loaded_ = true;
+        c.on_load();
+    }
+    if (c.enabled_ && !c.live_ && !c.destroyed_ && c.object_->active_in_hierarchy_) {
+        c.live_ = true;
+        c.on_enable();
+        queue_start(c);
+    }
+}
+
+void World::make_dormant(GameComponent& c) {
+    if (c.live_) {
+        c.live_ = false;
+        c.on_disable();
+    }
+}
+
+void World::queue_start(GameComponent& c) {
+    if (c.started_ || c.start_queued_) return;
+    c.start_queued_ = true;
+    start_queue_.push_back(c.handle_);
+}
+
+void World::propagate(SceneObject& o, bool parent_active) {
+    bool now = parent_active && o.active_self_;
+    if (now == o.active_in_hierarchy_ && o.attached_) {
+        // This object's state is unchanged, so is its subtree's; but a newly attached subtree
+        // still needs its hooks, which `loaded_` tracks per component.
+        bool fresh = false;
+        for (auto& c : o.components_) fresh = fresh || (now && !c->loaded_);
+        if (!fresh) return;
+    }
+    o.active_in_hierarchy_ = now;
+    // Hooks may add components or children; walk by index over what is there now.
+    if (now) {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            make_live(*o.components_[i]);
+            if (!o.active_in_hierarchy_) return;  // a hook deactivated us again
+        }
+    } else {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            GameComponent& c = *o.components_[i];
+            make_dormant(c);
+            if (engine_) engine_->routines().stop_all(c.handle_);
+        }
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) propagate(*o.children_[i], o.active_in_hierarchy_);
+}
+
+void World::set_object_active(SceneObject& o, bool active) {
+    if (o.active_self_ == active) return;
+    o.active_self_ = active;
+    if (!o.attached_) return;
+    propagate(o, o.parent_ ? o.parent_->active_in_hierarchy_ : true);
+}
+
+void World::set_component_enabled(GameComponent& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (!c.object_->attached_ || !c.object_->active_in_hierarchy_ || c.destroyed_) return;
+    if (enabled)
+        make_live(c);
+    else
+        make_dormant(c);
+}
+
+void World::join_and_start() {
+    if (!joining_.empty()) {
+        for (auto* c : joining_)
+            if (!c->destroyed_) order_.push_back(c);
+        joining_.clear();
+    }
+    // Starts may queue further starts (a start that activates another object); run them all.
+    for (std::size_t i = 0; i < start_queue_.size(); ++i) {
+        GameComponent* c = resolve(start_queue_[i]);
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (c->started_ || !c->is_active_and_enabled()) continue;
+        c->started_ = true;
+        c->on_start();
+    }
+    start_queue_.clear();
+}
+
+namespace {
+inline bool runs(const GameComponent* c) {
+    return c && c->is_active_and_enabled();
+}
+}  // namespace
+
+// The walks below skip components that have not started: they join the walks at the next frame.
+#define TD_WALK(hook)                                        \
+    for (std::size_t i = 0, n = order_.size(); i < n; ++i) { \
+        GameComponent* c = order_[i];                        \
+        if (runs(c) && c->started_) c->hook();               \
+    }
+
+void World::run_physics_hooks() {
+    TD_WALK(physics_step)
+}
+void World::run_update() {
+    TD_WALK(update)
+}
+void World::run_late_update() {
+    TD_WALK(late_update)
+}
+void World::run_gui() {
+    TD_WALK(on_gui)
+}
+
+#undef TD_WALK
+
+void World::destroy(SceneObject& object) {
+    if (object.destroy_pending_) return;
+    object.destroy_pending_ = true;
+    destroy_objects_.push_back(&object);
+}
+
+void World::destroy(GameComponent& component) {
+    if (component.destroyed_) return;
+    destroy_components_.push_back(&component);
+}
+
+void World::sweep_destroyed() {
+    while (has_pending_destroys()) {
+        std::vector<GameComponent*> comps;
+        comps.swap(destroy_components_);
+        for (auto* c : comps) {
+            if (c->destroyed_) continue;
+            SceneObject& owner = *c->object_;
+            make_dormant(*c);
+            c->on_destroy();
+            release_component(*c);
+            auto& list = owner.components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<SceneObject*> objs;
+        objs.swap(destroy_objects_);
+        for (auto* o : objs) {
+            // Skip objects already removed with an ancestor.
+            bool alive = std::any_of(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
+            if (alive) remove_now(*o);
+        }
+    }
+    if (order_dirty_) {
+        std::erase(order_, nullptr);
+        order_dirty_ = false;
+    }
+}
+
+void World::release_component(GameComponent& c) {
+    c.destroyed_ = true;
+    if (engine_) {
+        engine_->delayed_calls().cancel_all(c.handle_);
+        engine_->routines().stop_all(c.handle_);
+    }
+    Slot& slot = slots_[c.handle_.index];
+    slot.component = nullptr;
+    slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+    free_slots_.push_back(c.handle_.index);
+    auto it = std::find(order_.begin(), order_.end(), &c);
+    if (it != order_.end()) {
+        *it = nullptr;
+        order_dirty_ = true;
+    }
+    std::erase(joining_, &c);
+}
+
+void World::detach_from_parent(SceneObject& o) {
+    if (o.parent_)
+        std::erase(o.parent_->children_, &o);
+    else
+        std::erase(roots_, &o);
+    o.parent_ = nullptr;
+}
+
+void World::remove_now(SceneObject& o) {
+    // Children first leave the walks; hooks run top-down like a deactivation.
+    if (o.attached_ && o.active_in_hierarchy_) {
+        o.active_self_ = false;
+        propagate(o, o.parent_ ? o.parent_->active_in_hierarchy_ : true);
+    }
+    std::vector<SceneObject*> subtree;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& x) {
+        subtree.push_back(&x);
+        for (auto* ch : x.children_) collect(*ch);
+    };
+    collect(o);
+    for (auto* x : subtree)
+        for (auto& c : x->components_)
+            if (!c->destroyed_) {
+                if (x->attached_) c->on_destroy();
+                release_component(*c);
+            }
+    detach_from_parent(o);
+    for (auto* x : subtree) {
+        x->destroy_pending_ = true;
+        std::erase(built_, x);
+        std::erase(destroy_objects_, x);
+    }
+    std::erase_if(objects_, [&](auto& p) {
+        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
+    });
+}
+
+void World::destroy_immediate(SceneObject& object) {
+    remove_now(object);
+    if (order_dirty_) {
+        std::erase(order_, nullptr);
+        order_dirty_ = false;
+    }
+}
+
+void World::clear_scene() {
+    std::vector<SceneObject*> doomed;
+    for (auto* r : roots_)
+        if (!r->persistent_ && r->attached_) doomed.push_back(r);
+    for (auto* r : doomed) remove_now(*r);
+    destroy_objects_.clear();
+    destroy_components_.clear();
+    std::erase(order_, nullptr);
+    order_dirty_ = false;
+}
+
+// ---- spawning ----
+
+namespace {
+
+struct CopyMaps {
+    std::unordered_map<const SceneObject*, SceneObject*> objects;
+    std::unordered_map<const GameComponent*, GameComponent*> components;
+};
+
+void copy_value(ValueKind kind, void* dst, const void* src, const CopyMaps& maps) {
+    switch (kind) {
+        case ValueKind::Bool:
+            *static_cast<bool*>(dst) = *static_cast<const bool*>(src);
+            break;
+        case ValueKind::Int:
+            *static_cast<int*>(dst) = *static_cast<const int*>(src);
+            break;
+        case ValueKind::Float:
+            *static_cast<float*>(dst) = *static_cast<const float*>(src);
+            break;
+        case ValueKind::String:
+            *static_cast<std::string*>(dst) = *static_cast<const std::string*>(src);
+            break;
+        case ValueKind::Vec2:
+            *static_cast<Vec2*>(dst) = *static_cast<const Vec2*>(src);
+            break;
+        case ValueKind::Vec3:
+            *static_cast<Vec3*>(dst) = *static_cast<const Vec3*>(src);
+            break;
+        case ValueKind::Color:
+            *static_cast<Color*>(dst) = *static_cast<const Color*>(src);
+            break;
+        case ValueKind::Quat:
+            *static_cast<Quat*>(dst) = *static_cast<const Quat*>(src);
+            break;
+        case ValueKind::Object: {
+            auto* s = *static_cast<SceneObject* const*>(src);
+            auto it = maps.objects.find(s);
+            *static_cast<SceneObject**>(dst) = it != maps.objects.end() ? it->second : s;
+            break;
+        }
+        case ValueKind::Component: {
+            auto* s = *static_cast<GameComponent* const*>(src);
+            auto it = maps.components.find(s);
+            *static_cast<GameComponent**>(dst) = it != maps.components.end() ? it->second : s;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+SceneObject& World::spawn(const SceneObject& source, SceneObject* parent) {
+    begin_build();
+    CopyMaps maps;
+    std::vector<std::pair<const GameComponent*, GameComponent*>> pairs;
+    std::function<SceneObject&(const SceneObject&, SceneObject*)> clone =
+        [&](const SceneObject& s, SceneObject* p) -> SceneObject& {
+        SceneObject& o = create_object(s.name_, p);
+        o.tag_ = s.tag_;
+        o.layer_ = s.layer_;
+        o.active_self_ = s.active_self_;
+        o.transform_.set_local_position(s.transform_.local_position());
+        o.transform_.set_local_rotation(s.transform_.local_rotation());
+        o.transform_.set_local_scale(s.transform_.local_scale());
+        maps.objects[&s] = &o;
+        for (auto& c : s.components_) {
+            if (c->destroyed_) continue;
+            GameComponent& copy = o.add_component(*c->class_info_);
+            copy.enabled_ = c->enabled_;
+            maps.components[c.get()] = &copy;
+            pairs.emplace_back(c.get(), &copy);
+        }
+        for (auto* ch : s.children_)
+            if (!ch->destroy_pending_) clone(*ch, &o);
+        return o;
+    };
+    SceneObject& root = clone(source, parent);
+    // The copy stands where the source stands, in world space, unless the caller moves it.
+    if (parent != source.parent_) {
+        root.transform_.set_position(source.transform_.position());
+        root.transform_.set_rotation(source.transform_.rotation());
+    }
+    for (auto& [src, dst] : pairs) {
+        auto* s = const_cast<GameComponent*>(src);
+        for (const FieldInfo& f : src->class_info_->fields) {
+            if (f.is_static) continue;
+            if (f.is_array) {
+                std::size_t n = f.size(s);
+                f.resize(dst, n);
+                for (std::size_t i = 0; i < n; ++i)
+                    copy_value(f.kind, f.element(dst, i), f.element(s, i), maps);
+            } else {
+                copy_value(f.kind, f.address(dst), f.address(s), maps);
+            }
+        }
+    }
+    end_build();
+    return root;
+}
+
+SceneObject& World::spawn(const SceneObject& source, const Vec3& position, const Quat& rotation) {
+    begin_build();
+    SceneObject& o = spawn(source, nullptr);
+    o.transform_.set_position(position);
+    o.transform_.set_rotation(rotation);
+    end_build();
+    return o;
+}
+
+// ---- messages and lookups ----
+
+void World::broadcast(SceneObject& root, NameId op, const Arg& arg) {
+    if (!op.valid() || !root.active_in_hierarchy_ || root.destroy_pending_) return;
+    for (std::size_t i = 0; i < root.components_.size(); ++i) {
+        GameComponent& c = *root.components_[i];
+        if (c.destroyed_) continue;
+        if (const OpInfo* info = c.class_info_->find_op(op); info && info->accepts(arg)) info->invoke(c, arg);
+    }
+    for (std::size_t i = 0; i < root.children_.size(); ++i) broadcast(*root.children_[i], op, arg);
+}
+
+SceneObject* World::find_path(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    auto slash = path.find('/');
+    auto head = path.substr(0, slash);
+    for (auto* r : roots_) {
+        if (r->name_ != head || r->destroy_pending_) continue;
+        if (slash == std::string_view::npos) return r;
+        if (auto* found = r->find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+SceneObject* World::find_active(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name_ == name && o->active_in_hierarchy_ && !o->destroy_pending_) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::find_any(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name_ == name && !o->destroy_pending_) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::find_with_tag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->tag_ == tag && o->active_in_hierarchy_ && !o->destroy_pending_) out.push_back(o.get());
+    return out;
+}
+
+GameComponent* World::find_component(const ClassInfo& cls, bool include_inactive) const {
+    for (auto& o : objects_) {
+        if (o->destroy_pending_ || (!include_inactive && !o->active_in_hierarchy_)) continue;
+        for (auto& c : o->components_)
+            if (c->class_info_ == &cls && !c->destroyed_) return c.get();
+    }
+    return nullptr;
+}
+
+void World::visit_depth_first(const std::function<void(SceneObject&)>& visit) const {
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        visit(o);
+        for (auto* c : o.children_) walk(*c);
+    };
+    for (auto* r : roots_) walk(*r);
+}
+
+}  // namespace td
