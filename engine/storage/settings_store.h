@@ -1,0 +1,111 @@
+// The game's persistent key-value settings: ints and strings held in one hash map for
+// allocation-free reads, written to a single checksummed file that is replaced atomically.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace td {
+
+// Receives one complete line of diagnostics (no trailing newline).
+using LogSink = std::function<void(std::string_view)>;
+
+// Keys are arbitrary byte strings; each key holds either a 32-bit int or a string, and writing the
+// other type replaces it. Reads never fail: an absent key (or one of the other type) yields 0, or
+// the string fallback.
+//
+// A store opened on a file loads it at once and writes it back on save(), on flush_if_dirty() and
+// from the destructor. A file that cannot be trusted (truncated, damaged, unknown version) is
+// renamed to "<file>.corrupt-N" with the first free N, one line is logged, and the store starts
+// empty. Not thread-safe; one store per file.
+class SettingsStore {
+  public:
+    enum class ValueType { kInt, kString };
+
+    // One entry as seen by visit(). Only the field matching `type` carries the value.
+    struct Entry {
+        std::string_view key;
+        ValueType type;
+        int int_value;
+        std::string_view string_value;
+    };
+
+    // Memory only: save() and flush_if_dirty() do nothing.
+    SettingsStore();
+
+    // Attaches `file` and loads it. A missing file gives an empty store silently. An empty `log`
+    // prints each line to stderr.
+    static SettingsStore open(const std::filesystem::path& file, LogSink log = {});
+
+    SettingsStore(SettingsStore&& other) noexcept;
+    // Flushes this store's own unsaved changes before taking over `other`.
+    SettingsStore& operator=(SettingsStore&& other) noexcept;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    // Calls flush_if_dirty(), so a normal exit keeps every write.
+    ~SettingsStore();
+
+    bool has(std::string_view key) const;
+    std::optional<ValueType> type_of(std::string_view key) const;
+
+    // 0 when the key is absent or holds a string.
+    int get_int(std::string_view key) const;
+    void set_int(std::string_view key, int value);
+
+    // `fallback` when the key is absent or holds an int; an empty stored string is returned as is.
+    // The view stays valid until that key is next written, delete_all() is called or the store is
+    // destroyed (moving the store keeps it valid).
+    std::string_view get_string(std::string_view key, std::string_view fallback = {}) const;
+    void set_string(std::string_view key, std::string_view value);
+
+    void delete_all();
+
+    std::size_t size() const { return entries_.size(); }
+    // All keys in byte order.
+    std::vector<std::string> keys() const;
+    // Calls `visitor` for every entry in byte order of the keys.
+    void visit(const std::function<void(const Entry&)>& visitor) const;
+
+    // Writes the file now, even without changes, so an explicit save is always honoured. A failure
+    // is logged and leaves the changes pending for the next flush; it never throws.
+    void save();
+    // Writes only when something changed since the last successful load or save.
+    void flush_if_dirty();
+    bool has_unsaved_changes() const { return dirty_; }
+
+    // Empty for a memory-only store.
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    struct Value {
+        ValueType type = ValueType::kInt;
+        int int_value = 0;
+        // Kept (with its capacity) when the key turns into an int, so switching back is cheap.
+        std::string string_value;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+    SettingsStore(std::filesystem::path file, LogSink log);
+    void load();
+    void log(std::string_view line) const;
+    std::vector<const Map::value_type*> sorted_entries() const;
+
+    Map entries_;
+    std::filesystem::path file_;
+    LogSink log_;
+    bool dirty_ = false;
+};
+
+}  // namespace td
