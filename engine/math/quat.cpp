@@ -1,0 +1,251 @@
+// Quaternion construction, Euler conversion and interpolation. Internals run in double so Euler
+// read-back stays stable close to straight up/down and slerp stays smooth for tiny angles.
+#include "engine/math/quat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace td {
+namespace {
+
+struct DQuat {
+    double x, y, z, w;
+};
+
+struct DVec {
+    double x, y, z;
+};
+
+DQuat to_d(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+Quat to_f(const DQuat& q) {
+    return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z),
+            static_cast<float>(q.w)};
+}
+
+DQuat mul(const DQuat& a, const DQuat& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+double norm(const DQuat& q) {
+    return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+}
+
+// Unit copy, identity for zero.
+DQuat unit(const DQuat& q) {
+    const double n = norm(q);
+    if (n == 0.0) return {0.0, 0.0, 0.0, 1.0};
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+DVec to_d(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+double dot(const DVec& a, const DVec& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+DVec cross(const DVec& a, const DVec& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double length(const DVec& v) {
+    return std::sqrt(dot(v, v));
+}
+DVec scaled(const DVec& v, double s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+
+DQuat axis_rotation(double rad, const DVec& unit_axis) {
+    const double s = std::sin(rad * 0.5);
+    return {unit_axis.x * s, unit_axis.y * s, unit_axis.z * s, std::cos(rad * 0.5)};
+}
+
+// Wraps degrees into [0, 360), also after rounding to float.
+float wrap_degrees(double deg) {
+    double d = std::fmod(deg, 360.0);
+    if (d < 0.0) d += 360.0;
+    const float out = static_cast<float>(d) + 0.0f;  // + 0 turns -0 into 0
+    return out >= 360.0f ? 0.0f : out;
+}
+
+// Quaternion of the rotation matrix whose columns are the images of right, up and forward.
+DQuat from_basis(const DVec& r, const DVec& u, const DVec& f) {
+    const double m00 = r.x, m10 = r.y, m20 = r.z;
+    const double m01 = u.x, m11 = u.y, m21 = u.z;
+    const double m02 = f.x, m12 = f.y, m22 = f.z;
+    const double trace = m00 + m11 + m22;
+    // Divide by the largest of the four candidates so the square root never sees cancellation.
+    if (trace > 0.0) {
+        const double s = std::sqrt(trace + 1.0) * 2.0;
+        return {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25 * s};
+    }
+    if (m00 > m11 && m00 > m22) {
+        const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2.0;
+        return {0.25 * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    }
+    if (m11 > m22) {
+        const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2.0;
+        return {(m01 + m10) / s, 0.25 * s, (m12 + m21) / s, (m02 - m20) / s};
+    }
+    const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0;
+    return {(m02 + m20) / s, (m12 + m21) / s, 0.25 * s, (m10 - m01) / s};
+}
+
+DQuat from_to(const DVec& from, const DVec& to) {
+    const double from_len = length(from);
+    const double to_len = length(to);
+    if (from_len == 0.0 || to_len == 0.0) return {0.0, 0.0, 0.0, 1.0};
+    const DVec a = scaled(from, 1.0 / from_len);
+    const DVec b = scaled(to, 1.0 / to_len);
+    const double d = dot(a, b);
+    if (d < -1.0 + 1e-12) {
+        // Any perpendicular axis works; the part of world up orthogonal to a keeps a half turn of
+        // forward a yaw rather than a roll-over.
+        DVec axis = {-a.y * a.x, 1.0 - a.y * a.y, -a.y * a.z};
+        if (length(axis) < 1e-6) axis = {1.0 - a.x * a.x, -a.x * a.y, -a.x * a.z};
+        const DVec n = scaled(axis, 1.0 / length(axis));
+        return {n.x, n.y, n.z, 0.0};
+    }
+    // Half-way quaternion: (a x b, 1 + a.b) normalised is the rotation by the angle between them.
+    const DVec c = cross(a, b);
+    return unit({c.x, c.y, c.z, 1.0 + d});
+}
+
+// Angle between two unit 4-vectors on the same hemisphere, robust for tiny angles.
+double half_arc(const DQuat& a, const DQuat& b) {
+    const DQuat diff{a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+    const DQuat sum{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+    return std::atan2(norm(diff), norm(sum));
+}
+
+}  // namespace
+
+Quat Quat::angle_axis(float deg, Vec3 axis) {
+    const DVec a = to_d(axis);
+    const double len = length(a);
+    if (len == 0.0) return identity();
+    return to_f(axis_rotation(deg * kDegToRad, scaled(a, 1.0 / len)));
+}
+
+Quat Quat::from_euler(Vec3 deg) {
+    const DQuat qx = axis_rotation(deg.x * kDegToRad, {1.0, 0.0, 0.0});
+    const DQuat qy = axis_rotation(deg.y * kDegToRad, {0.0, 1.0, 0.0});
+    const DQuat qz = axis_rotation(deg.z * kDegToRad, {0.0, 0.0, 1.0});
+    return to_f(mul(mul(qy, qx), qz));
+}
+
+Vec3 Quat::euler() const {
+    const DQuat q = to_d(*this);
+    const double n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (n2 == 0.0) return {};
+    // Scaling by 2 / |q|^2 gives the exact rotation matrix even for a slightly non-unit float quaternion.
+    const double s = 2.0 / n2;
+    const double m00 = 1.0 - s * (q.y * q.y + q.z * q.z);
+    const double m02 = s * (q.x * q.z + q.w * q.y);
+    const double m10 = s * (q.x * q.y + q.w * q.z);
+    const double m11 = 1.0 - s * (q.x * q.x + q.z * q.z);
+    const double m12 = s * (q.y * q.z - q.w * q.x);
+    const double m20 = s * (q.x * q.z - q.w * q.y);
+    const double m22 = 1.0 - s * (q.x * q.x + q.y * q.y);
+
+    // R = Ry(yaw) Rx(pitch) Rz(roll) has m12 = -sin(pitch), (m10, m11) = cos(pitch) (sin, cos)(roll)
+    // and (m02, m22) = cos(pitch) (sin, cos)(yaw).
+    const double cos_pitch = std::sqrt(m10 * m10 + m11 * m11);
+    const double pitch = std::atan2(-m12, cos_pitch);
+    double yaw = 0.0;
+    double roll = 0.0;
+    // Below this yaw and roll are the same turn; a float quaternion built from pitch = +-90 exactly
+    // lands well inside, so such inputs read back with roll 0. The rotation error of dropping roll
+    // here is at most ~cos_pitch radians, far below float resolution of the angles.
+    constexpr double kGimbalCos = 1e-6;
+    if (cos_pitch > kGimbalCos) {
+        yaw = std::atan2(m02, m22);
+        roll = std::atan2(m10, m11);
+    } else {
+        // With roll = 0, R = Ry(yaw) Rx(pitch), whose first column is (cos yaw, 0, -sin yaw).
+        yaw = std::atan2(-m20, m00);
+    }
+    return {wrap_degrees(pitch * kRadToDeg), wrap_degrees(yaw * kRadToDeg), wrap_degrees(roll * kRadToDeg)};
+}
+
+Quat Quat::look_rotation(Vec3 forward, Vec3 up) {
+    const DVec f_raw = to_d(forward);
+    const double f_len = length(f_raw);
+    if (f_len == 0.0) return identity();
+    const DVec f = scaled(f_raw, 1.0 / f_len);
+    const DVec u_raw = to_d(up);
+    const double u_len = length(u_raw);
+    const DVec r_raw = u_len == 0.0 ? DVec{0.0, 0.0, 0.0} : cross(scaled(u_raw, 1.0 / u_len), f);
+    const double r_len = length(r_raw);
+    if (r_len < 1e-9) return to_f(from_to({0.0, 0.0, 1.0}, f));
+    const DVec r = scaled(r_raw, 1.0 / r_len);
+    const DVec u = cross(f, r);
+    return to_f(unit(from_basis(r, u, f)));
+}
+
+Quat Quat::from_to_rotation(Vec3 from, Vec3 to) {
+    return to_f(from_to(to_d(from), to_d(to)));
+}
+
+Quat inverse(const Quat& q) {
+    const DQuat d = to_d(q);
+    const double n2 = d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w;
+    if (n2 == 0.0) return Quat::identity();
+    return to_f({-d.x / n2, -d.y / n2, -d.z / n2, d.w / n2});
+}
+
+Quat normalized(const Quat& q) {
+    return to_f(unit(to_d(q)));
+}
+
+float angle(const Quat& a, const Quat& b) {
+    const DQuat ua = unit(to_d(a));
+    DQuat ub = unit(to_d(b));
+    if (ua.x * ub.x + ua.y * ub.y + ua.z * ub.z + ua.w * ub.w < 0.0) ub = {-ub.x, -ub.y, -ub.z, -ub.w};
+    // The quaternion arc is half the rotation angle.
+    return static_cast<float>(4.0 * half_arc(ua, ub) * kRadToDeg);
+}
+
+Quat slerp_unclamped(const Quat& a, const Quat& b, float t) {
+    const DQuat ua = unit(to_d(a));
+    DQuat ub = unit(to_d(b));
+    if (ua.x * ub.x + ua.y * ub.y + ua.z * ub.z + ua.w * ub.w < 0.0) ub = {-ub.x, -ub.y, -ub.z, -ub.w};
+    const double arc = 2.0 * half_arc(ua, ub);
+    const double sin_arc = std::sin(arc);
+    double wa = 1.0 - t;
+    double wb = t;
+    // For nearly equal inputs the sines vanish and the straight blend is already exact to double precision.
+    if (sin_arc > 1e-9) {
+        wa = std::sin((1.0 - t) * arc) / sin_arc;
+        wb = std::sin(t * arc) / sin_arc;
+    }
+    return to_f(
+        unit({wa * ua.x + wb * ub.x, wa * ua.y + wb * ub.y, wa * ua.z + wb * ub.z, wa * ua.w + wb * ub.w}));
+}
+
+Quat slerp(const Quat& a, const Quat& b, float t) {
+    return slerp_unclamped(a, b, clamp01(t));
+}
+
+Quat rotate_towards(const Quat& from, const Quat& to, float max_deg) {
+    const float total = angle(from, to);
+    if (total == 0.0f || max_deg >= total) return to;
+    return slerp_unclamped(from, to, std::max(0.0f, max_deg) / total);
+}
+
+bool approx_equal(const Quat& a, const Quat& b, float eps) {
+    const auto close = [eps](const Quat& p, const Quat& q) {
+        return std::fabs(p.x - q.x) <= eps && std::fabs(p.y - q.y) <= eps && std::fabs(p.z - q.z) <= eps &&
+               std::fabs(p.w - q.w) <= eps;
+    };
+    return close(a, b) || close(a, Quat{-b.x, -b.y, -b.z, -b.w});
+}
+
+std::ostream& operator<<(std::ostream& os, const Quat& q) {
+    return os << "Quat(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ')';
+}
+
+}  // namespace td
