@@ -1,0 +1,88 @@
+// Cost of one fixed physics step in a flight scene: an aircraft-sized body (a 2 x 1 x 6 box with a
+// Rigidbody) flying a loop that passes through 10 trigger zones and clips some of the 40 static
+// boxes around it, moved by game code before each step as the flight controller does.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/engine.h"
+
+namespace {
+
+constexpr float kLoopRadius = 120.0f;
+constexpr float kAltitude = 8.0f;
+constexpr float kSpeed = 40.0f;  // m/s along the loop
+constexpr float kStep = 0.02f;
+
+td::Vec3 on_loop(float angle_rad, float radius, float y) {
+    return {radius * std::cos(angle_rad), y, radius * std::sin(angle_rad)};
+}
+
+// Counts what the aircraft runs into, to show the loop really exercises triggers and contacts.
+class HitCounter : public td::GameComponent {
+  public:
+    long enters = 0;
+    long collisions = 0;
+    void on_trigger_enter(td::Collider&) override { ++enters; }
+    void on_collision(const td::Collision&) override { ++collisions; }
+};
+
+void BM_PhysicsStepFlightScene(benchmark::State& state) {
+    td::register_physics_classes();
+    td::ClassRegistry::global().add<HitCounter>("HitCounter");
+    td::Engine engine;
+    auto& physics = engine.add_system<td::PhysicsWorld>();
+    td::World& world = engine.world();
+
+    // 40 static boxes: the ground, 34 buildings beside the loop and 5 that stand across it.
+    td::SceneObject& ground = world.create_object("Ground");
+    ground.transform().set_position({0.0f, -0.5f, 0.0f});
+    ground.add_component<td::BoxCollider>().size = {600.0f, 1.0f, 600.0f};
+    for (int i = 0; i < 39; ++i) {
+        const float a = 2.0f * td::kPi * static_cast<float>(i) / 39.0f;
+        const bool across = i % 8 == 0;
+        const float r = across ? kLoopRadius : kLoopRadius + (i % 2 == 0 ? 25.0f : -25.0f);
+        td::SceneObject& b = world.create_object("Building");
+        b.transform().set_position(on_loop(a, r, 5.0f));
+        b.transform().set_euler_angles({0.0f, static_cast<float>(i) * 17.0f, 0.0f});
+        b.add_component<td::BoxCollider>().size = {8.0f, 10.0f, 8.0f};
+    }
+    // 10 checkpoint zones on the loop.
+    for (int i = 0; i < 10; ++i) {
+        const float a = 2.0f * td::kPi * (static_cast<float>(i) + 0.5f) / 10.0f;
+        td::SceneObject& z = world.create_object("Checkpoint");
+        z.transform().set_position(on_loop(a, kLoopRadius, kAltitude));
+        auto& c = z.add_component<td::BoxCollider>();
+        c.size = {20.0f, 20.0f, 4.0f};
+        c.is_trigger = true;
+    }
+    td::SceneObject& plane = world.create_object("Plane");
+    plane.add_component<td::BoxCollider>().size = {2.0f, 1.0f, 6.0f};
+    auto& body = plane.add_component<td::Rigidbody>();
+    body.use_gravity = false;
+    auto& hits = plane.add_component<HitCounter>();
+
+    float angle = 0.0f;
+    const float turn_per_step = kSpeed * kStep / kLoopRadius;
+    for (auto _ : state) {
+        angle += turn_per_step;
+        if (angle > 2.0f * td::kPi) angle -= 2.0f * td::kPi;
+        const td::Vec3 tangent{-std::sin(angle), 0.0f, std::cos(angle)};
+        plane.transform().set_position(on_loop(angle, kLoopRadius, kAltitude));
+        plane.transform().set_rotation(td::Quat::look_rotation(tangent));
+        body.velocity = tangent * kSpeed;
+        physics.fixed_step(engine, kStep);
+        benchmark::DoNotOptimize(body.velocity);
+    }
+    const double loops = static_cast<double>(state.iterations()) * turn_per_step / (2.0 * td::kPi);
+    state.counters["colliders"] = static_cast<double>(physics.collider_count());
+    state.counters["enters_per_loop"] = static_cast<double>(hits.enters) / loops;
+    state.counters["collisions_per_loop"] = static_cast<double>(hits.collisions) / loops;
+}
+BENCHMARK(BM_PhysicsStepFlightScene);
+
+}  // namespace
+
+BENCHMARK_MAIN();

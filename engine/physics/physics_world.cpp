@@ -1,0 +1,441 @@
+// The fixed step, queries, membership and event delivery of the physics world.
+//
+// Event delivery runs game code, which may disable, deactivate or destroy any collider or body on
+// the spot. So the step first finds every event without running any hook, then delivers them
+// from a queue; leaving the world marks that side's queued events dead (no pointer to it is
+// followed again) and delivers its exits at once, while its object still exists.
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/engine.h"
+
+namespace td {
+
+namespace {
+
+Vec3 velocity_of(const Rigidbody* body) {
+    return body ? body->velocity : Vec3::zero();
+}
+
+bool is_dynamic(const Rigidbody* body) {
+    return body && !body->is_kinematic;
+}
+
+// The body's object when it is not the collider's own (the object that also hears the events).
+SceneObject* separate_body_object(const Collider& c, const Rigidbody* body) {
+    if (!body || &body->object() == &c.object()) return nullptr;
+    return &body->object();
+}
+
+bool is_self_or_ancestor(const SceneObject& maybe_ancestor, const SceneObject& of) {
+    for (const SceneObject* o = &of; o; o = o->parent())
+        if (o == &maybe_ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    colliders_.reserve(64);
+    movers_.reserve(64);
+    bodies_.reserve(16);
+    contacts_.reserve(64);
+    cache_.reserve(64);
+    events_.reserve(64);
+}
+
+void PhysicsWorld::fixed_step(Engine&, float dt) {
+    step(dt);
+}
+
+void PhysicsWorld::step(float dt) {
+    // A step asked for from inside an event hook would walk lists the hook may be changing.
+    if (delivering_ > 0) return;
+    ++step_count_;
+    refresh_bodies();
+    integrate(dt);
+    detect();
+    deliver(0);
+}
+
+// ---- membership ----
+
+std::uint64_t PhysicsWorld::pair_key(const Collider& a, const Collider& b) {
+    const std::uint64_t lo = std::min(a.serial_, b.serial_);
+    const std::uint64_t hi = std::max(a.serial_, b.serial_);
+    return (lo << 32) | hi;
+}
+
+Rigidbody* PhysicsWorld::find_body(const Collider& c) const {
+    for (const SceneObject* o = &c.object(); o; o = o->parent())
+        for (Rigidbody* b : bodies_)
+            if (&b->object() == o) return b;
+    return nullptr;
+}
+
+void PhysicsWorld::refresh_bodies() {
+    // Parents may change at any time, so the attachment is looked up again each step.
+    for (Collider* c : colliders_) c->body_ = find_body(*c);
+}
+
+bool PhysicsWorld::pair_qualifies(const Collider& a, const Collider& b) const {
+    if (a.body_ == b.body_) return false;  // two static colliders, or parts of one body
+    if (a.is_trigger || b.is_trigger) return true;
+    return is_dynamic(a.body_) || is_dynamic(b.body_);
+}
+
+void PhysicsWorld::add_collider(Collider& c) {
+    if (c.physics_) return;
+    c.physics_ = this;
+    c.serial_ = next_serial_++;
+    c.body_ = find_body(c);
+    colliders_.push_back(&c);
+}
+
+void PhysicsWorld::remove_collider(Collider& c) {
+    if (c.physics_ != this) return;
+    std::erase(colliders_, &c);
+    scrub_events(&c, nullptr);
+    const std::size_t exits = events_.size();
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        if (it->a == &c || it->b == &c) {
+            if (it->trigger)
+                push_exit(*it, separate_body_object(*it->a, it->a->body_),
+                          separate_body_object(*it->b, it->b->body_));
+            it = contacts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    c.physics_ = nullptr;
+    c.body_ = nullptr;
+    deliver(exits);
+}
+
+void PhysicsWorld::add_body(Rigidbody& b) {
+    if (b.physics_) return;
+    b.physics_ = this;
+    bodies_.push_back(&b);
+    refresh_bodies();
+}
+
+void PhysicsWorld::remove_body(Rigidbody& b) {
+    if (b.physics_ != this) return;
+    std::erase(bodies_, &b);
+    b.physics_ = nullptr;
+    SceneObject& body_object = b.object();
+    scrub_events(nullptr, &body_object);
+    const std::size_t exits = events_.size();
+    refresh_bodies();
+    // Pairs that needed this body end now; their colliders heard it through the body's object.
+    auto lost_object = [&](const Collider& c) -> SceneObject* {
+        if (c.body_) return separate_body_object(c, c.body_);
+        return &body_object != &c.object() && is_self_or_ancestor(body_object, c.object()) ? &body_object
+                                                                                           : nullptr;
+    };
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        if (!pair_qualifies(*it->a, *it->b)) {
+            if (it->trigger) push_exit(*it, lost_object(*it->a), lost_object(*it->b));
+            it = contacts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    deliver(exits);
+}
+
+// ---- contacts ----
+
+PhysicsWorld::Contact* PhysicsWorld::find_contact(std::uint64_t key) {
+    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                               [](const Contact& c, std::uint64_t k) { return c.key < k; });
+    return it != contacts_.end() && it->key == key ? &*it : nullptr;
+}
+
+const PhysicsWorld::Contact* PhysicsWorld::find_contact(std::uint64_t key) const {
+    return const_cast<PhysicsWorld*>(this)->find_contact(key);
+}
+
+PhysicsWorld::Contact& PhysicsWorld::insert_contact(Collider& a, Collider& b, bool trigger) {
+    const std::uint64_t key = pair_key(a, b);
+    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                               [](const Contact& c, std::uint64_t k) { return c.key < k; });
+    Contact c;
+    c.key = key;
+    c.a = a.serial_ < b.serial_ ? &a : &b;
+    c.b = a.serial_ < b.serial_ ? &b : &a;
+    c.last_step = step_count_;
+    c.trigger = trigger;
+    return *contacts_.insert(it, c);
+}
+
+bool PhysicsWorld::in_contact(const Collider& a, const Collider& b) const {
+    if (a.physics_ != this || b.physics_ != this) return false;
+    return find_contact(pair_key(a, b)) != nullptr;
+}
+
+// ---- the step ----
+
+void PhysicsWorld::integrate(float dt) {
+    for (Rigidbody* b : bodies_) {
+        const Vec3 accel = b->pending_acceleration_;
+        b->pending_acceleration_ = Vec3::zero();
+        if (b->is_kinematic) continue;
+        Vec3 v = b->velocity;
+        if (b->use_gravity) v += gravity * dt;
+        v += accel * dt;
+        if (b->drag > 0.0f) v *= std::fmax(0.0f, 1.0f - b->drag * dt);
+        v = scale(v, b->free_position_axes());
+        b->velocity = v;
+        Transform& t = b->transform();
+        if (v != Vec3::zero()) t.set_position(t.position() + v * dt);
+        const Vec3 w = scale(b->angular_velocity, b->free_rotation_axes());
+        b->angular_velocity = w;
+        const float rate = length(w);
+        if (rate > 0.0f) t.set_rotation(Quat::angle_axis(rate * dt, w) * t.rotation());
+    }
+}
+
+void PhysicsWorld::detect() {
+    const std::size_t n = colliders_.size();
+    cache_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        cache_[i].shape = colliders_[i]->world_shape();
+        cache_[i].bounds = cache_[i].shape.bounds();
+    }
+    // Every pair needs a body on one side, so only pairs with a collider that has one are
+    // visited: each such collider against all others, in registration order, and a pair of two
+    // such colliders once (from the earlier one).
+    movers_.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        if (colliders_[i]->body_) movers_.push_back(i);
+    for (const std::size_t m : movers_) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k == m || (k < m && colliders_[k]->body_)) continue;
+            const std::size_t i = std::min(m, k);
+            const std::size_t j = std::max(m, k);
+            Collider& ci = *colliders_[i];
+            Collider& cj = *colliders_[j];
+            if (!pair_qualifies(ci, cj)) continue;
+            const bool trigger = ci.is_trigger || cj.is_trigger;
+            const float margin = trigger ? 0.0f : kContactOffset;
+            if (!cache_[i].bounds.overlaps(cache_[j].bounds, margin)) continue;
+            ShapeContact contact;
+            if (!shape_contact(cache_[i].shape, cache_[j].shape, margin, contact)) continue;
+            const std::uint64_t key = pair_key(ci, cj);
+            Contact* existing = find_contact(key);
+            if (existing && existing->trigger != trigger) {
+                // The pair changed kind (a trigger flag flipped): the old overlap ends here.
+                if (existing->trigger)
+                    push_exit(*existing, separate_body_object(ci, ci.body_),
+                              separate_body_object(cj, cj.body_));
+                contacts_.erase(contacts_.begin() + (existing - contacts_.data()));
+                existing = nullptr;
+            }
+            const Vec3 relative_velocity = velocity_of(ci.body_) - velocity_of(cj.body_);
+            if (!trigger) resolve(i, j, contact);
+            if (existing) {
+                existing->last_step = step_count_;
+                if (trigger) push_event(EventKind::TriggerStay, ci, cj, nullptr, relative_velocity);
+            } else {
+                insert_contact(ci, cj, trigger);
+                push_event(trigger ? EventKind::TriggerEnter : EventKind::Collision, ci, cj, &contact,
+                           relative_velocity);
+            }
+        }
+    }
+    for (const Contact& c : contacts_)
+        if (c.last_step != step_count_ && c.trigger)
+            push_exit(c, separate_body_object(*c.a, c.a->body_), separate_body_object(*c.b, c.b->body_));
+    std::erase_if(contacts_, [&](const Contact& c) { return c.last_step != step_count_; });
+}
+
+void PhysicsWorld::resolve(std::size_t i, std::size_t j, const ShapeContact& contact) {
+    if (contact.depth <= 0.0f) return;  // touching within the contact offset: nothing to undo
+    Rigidbody* bi = colliders_[i]->body_;
+    Rigidbody* bj = colliders_[j]->body_;
+    const float wi = is_dynamic(bi) ? bi->inverse_mass() : 0.0f;
+    const float wj = is_dynamic(bj) ? bj->inverse_mass() : 0.0f;
+    const float total = wi + wj;
+    if (total <= 0.0f) return;
+    const Vec3 n = contact.normal;
+    // Undo the approach along the normal; nothing bounces.
+    const float approach = dot(velocity_of(bi) - velocity_of(bj), n);
+    if (approach < 0.0f) {
+        const float impulse = -approach / total;
+        if (wi > 0.0f) bi->velocity = scale(bi->velocity + n * (impulse * wi), bi->free_position_axes());
+        if (wj > 0.0f) bj->velocity = scale(bj->velocity - n * (impulse * wj), bj->free_position_axes());
+    }
+    if (wi > 0.0f) move_body(*bi, n * (contact.depth * wi / total));
+    if (wj > 0.0f) move_body(*bj, n * (-contact.depth * wj / total));
+}
+
+void PhysicsWorld::move_body(Rigidbody& body, Vec3 delta) {
+    delta = scale(delta, body.free_position_axes());
+    if (delta == Vec3::zero()) return;
+    Transform& t = body.transform();
+    t.set_position(t.position() + delta);
+    // Later pairs this step see the body where it now stands.
+    for (std::size_t k = 0; k < colliders_.size(); ++k) {
+        if (colliders_[k]->body_ != &body) continue;
+        cache_[k].shape.translate(delta);
+        cache_[k].bounds.min += delta;
+        cache_[k].bounds.max += delta;
+    }
+}
+
+// ---- events ----
+
+void PhysicsWorld::push_event(EventKind kind, Collider& a, Collider& b, const ShapeContact* contact,
+                              Vec3 relative_velocity) {
+    Event e;
+    e.kind = kind;
+    e.a = &a;
+    e.b = &b;
+    e.a_body_object = separate_body_object(a, a.body_);
+    e.b_body_object = separate_body_object(b, b.body_);
+    if (contact) {
+        e.normal = contact->normal;
+        e.point = contact->point;
+    }
+    e.relative_velocity = relative_velocity;
+    events_.push_back(e);
+}
+
+void PhysicsWorld::push_exit(const Contact& c, SceneObject* a_body_object, SceneObject* b_body_object) {
+    Event e;
+    e.kind = EventKind::TriggerExit;
+    e.a = c.a;
+    e.b = c.b;
+    e.a_body_object = a_body_object;
+    e.b_body_object = b_body_object;
+    events_.push_back(e);
+}
+
+void PhysicsWorld::scrub_events(const Collider* c, const SceneObject* body_object) {
+    for (Event& e : events_) {
+        if (e.a == c || e.b == c) e.live = false;
+        if (body_object && (e.a_body_object == body_object || e.b_body_object == body_object)) e.live = false;
+    }
+}
+
+void PhysicsWorld::deliver(std::size_t from) {
+    ++delivering_;
+    // By index: hooks may queue exits of colliders they take out; those are delivered at once by
+    // the nested call (which starts at its own events), so this walk skips them.
+    for (std::size_t i = from; i < events_.size(); ++i) {
+        if (!events_[i].pending || !events_[i].live) continue;
+        events_[i].pending = false;
+        deliver_event(i);
+    }
+    if (--delivering_ == 0) events_.clear();
+}
+
+void PhysicsWorld::deliver_event(std::size_t index) {
+    const Event e = events_[index];
+    Collision to_a;
+    Collision to_b;
+    const Collision* for_a = nullptr;
+    const Collision* for_b = nullptr;
+    if (e.kind == EventKind::Collision) {
+        to_a = {e.b, &e.b->object(), e.normal, e.point, e.relative_velocity};
+        to_b = {e.a, &e.a->object(), -e.normal, e.point, -e.relative_velocity};
+        for_a = &to_a;
+        for_b = &to_b;
+    }
+    SceneObject* targets[4] = {&e.a->object(), e.a_body_object, &e.b->object(), e.b_body_object};
+    for (int t = 0; t < 4; ++t) {
+        if (!targets[t]) continue;
+        const bool side_a = t < 2;
+        deliver_to(index, *targets[t], side_a ? *e.b : *e.a, side_a ? for_a : for_b);
+        if (!events_[index].live) return;
+    }
+}
+
+void PhysicsWorld::deliver_to(std::size_t index, SceneObject& target, Collider& other,
+                              const Collision* collision) {
+    const EventKind kind = events_[index].kind;
+    for (std::size_t k = 0;; ++k) {
+        // Re-read each time: a hook may add components or take a side out of the world.
+        if (!events_[index].live) return;
+        const auto& components = target.components();
+        if (k >= components.size()) return;
+        GameComponent& c = *components[k];
+        if (c.destroyed()) continue;
+        switch (kind) {
+            case EventKind::TriggerEnter:
+                c.on_trigger_enter(other);
+                break;
+            case EventKind::TriggerStay:
+                c.on_trigger_stay(other);
+                break;
+            case EventKind::TriggerExit:
+                c.on_trigger_exit(other);
+                break;
+            case EventKind::Collision:
+                c.on_collision(*collision);
+                break;
+        }
+    }
+}
+
+// ---- queries ----
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                std::uint32_t layer_mask, bool include_triggers) const {
+    const Vec3 dir = normalized(direction);
+    if (dir == Vec3::zero() || !(max_distance >= 0.0f)) return std::nullopt;
+    std::optional<RaycastHit> best;
+    float reach = max_distance;
+    for (Collider* c : colliders_) {
+        if (c->is_trigger && !include_triggers) continue;
+        if ((layer_mask & layer_bit(c->object().layer())) == 0) continue;
+        if (!c->is_active_and_enabled()) continue;
+        ShapeRayHit h;
+        if (!ray_shape(c->world_shape(), origin, dir, reach, h)) continue;
+        // Strictly nearer only, so of two equally near colliders the earlier one wins.
+        if (best && h.distance >= best->distance) continue;
+        best = RaycastHit{c, &c->object(), h.point, h.normal, h.distance};
+        reach = h.distance;
+    }
+    return best;
+}
+
+void PhysicsWorld::overlap_sphere(Vec3 center, float radius, std::vector<Collider*>& out,
+                                  std::uint32_t layer_mask, bool include_triggers) const {
+    out.clear();
+    const WorldShape probe = WorldShape::sphere(center, radius);
+    const Bounds probe_bounds = probe.bounds();
+    for (Collider* c : colliders_) {
+        if (c->is_trigger && !include_triggers) continue;
+        if ((layer_mask & layer_bit(c->object().layer())) == 0) continue;
+        if (!c->is_active_and_enabled()) continue;
+        const WorldShape shape = c->world_shape();
+        if (!shape.bounds().overlaps(probe_bounds)) continue;
+        ShapeContact contact;
+        if (shape_contact(probe, shape, 0.0f, contact)) out.push_back(c);
+    }
+}
+
+std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, std::uint32_t layer_mask,
+                                                    bool include_triggers) const {
+    std::vector<Collider*> out;
+    overlap_sphere(center, radius, out, layer_mask, include_triggers);
+    return out;
+}
+
+// ---- registration ----
+
+void register_physics_classes() {
+    auto& registry = ClassRegistry::global();
+    registry.add<Rigidbody>("Rigidbody");
+    registry.add<BoxCollider>("BoxCollider");
+    registry.add<SphereCollider>("SphereCollider");
+    registry.add<CapsuleCollider>("CapsuleCollider");
+}
+
+}  // namespace td

@@ -1,0 +1,147 @@
+// PhysicsWorld: the engine system that runs the fixed step (integrate bodies, push them out of
+// solid colliders, then deliver trigger and collision events) and answers ray casts and overlap
+// queries. Colliders and bodies join it by themselves while enabled on active objects, so it must
+// be added to the engine before the scene is built.
+//
+// Event rules: a pair needs a Rigidbody on at least one side and the two sides on different
+// bodies. With a trigger on either side the pair reports on_trigger_enter on the first step they
+// overlap, on_trigger_stay at every later step, and on_trigger_exit on the step they part, or at
+// once when either side leaves the world or the pair loses its only body. A solid pair reports
+// on_collision once when contact begins, if one side has a body that is not kinematic. Events go
+// to every component of the collider's object and of its body's object when that is another one
+// (disabled components too).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/math/scalar.h"
+#include "engine/math/vec.h"
+#include "engine/physics/collider.h"
+#include "engine/runtime/system.h"
+
+namespace td {
+
+class Rigidbody;
+
+inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+constexpr std::uint32_t layer_bit(int layer) {
+    return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+}
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;  // the collider's object
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0.0f;
+};
+
+class PhysicsWorld : public EngineSystem {
+  public:
+    // Solid shapes closer than this count as touching, so a resting contact does not flicker.
+    static constexpr float kContactOffset = 0.005f;
+
+    PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    void fixed_step(Engine& engine, float dt) override;
+    // One step without the engine around it.
+    void step(float dt);
+
+    // The nearest collider the ray (any non-zero direction) enters within max_distance, among
+    // enabled colliders on active objects whose layer is in the mask. Colliders the ray starts
+    // inside are skipped.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance = kInfinity,
+                                      std::uint32_t layer_mask = kAllLayers,
+                                      bool include_triggers = false) const;
+    // Fills `out` (cleared first) with the colliders touching the sphere, in registration order.
+    void overlap_sphere(Vec3 center, float radius, std::vector<Collider*>& out,
+                        std::uint32_t layer_mask = kAllLayers, bool include_triggers = true) const;
+    std::vector<Collider*> overlap_sphere(Vec3 center, float radius, std::uint32_t layer_mask = kAllLayers,
+                                          bool include_triggers = true) const;
+
+    // Whether the pair is in a trigger overlap or a solid contact as of the last step.
+    bool in_contact(const Collider& a, const Collider& b) const;
+    // Steps run so far.
+    std::uint64_t step_count() const { return step_count_; }
+    std::size_t collider_count() const { return colliders_.size(); }
+    std::size_t body_count() const { return bodies_.size(); }
+    std::size_t contact_count() const { return contacts_.size(); }
+
+    // Called by colliders and bodies from their enable and disable hooks.
+    void add_collider(Collider& c);
+    void remove_collider(Collider& c);
+    void add_body(Rigidbody& b);
+    void remove_body(Rigidbody& b);
+
+  private:
+    enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, Collision };
+
+    struct Contact {
+        std::uint64_t key = 0;  // (lower serial << 32) | higher serial
+        Collider* a = nullptr;  // the lower serial
+        Collider* b = nullptr;
+        std::uint64_t last_step = 0;
+        bool trigger = false;
+    };
+
+    struct Event {
+        EventKind kind = EventKind::TriggerEnter;
+        bool pending = true;  // not yet taken up for delivery
+        bool live = true;     // cleared when a side leaves the world; stops a delivery midway
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        // The objects of the bodies each side moved with when the event arose, when not the
+        // collider's own object.
+        SceneObject* a_body_object = nullptr;
+        SceneObject* b_body_object = nullptr;
+        Vec3 normal;  // from b towards a
+        Vec3 point;
+        Vec3 relative_velocity;  // a's velocity minus b's
+    };
+
+    struct Cached {
+        WorldShape shape;
+        Bounds bounds;
+    };
+
+    static std::uint64_t pair_key(const Collider& a, const Collider& b);
+    Rigidbody* find_body(const Collider& c) const;
+    void refresh_bodies();
+    bool pair_qualifies(const Collider& a, const Collider& b) const;
+    Contact* find_contact(std::uint64_t key);
+    const Contact* find_contact(std::uint64_t key) const;
+    Contact& insert_contact(Collider& a, Collider& b, bool trigger);
+
+    void integrate(float dt);
+    void detect();
+    void resolve(std::size_t i, std::size_t j, const ShapeContact& contact);
+    void move_body(Rigidbody& body, Vec3 delta);
+    void push_event(EventKind kind, Collider& a, Collider& b, const ShapeContact* contact,
+                    Vec3 relative_velocity);
+    void push_exit(const Contact& c, SceneObject* a_body_object, SceneObject* b_body_object);
+    void scrub_events(const Collider* c, const SceneObject* body_object);
+    void deliver(std::size_t from);
+    void deliver_event(std::size_t index);
+    void deliver_to(std::size_t index, SceneObject& target, Collider& other, const Collision* collision);
+
+    std::vector<Collider*> colliders_;  // registration order
+    std::vector<Rigidbody*> bodies_;    // registration order
+    std::vector<Contact> contacts_;     // sorted by key
+    std::vector<Cached> cache_;         // per collider, during a step
+    std::vector<std::size_t> movers_;   // indices of colliders with a body, during a step
+    std::vector<Event> events_;
+    std::uint32_t next_serial_ = 1;
+    std::uint64_t step_count_ = 0;
+    int delivering_ = 0;
+};
+
+// Registers Rigidbody, BoxCollider, SphereCollider and CapsuleCollider under those names.
+void register_physics_classes();
+
+}  // namespace td
