@@ -157,7 +157,11 @@ template <class E>
 void fill_component_check(FieldInfo& f) {
     if constexpr (std::is_pointer_v<E> && !std::is_same_v<E, SceneObject*>) {
         using Target = std::remove_pointer_t<E>;
-        f.accepts = [](const GameComponent& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
+        if constexpr (std::is_same_v<Target, GameComponent>) {
+            f.accepts = [](const GameComponent&) { return true; };
+        } else {
+            f.accepts = [](const GameComponent& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
+        }
         f.component_type_name = typeid(Target).name();
     }
 }

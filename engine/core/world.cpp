@@ -305,11 +305,8 @@ void World::remove_now(SceneObject& o) {
 }
 
 void World::destroy_immediate(SceneObject& object) {
+    // The update order is compacted at the frame's end: this may run inside a walk.
     remove_now(object);
-    if (order_dirty_) {
-        std::erase(order_, nullptr);
-        order_dirty_ = false;
-    }
 }
 
 void World::clear_scene() {

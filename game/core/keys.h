@@ -37,14 +37,38 @@ inline constexpr std::string_view EnterShop = "EnterShop";
 inline constexpr std::string_view localization = "localization";
 
 // Ownership of aircraft 1 to 6 (aircraft 0 is always owned and has no key).
-inline constexpr std::array<std::string_view, 7> plane_owned = {"", plane_1, plane_2, plane_3, plane_4, plane_5, plane_6};
+inline constexpr std::array<std::string_view, 7> plane_owned = {"",      plane_1, plane_2, plane_3,
+                                                                plane_4, plane_5, plane_6};
 
 // The full list, for tools and tests.
-inline constexpr std::array<std::string_view, 28> all = {
-    p_Cash,  health_Index, level_Unlocked, level_Unlocked_three, level_Unlocked_four, level_Unlocked_five,
-    level_Unlocked_six, level_Unlocked_seven, level_played, AdStatus, Failed, Demo, SFX, BackgroundSound,
-    plane_1, plane_2, plane_3, plane_4, plane_5, plane_6, lastTime, rate_reward, instagram_reward, vk_reward,
-    facebook_reward, youtube_reward, EnterShop, localization};
+inline constexpr std::array<std::string_view, 28> all = {p_Cash,
+                                                         health_Index,
+                                                         level_Unlocked,
+                                                         level_Unlocked_three,
+                                                         level_Unlocked_four,
+                                                         level_Unlocked_five,
+                                                         level_Unlocked_six,
+                                                         level_Unlocked_seven,
+                                                         level_played,
+                                                         AdStatus,
+                                                         Failed,
+                                                         Demo,
+                                                         SFX,
+                                                         BackgroundSound,
+                                                         plane_1,
+                                                         plane_2,
+                                                         plane_3,
+                                                         plane_4,
+                                                         plane_5,
+                                                         plane_6,
+                                                         lastTime,
+                                                         rate_reward,
+                                                         instagram_reward,
+                                                         vk_reward,
+                                                         facebook_reward,
+                                                         youtube_reward,
+                                                         EnterShop,
+                                                         localization};
 
 // The value "AdStatus" holds when ads are on; the only value the game writes.
 inline constexpr std::string_view kAdStatusOn = "true";

@@ -8,6 +8,8 @@ SharedState& shared() {
     return state;
 }
 
-void reset_shared_state() { shared() = SharedState{}; }
+void reset_shared_state() {
+    shared() = SharedState{};
+}
 
 }  // namespace game

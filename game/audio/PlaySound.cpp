@@ -1,0 +1,168 @@
+// PlaySound: named effects at the main camera's position, and the three continuous groups.
+#include "game/audio/PlaySound.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/scene_object.h"
+#include "engine/runtime/engine.h"
+#include "game/audio/MyAudioSettings.h"
+#include "game/core/keys.h"
+#include "game/core/shared_state.h"
+
+namespace game {
+
+void PlaySound::describe(td::ClassBuilder<PlaySound>& c) {
+    c.field("awakeAudioSources", &PlaySound::awakeAudioSources);
+    c.field("PlaneAudioSources", &PlaySound::PlaneAudioSources);
+    c.field("FlyAudioSources", &PlaySound::FlyAudioSources);
+    c.field("main_camera", &PlaySound::main_camera);
+    c.field("buttonClickSound", &PlaySound::buttonClickSound);
+    c.field("typing_Sound", &PlaySound::typing_Sound);
+    c.field("explosionSound", &PlaySound::explosionSound);
+    c.field("splashSound", &PlaySound::splashSound);
+    c.field("collectSound", &PlaySound::collectSound);
+    c.field("star_Sound", &PlaySound::star_Sound);
+    c.field("landing_in", &PlaySound::landing_in);
+    c.field("landing_out", &PlaySound::landing_out);
+    c.field("LandedSuccessfully", &PlaySound::LandedSuccessfully);
+    c.field("mission_complete", &PlaySound::mission_complete);
+    c.field("mission_failed", &PlaySound::mission_failed);
+    c.field("follow_route_line", &PlaySound::follow_route_line);
+    c.field("out_of_route", &PlaySound::out_of_route);
+    c.field("pass_through_squares", &PlaySound::pass_through_squares);
+    c.field("slow_speed_down", &PlaySound::slow_speed_down);
+    c.field("increase_speed", &PlaySound::increase_speed);
+    c.field("Welldone", &PlaySound::Welldone);
+    c.field("brake", &PlaySound::brake);
+    c.field("lovely_seaside", &PlaySound::lovely_seaside);
+    c.field("dont_worry", &PlaySound::dont_worry);
+    c.field("oh_my_gosh", &PlaySound::oh_my_gosh);
+    c.field("the_engine_is_almost_to_blow", &PlaySound::the_engine_is_almost_to_blow);
+    c.op("startDelay", &PlaySound::startDelay);
+    c.op("BgMusicCheck", &PlaySound::BgMusicCheck);
+    c.op("PlaneSoundCheck", &PlaySound::PlaneSoundCheck);
+    c.op("flySoundCheck", &PlaySound::flySoundCheck);
+    c.op("flySound_Pause", &PlaySound::flySound_Pause);
+    c.op("PauseBgMusic", &PlaySound::PauseBgMusic);
+    c.op("UpdateValuesFromPrefs", &PlaySound::UpdateValuesFromPrefs);
+    c.op("PlayButtonSound", &PlaySound::PlayButtonSound);
+    c.op("PlayCrashSound", &PlaySound::PlayCrashSound);
+    c.op("PlaysplashSound", &PlaySound::PlaysplashSound);
+    c.op("PlayCollectSound", &PlaySound::PlayCollectSound);
+    c.op("PlayStarSound", &PlaySound::PlayStarSound);
+    c.op("PlayWelldoneSound", &PlaySound::PlayWelldoneSound);
+    c.op("PlayFailedSound", &PlaySound::PlayFailedSound);
+    c.op("PlayCompleteSound", &PlaySound::PlayCompleteSound);
+    c.op("PlayGearInSound", &PlaySound::PlayGearInSound);
+    c.op("PlayGearOutSound", &PlaySound::PlayGearOutSound);
+    c.op("PlayFollowRouteSound", &PlaySound::PlayFollowRouteSound);
+    c.op("PlayOutOfRouteSound", &PlaySound::PlayOutOfRouteSound);
+    c.op("PlayPassThroughSound", &PlaySound::PlayPassThroughSound);
+    c.op("PlayIncreaseSpeedSound", &PlaySound::PlayIncreaseSpeedSound);
+    c.op("PlayLandedSuccessfullySound", &PlaySound::PlayLandedSuccessfullySound);
+    c.op("PlaySlowSpeedSound", &PlaySound::PlaySlowSpeedSound);
+    c.op("PlayBrakeSound", &PlaySound::PlayBrakeSound);
+    c.op("PlayLovely_seaside_Sound", &PlaySound::PlayLovely_seaside_Sound);
+    c.op("PlayDont_WorrySound", &PlaySound::PlayDont_WorrySound);
+    c.op("PlayO_myGoshSound", &PlaySound::PlayO_myGoshSound);
+    c.op("PlayThe_Engine_blownSound", &PlaySound::PlayThe_Engine_blownSound);
+    c.op("play_Typing_Sound1", &PlaySound::play_Typing_Sound1);
+}
+
+PlaySound*& PlaySound::instance = shared().sound.instance;
+
+namespace {
+bool effects_on() {
+    return MyAudioSettings::soundEffects == 1;
+}
+bool music_on() {
+    return MyAudioSettings::background == 1;
+}
+}  // namespace
+
+void PlaySound::on_load() {
+    instance = this;
+    auto& store = engine().store();
+    if (store.has(keys::BackgroundSound)) MyAudioSettings::background = store.get_int(keys::BackgroundSound);
+    auto* audio = engine().system<td::AudioSystem>();
+    for (std::size_t i = 0; i < kEffectCount; ++i) {
+        const std::string& name = this->*kClipFields[i];
+        clips_[i] = audio && !name.empty() ? audio->clip(name) : nullptr;
+    }
+}
+
+void PlaySound::on_destroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void PlaySound::on_start() {
+    invoke("startDelay", 0.1f);
+}
+
+void PlaySound::startDelay() {
+    BgMusicCheck();
+    PlaneSoundCheck();
+    flySoundCheck();
+    if (auto* audio = engine().system<td::AudioSystem>()) audio->set_master_volume(1.0f);
+}
+
+void PlaySound::play_group(const std::vector<td::AudioSource*>& group, bool on) {
+    for (auto* source : group) {
+        if (!source) continue;
+        if (on)
+            source->play();
+        else
+            source->pause();
+    }
+}
+
+void PlaySound::BgMusicCheck() {
+    play_group(awakeAudioSources, music_on());
+}
+void PlaySound::PlaneSoundCheck() {
+    play_group(PlaneAudioSources, effects_on());
+}
+void PlaySound::flySoundCheck() {
+    play_group(FlyAudioSources, effects_on());
+}
+
+void PlaySound::flySound_Pause() {
+    play_group(FlyAudioSources, false);
+    play_group(PlaneAudioSources, false);
+}
+
+void PlaySound::PauseBgMusic() {
+    play_group(awakeAudioSources, false);
+}
+
+void PlaySound::UpdateValuesFromPrefs() {
+    auto& store = engine().store();
+    if (store.has(keys::BackgroundSound)) MyAudioSettings::background = store.get_int(keys::BackgroundSound);
+    if (store.has(keys::SFX)) MyAudioSettings::soundEffects = store.get_int(keys::SFX);
+}
+
+void PlaySound::PlayEffect(td::AudioSource* source, const td::AudioClip* clip, float volume, bool loop) {
+    if (!effects_on() || !source) return;
+    if (loop) {
+        source->play();
+        return;
+    }
+    const td::AudioClip* chosen = clip ? clip : source->resolved_clip();
+    if (chosen) source->play_one_shot(chosen, volume);
+}
+
+void PlaySound::PlayClipAtPoint(const td::AudioClip* clip, td::Vec3 position, float volume) {
+    if (!effects_on() || !clip) return;
+    td::play_clip_at_point(world(), clip, position, volume);
+}
+
+void PlaySound::play_named(Effect e, float volume) {
+    if (!effects_on() || !clips_[e] || !main_camera) return;
+    td::play_clip_at_point(world(), clips_[e], main_camera->transform().position(), volume);
+}
+
+void PlaySound::play_Typing_Sound1() {
+    play_named(kTyping, engine().random().range(kTypingVolumeMin, kTypingVolumeMax));
+}
+
+}  // namespace game
