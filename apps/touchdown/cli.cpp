@@ -1,23 +1,135 @@
-// Subcommands of the runner.
+// Subcommands of the runner: scenes, inspect, store (show, get, set, reset), run and play. Every
+// one takes --data-dir and --content; defaults come from the environment.
 #include "apps/touchdown/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
+#include <sstream>
 
-#include "game/core/game_classes.h"
+#include "apps/touchdown/commands.h"
 
 namespace touchdown {
 
+namespace {
+
+// The error, the usage line of the subcommand that was being parsed, and where to get help.
+std::string usage_failure(const CLI::App* app, const CLI::Error& e) {
+    std::string usage;
+    std::istringstream help(app->help());
+    for (std::string line; std::getline(help, line);)
+        if (line.starts_with("Usage:")) {
+            usage = line + "\n";
+            break;
+        }
+    return std::string(e.what()) + "\n" + usage + "Run with --help for more information.\n";
+}
+
+bool parse_int32(const std::string& text, int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
 int run_cli(int argc, char** argv) {
-    CLI::App app{"touchdown: the flight game, headless"};
+    return run_cli(argc, argv, std::cout, std::cerr);
+}
+
+int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"touchdown: the flight game, headless", "touchdown"};
     app.require_subcommand(1);
-    game::register_game_classes();
+    app.failure_message(usage_failure);
+
+    std::string data_dir, content_dir;
+    auto common = [&](CLI::App* sub) {
+        sub->add_option("--data-dir", data_dir,
+                        "Folder of the settings store (default: $TOUCHDOWN_DATA_DIR, "
+                        "$XDG_DATA_HOME/touchdown or ~/.local/share/touchdown)");
+        sub->add_option(
+            "--content", content_dir,
+            "Content folder with scenes/ and prefabs/ (default: $TOUCHDOWN_CONTENT_DIR or the built-in one)");
+    };
+
+    auto* scenes = app.add_subcommand("scenes", "List the scenes of the scene list");
+    common(scenes);
+
+    std::string inspect_what;
+    auto* inspect =
+        app.add_subcommand("inspect", "Build a scene without running it and print its object tree");
+    inspect->add_option("FILE", inspect_what, "A scene file, or a scene name or index from the list")
+        ->required();
+    common(inspect);
+
+    auto* store = app.add_subcommand("store", "Read or change the settings store");
+    store->require_subcommand(1);
+    bool as_json = false;
+    auto* show = store->add_subcommand("show", "Print every key and value, in key order");
+    show->add_flag("--json", as_json, "Print one JSON object instead");
+    common(show);
+    std::string key, value;
+    auto* get = store->add_subcommand("get", "Print the value of KEY");
+    get->add_option("KEY", key, "The key")->required();
+    common(get);
+    bool as_string = false;
+    auto* set = store->add_subcommand("set", "Set KEY to VALUE (a 32-bit int unless --string) and save");
+    set->add_option("KEY", key, "The key")->required();
+    set->add_option("VALUE", value, "The value")->required();
+    set->add_flag("--string", as_string, "Store VALUE as a string");
+    common(set);
+    auto* reset = store->add_subcommand("reset", "Delete every key and save");
+    common(reset);
+
+    std::string scenario;
+    bool fresh = false, quiet = false;
+    auto* run = app.add_subcommand("run",
+                                   "Run a scripted scenario headless; exit 1 if a check fails, 2 if the "
+                                   "scenario is bad");
+    run->add_option("SCENARIO", scenario, "The scenario JSON file")->required();
+    run->add_flag("--fresh", fresh, "Empty the store before the run");
+    run->add_flag("--quiet", quiet, "No summary line");
+    common(run);
+
+    double play_seconds = 5.0;
+    auto* play_cmd =
+        app.add_subcommand("play", "Run the first scene headless for a while and say what happened");
+    play_cmd->add_option("--seconds", play_seconds, "How long to run, in seconds of frames at 60 fps")
+        ->check(CLI::Range(0.0, 3600.0));
+    common(play_cmd);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        return app.exit(e, out, err);
     }
-    return 0;
+
+    Options options;
+    options.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
+    options.content_dir = content_dir.empty() ? default_content_dir() : std::filesystem::path(content_dir);
+
+    try {
+        if (*scenes) return list_scenes(options, out, err);
+        if (*inspect) return inspect_scene(options, inspect_what, out, err);
+        if (*show) return store_show(options, as_json, out, err);
+        if (*get) return store_get(options, key, out, err);
+        if (*set) {
+            if (as_string) return store_set_string(options, key, value, out, err);
+            int number = 0;
+            if (!parse_int32(value, number))
+                return app.exit(CLI::ValidationError("VALUE", "\"" + value +
+                                                                  "\" is not a 32-bit integer (use --string "
+                                                                  "to store text)"),
+                                out, err);
+            return store_set_int(options, key, number, out, err);
+        }
+        if (*reset) return store_reset(options, out, err);
+        if (*run) return run_scenario_file(options, scenario, fresh, quiet, out, err);
+        if (*play_cmd) return play(options, play_seconds, out, err);
+    } catch (const std::exception& e) {
+        err << "touchdown: " << e.what() << "\n";
+        return 1;
+    }
+    return 1;
 }
 
 }  // namespace touchdown

@@ -40,6 +40,10 @@ class GameComponent {
     virtual void on_gui() {}
     virtual void on_disable() {}
     virtual void on_destroy() {}
+    // Checks scene data that can only be checked once the whole scene exists (bindings, clip
+    // events), throwing SceneError. Runs before a newly built scene replaces the current one, so a
+    // bad scene is refused while the old one still stands.
+    virtual void validate_scene_data() {}
 
     // Reflection hook: components without fields or operations of their own inherit this.
     template <class T>

@@ -14,6 +14,11 @@ void SceneObject::set_active(bool active) {
     world_.set_object_active(*this, active);
 }
 
+void SceneObject::keep_across_scenes() {
+    if (parent_) set_parent(nullptr, true);
+    persistent_ = true;
+}
+
 void SceneObject::set_parent(SceneObject* parent, bool keep_world_position) {
     if (parent == parent_ || parent == this) return;
     Vec3 world_pos = transform_.position();

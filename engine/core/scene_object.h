@@ -34,8 +34,9 @@ class SceneObject {
     // Runs on_load/on_enable or on_disable of the components below at once.
     void set_active(bool active);
 
-    // Survives the next scene change (only root objects can).
-    void keep_across_scenes() { persistent_ = true; }
+    // Survives scene changes from now on. Only root objects can, so an object below another
+    // leaves its parent for the root (keeping its place in the world).
+    void keep_across_scenes();
     bool persistent() const { return persistent_; }
     bool destroyed() const { return destroy_pending_; }
 

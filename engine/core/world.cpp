@@ -62,6 +62,11 @@ void World::end_build() {
     }
 }
 
+void World::validate_build() {
+    for (auto* o : built_)
+        for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->validate_scene_data();
+}
+
 void World::abort_build() {
     std::vector<SceneObject*> built;
     built.swap(built_);
@@ -446,10 +451,13 @@ SceneObject* World::find_path(std::string_view path) const {
     if (path.empty()) return nullptr;
     auto slash = path.find('/');
     auto head = path.substr(0, slash);
-    for (auto* r : roots_) {
-        if (r->name_ != head || r->destroy_pending_) continue;
-        if (slash == std::string_view::npos) return r;
-        if (auto* found = r->find(path.substr(slash + 1))) return found;
+    // While a scene is being built beside the current one, its own objects answer first.
+    for (int pass = building() ? 0 : 1; pass < 2; ++pass) {
+        for (auto* r : roots_) {
+            if (r->name_ != head || r->destroy_pending_ || (pass == 0 && r->attached_)) continue;
+            if (slash == std::string_view::npos) return r;
+            if (auto* found = r->find(path.substr(slash + 1))) return found;
+        }
     }
     return nullptr;
 }

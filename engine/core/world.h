@@ -33,6 +33,8 @@ class World {
     // activates them the way a scene load does. Builds nest.
     void begin_build();
     void end_build();
+    // Runs validate_scene_data on every component created in the open build.
+    void validate_build();
     // Drops everything created since the outermost begin_build, without running any hook.
     void abort_build();
     bool building() const { return build_depth_ > 0; }

@@ -71,6 +71,7 @@ void SceneManager::swap_to(int index) {
     world.begin_build();
     try {
         if (def.build) def.build(world);
+        world.validate_build();
     } catch (...) {
         world.abort_build();
         throw;

@@ -1,0 +1,34 @@
+// How the runner puts an engine together: the one list of component classes, where the data and
+// the content live, and a headless engine with the settings store and the scene list attached.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/runtime/engine.h"
+
+namespace touchdown {
+
+struct Options {
+    std::filesystem::path data_dir;     // holds store.dat
+    std::filesystem::path content_dir;  // holds scenes/ and prefabs/
+    bool attach_store = true;
+    bool load_scene_list = true;
+};
+
+// TOUCHDOWN_DATA_DIR, else $XDG_DATA_HOME/touchdown, else ~/.local/share/touchdown.
+std::filesystem::path default_data_dir();
+// TOUCHDOWN_CONTENT_DIR from the environment, else the one this program was built with.
+std::filesystem::path default_content_dir();
+std::filesystem::path store_file(const std::filesystem::path& data_dir);
+
+// Registers every component class the game can name in a scene: engine modules, the runner's
+// demo classes and the game's own. Safe to call more than once.
+void register_all_classes();
+
+// A headless engine: classes registered, engine systems added, the store of `options.data_dir`
+// attached (its diagnostics go to `log`, stderr when empty) and the scene list of
+// `options.content_dir` added. Throws td::SceneError when the scene list is unreadable.
+std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log = {});
+
+}  // namespace touchdown

@@ -1,0 +1,107 @@
+// Engine overhead: one frame of a scene with 200 objects, 50 of them with an updating component
+// that also has a repeating delayed call, beside a plain loop over the same 50 update bodies; and
+// settings-store reads and writes beside a plain unordered_map.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/runtime/engine.h"
+
+namespace {
+
+// A small but real update body: integrate a spinning, bobbing object.
+struct Mover {
+    float angle = 0.0f, height = 0.0f, velocity = 1.0f;
+    void step(float dt) {
+        angle += 90.0f * dt;
+        if (angle > 360.0f) angle -= 360.0f;
+        velocity -= height * dt * 4.0f;
+        height += velocity * dt;
+    }
+};
+
+class BenchMover : public td::GameComponent {
+  public:
+    Mover m;
+    int ticks = 0;
+    static void describe(td::ClassBuilder<BenchMover>& c) { c.op("tick", &BenchMover::tick); }
+    void update() override {
+        m.step(time_dt);
+        transform().set_local_position({0.0f, m.height, 0.0f});
+    }
+    void tick() { ++ticks; }
+    float time_dt = 1.0f / 60.0f;
+};
+
+struct Scene {
+    td::Engine engine;
+    Scene() {
+        td::ClassRegistry::global().add<BenchMover>("BenchMover");
+        auto& world = engine.world();
+        for (int i = 0; i < 150; ++i) world.create_object("static" + std::to_string(i));
+        for (int i = 0; i < 50; ++i) {
+            auto& o = world.create_object("mover" + std::to_string(i));
+            o.add_component<BenchMover>().invoke_repeating("tick", 0.0f, 0.05f);
+        }
+        for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60.0f);
+    }
+};
+
+void BM_EngineFrame(benchmark::State& state) {
+    Scene scene;
+    for (auto _ : state) scene.engine.frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_EngineFrame);
+
+void BM_HandWrittenLoop(benchmark::State& state) {
+    // The same work without the engine: 50 update bodies writing a position, plus a counter per
+    // mover every third frame standing in for the repeating call.
+    struct Item {
+        Mover m;
+        td::Vec3 position;
+        int ticks = 0;
+    };
+    std::vector<Item> items(50);
+    unsigned frame = 0;
+    for (auto _ : state) {
+        for (auto& it : items) {
+            it.m.step(1.0f / 60.0f);
+            it.position = {0.0f, it.m.height, 0.0f};
+        }
+        if (++frame % 3 == 0)
+            for (auto& it : items) ++it.ticks;
+        benchmark::DoNotOptimize(items.data());
+    }
+}
+BENCHMARK(BM_HandWrittenLoop);
+
+void BM_StoreGetInt(benchmark::State& state) {
+    td::SettingsStore store;
+    for (int i = 0; i < 28; ++i) store.set_int("key_number_" + std::to_string(i), i);
+    store.set_int("health_Index", 40000);
+    for (auto _ : state) benchmark::DoNotOptimize(store.get_int("health_Index"));
+}
+BENCHMARK(BM_StoreGetInt);
+
+void BM_StoreSetExistingInt(benchmark::State& state) {
+    td::SettingsStore store;
+    for (int i = 0; i < 28; ++i) store.set_int("key_number_" + std::to_string(i), i);
+    store.set_int("health_Index", 40000);
+    int v = 0;
+    for (auto _ : state) store.set_int("health_Index", ++v);
+}
+BENCHMARK(BM_StoreSetExistingInt);
+
+void BM_UnorderedMapLookup(benchmark::State& state) {
+    std::unordered_map<std::string, int> map;
+    for (int i = 0; i < 28; ++i) map["key_number_" + std::to_string(i)] = i;
+    map["health_Index"] = 40000;
+    const std::string key = "health_Index";
+    for (auto _ : state) benchmark::DoNotOptimize(map.find(key)->second);
+}
+BENCHMARK(BM_UnorderedMapLookup);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+// Input: one call to the source per frame; the previous frame is kept for sources that need it.
+#include "engine/input/input.h"
+
+#include "engine/runtime/engine.h"
+
+namespace td {
+
+void Input::begin_frame(Engine& engine) {
+    advance(engine.time().frame_count);
+}
+
+void Input::advance(std::uint64_t frame) {
+    previous_ = current_;
+    current_ = InputState{};
+    if (source_) source_->fill(current_, previous_, frame);
+}
+
+}  // namespace td

@@ -1,0 +1,237 @@
+// Input recordings: the text writer, the reader with line-numbered errors, and the two sources.
+#include "engine/input/input_recording.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <istream>
+#include <stdexcept>
+#include <string_view>
+
+namespace td {
+namespace {
+
+constexpr std::string_view kHeader = "td-input 1";
+
+void write_float(std::FILE* f, float v) {
+    std::fprintf(f, " %a", static_cast<double>(v));
+}
+
+// Splits one line into its tokens and reads them in order, naming the line in every complaint.
+class LineReader {
+  public:
+    LineReader(std::string_view line, const std::string& source, std::size_t number)
+        : source_(source), number_(number) {
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+            std::size_t start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+            if (i > start) tokens_.push_back(line.substr(start, i - start));
+        }
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw std::runtime_error(source_ + ", line " + std::to_string(number_) + ": " + what);
+    }
+
+    bool empty() const { return tokens_.empty(); }
+    std::string_view first() const { return tokens_.empty() ? std::string_view{} : tokens_[0]; }
+
+    std::string_view next(const char* what) {
+        if (at_ >= tokens_.size()) fail(std::string("the line ends where ") + what + " should be");
+        return tokens_[at_++];
+    }
+    void keyword(std::string_view word) {
+        auto t = next(std::string(word).c_str());
+        if (t != word) fail("expected '" + std::string(word) + "' but found '" + std::string(t) + "'");
+    }
+    template <class I>
+    I integer(const char* what) {
+        auto t = next(what);
+        I v{};
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc{} || end != t.data() + t.size())
+            fail(std::string("bad ") + what + " '" + std::string(t) + "'");
+        return v;
+    }
+    bool flag(const char* what) {
+        int v = integer<int>(what);
+        if (v != 0 && v != 1) fail(std::string(what) + " must be 0 or 1");
+        return v == 1;
+    }
+    float real(const char* what) {
+        std::string t(next(what));
+        char* end = nullptr;
+        float v = std::strtof(t.c_str(), &end);
+        if (t.empty() || end != t.c_str() + t.size()) fail(std::string("bad ") + what + " '" + t + "'");
+        return v;
+    }
+    Vec2 vec2(const char* what) {
+        float x = real(what);
+        float y = real(what);
+        return {x, y};
+    }
+    void done() const {
+        if (at_ != tokens_.size())
+            fail("unexpected '" + std::string(tokens_[at_]) + "' at the end of the line");
+    }
+
+  private:
+    const std::string& source_;
+    std::size_t number_;
+    std::vector<std::string_view> tokens_;
+    std::size_t at_ = 0;
+};
+
+TouchPhase parse_phase(LineReader& r) {
+    auto t = r.next("touch phase");
+    for (TouchPhase p : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
+                         TouchPhase::Cancelled})
+        if (t == to_string(p)) return p;
+    r.fail("unknown touch phase '" + std::string(t) + "'");
+}
+
+}  // namespace
+
+void write_input_frame(std::FILE* f, const InputState& s, std::uint64_t frame) {
+    std::fprintf(f, "frame %llu screen %d %d back %d mouse %d %d %d", static_cast<unsigned long long>(frame),
+                 s.screen_width, s.screen_height, s.back_key_down ? 1 : 0, s.mouse_held ? 1 : 0,
+                 s.mouse_down ? 1 : 0, s.mouse_up ? 1 : 0);
+    write_float(f, s.mouse_position.x);
+    write_float(f, s.mouse_position.y);
+    std::fputs(" accel", f);
+    write_float(f, s.acceleration.x);
+    write_float(f, s.acceleration.y);
+    write_float(f, s.acceleration.z);
+    std::fputs(" axes", f);
+    for (float a : s.axes) write_float(f, a);
+    std::fprintf(f, " touches %d\n", s.touch_count);
+    for (int i = 0; i < s.touch_count; ++i) {
+        const Touch& t = s.touch(i);
+        std::fprintf(f, "touch %d %s", t.finger_id, to_string(t.phase));
+        write_float(f, t.position.x);
+        write_float(f, t.position.y);
+        write_float(f, t.delta.x);
+        write_float(f, t.delta.y);
+        std::fprintf(f, " %d\n", t.tap_count);
+    }
+}
+
+std::vector<InputState> read_input_recording(std::istream& in, const std::string& source_name) {
+    std::vector<InputState> frames;
+    std::string line;
+    std::size_t number = 0;
+    auto next_line = [&]() -> bool {
+        if (!std::getline(in, line)) return false;
+        ++number;
+        return true;
+    };
+    if (!next_line())
+        throw std::runtime_error(source_name + ": empty file, expected '" + std::string(kHeader) + "'");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line != kHeader)
+        throw std::runtime_error(source_name + ", line 1: expected '" + std::string(kHeader) + "', found '" +
+                                 line + "'");
+    std::uint64_t expected_frame = 0;
+    while (next_line()) {
+        LineReader r(line, source_name, number);
+        if (r.empty()) continue;
+        if (r.first() != "frame")
+            r.fail("expected a 'frame' line but found '" + std::string(r.first()) + "'");
+        InputState s;
+        r.keyword("frame");
+        auto frame = r.integer<std::uint64_t>("frame number");
+        if (!frames.empty() && frame != expected_frame)
+            r.fail("frame " + std::to_string(frame) + " follows frame " + std::to_string(expected_frame - 1));
+        expected_frame = frame + 1;
+        r.keyword("screen");
+        s.screen_width = r.integer<int>("screen width");
+        s.screen_height = r.integer<int>("screen height");
+        if (s.screen_width <= 0 || s.screen_height <= 0) r.fail("the screen size must be positive");
+        r.keyword("back");
+        s.back_key_down = r.flag("back key");
+        r.keyword("mouse");
+        s.mouse_held = r.flag("mouse held");
+        s.mouse_down = r.flag("mouse down");
+        s.mouse_up = r.flag("mouse up");
+        s.mouse_position = r.vec2("mouse position");
+        r.keyword("accel");
+        s.acceleration.x = r.real("acceleration");
+        s.acceleration.y = r.real("acceleration");
+        s.acceleration.z = r.real("acceleration");
+        r.keyword("axes");
+        for (float& a : s.axes) a = r.real("axis value");
+        r.keyword("touches");
+        const int count = r.integer<int>("touch count");
+        if (count < 0 || count > InputState::kMaxTouches)
+            r.fail("touch count " + std::to_string(count) + " is outside 0.." +
+                   std::to_string(InputState::kMaxTouches));
+        r.done();
+        for (int i = 0; i < count; ++i) {
+            if (!next_line())
+                throw std::runtime_error(source_name + ", line " + std::to_string(number + 1) +
+                                         ": the file ends where touch " + std::to_string(i + 1) + " of " +
+                                         std::to_string(count) + " should be");
+            LineReader t(line, source_name, number);
+            Touch touch;
+            t.keyword("touch");
+            touch.finger_id = t.integer<int>("finger id");
+            touch.phase = parse_phase(t);
+            touch.position = t.vec2("touch position");
+            touch.delta = t.vec2("touch delta");
+            touch.tap_count = t.integer<int>("tap count");
+            t.done();
+            s.add_touch(touch);
+        }
+        frames.push_back(s);
+    }
+    return frames;
+}
+
+std::vector<InputState> read_input_recording_file(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open input recording " + path);
+    return read_input_recording(in, path);
+}
+
+InputRecorder::InputRecorder(std::unique_ptr<InputSource> inner, std::string path)
+    : inner_(std::move(inner)), path_(std::move(path)) {
+    if (!inner_) throw std::invalid_argument("InputRecorder needs a source to record");
+    file_ = std::fopen(path_.c_str(), "w");
+    if (!file_) throw std::runtime_error("cannot create input recording " + path_);
+    std::fprintf(file_, "%.*s\n", static_cast<int>(kHeader.size()), kHeader.data());
+}
+
+InputRecorder::~InputRecorder() {
+    if (file_) std::fclose(file_);
+}
+
+void InputRecorder::fill(InputState& next, const InputState& previous, std::uint64_t frame) {
+    inner_->fill(next, previous, frame);
+    if (!file_) return;
+    write_input_frame(file_, next, frame);
+    if (std::ferror(file_)) failed_ = true;
+    ++frames_;
+}
+
+void InputRecorder::close() {
+    if (!file_) return;
+    const bool flushed = std::fflush(file_) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (failed_ || !flushed || !closed) throw std::runtime_error("could not write input recording " + path_);
+}
+
+ReplayInput::ReplayInput(const std::string& path) : frames_(read_input_recording_file(path)) {}
+
+void ReplayInput::fill(InputState& next, const InputState& previous, std::uint64_t) {
+    if (next_ < frames_.size()) {
+        next = frames_[next_++];
+        return;
+    }
+    next.screen_width = previous.screen_width;
+    next.screen_height = previous.screen_height;
+}
+
+}  // namespace td

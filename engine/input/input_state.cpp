@@ -1,0 +1,75 @@
+// Lookups on a frame's input and the bitwise comparison used to check replays.
+#include "engine/input/input_state.h"
+
+#include <bit>
+
+namespace td {
+
+const char* to_string(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Cancelled:
+            return "Cancelled";
+    }
+    return "?";
+}
+
+int InputState::axis_index(std::string_view name) {
+    for (int i = 0; i < kAxisCount; ++i)
+        if (kAxisNames[static_cast<std::size_t>(i)] == name) return i;
+    return -1;
+}
+
+bool InputState::add_touch(const Touch& t) {
+    if (touch_count >= kMaxTouches) return false;
+    touches[static_cast<std::size_t>(touch_count++)] = t;
+    return true;
+}
+
+const Touch* InputState::find_touch(int finger_id) const {
+    for (int i = 0; i < touch_count; ++i)
+        if (touches[static_cast<std::size_t>(i)].finger_id == finger_id)
+            return &touches[static_cast<std::size_t>(i)];
+    return nullptr;
+}
+
+namespace {
+
+bool same(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool same(Vec2 a, Vec2 b) {
+    return same(a.x, b.x) && same(a.y, b.y);
+}
+bool same(Vec3 a, Vec3 b) {
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+}
+
+}  // namespace
+
+bool identical(const InputState& a, const InputState& b) {
+    if (a.touch_count != b.touch_count || a.screen_width != b.screen_width ||
+        a.screen_height != b.screen_height || a.back_key_down != b.back_key_down ||
+        a.mouse_held != b.mouse_held || a.mouse_down != b.mouse_down || a.mouse_up != b.mouse_up ||
+        !same(a.mouse_position, b.mouse_position) || !same(a.acceleration, b.acceleration))
+        return false;
+    for (std::size_t i = 0; i < a.axes.size(); ++i)
+        if (!same(a.axes[i], b.axes[i])) return false;
+    for (int i = 0; i < a.touch_count; ++i) {
+        const Touch& x = a.touch(i);
+        const Touch& y = b.touch(i);
+        if (x.finger_id != y.finger_id || x.phase != y.phase || x.tap_count != y.tap_count ||
+            !same(x.position, y.position) || !same(x.delta, y.delta))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace td

@@ -1,0 +1,100 @@
+// Slider: clamping, notification of changes and finger dragging.
+#include "engine/ui/slider.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/rect_transform.h"
+
+namespace td {
+
+void Slider::on_load() {
+    value = constrain(value);
+    resolve_bindings();
+}
+
+void Slider::on_disable() {
+    finger_ = -1;
+}
+
+float Slider::constrain(float v) const {
+    const float lo = std::fmin(min_value, max_value);
+    const float hi = std::fmax(min_value, max_value);
+    v = clamp(v, lo, hi);
+    if (whole_numbers) v = std::round(v);
+    return v;
+}
+
+void Slider::set_value_without_notify(float v) {
+    if (std::isnan(v)) return;
+    value = constrain(v);
+}
+
+void Slider::set_value(float v) {
+    if (std::isnan(v)) return;
+    const float next = constrain(v);
+    if (next == value) return;
+    value = next;
+    if (!changed_.resolved() || changed_.source_count() != changed_targets.size()) resolve_bindings();
+    changed_.run(world(), handle(), value);
+}
+
+float Slider::normalized_value() const {
+    return inverse_lerp(min_value, max_value, value);
+}
+
+void Slider::set_normalized_value(float t) {
+    set_value(lerp(min_value, max_value, t));
+}
+
+void Slider::add_changed_binding(std::string target, std::string component_class, std::string op,
+                                 std::string arg) {
+    changed_args.resize(changed_targets.size());
+    changed_targets.push_back(std::move(target));
+    changed_classes.push_back(std::move(component_class));
+    changed_ops.push_back(std::move(op));
+    changed_args.push_back(std::move(arg));
+    changed_.invalidate();
+}
+
+void Slider::resolve_bindings() {
+    changed_.resolve(world(), object(), "Slider", "on_value_changed",
+                     {changed_targets, changed_classes, changed_ops, changed_args}, true);
+}
+
+void Slider::drag_to(float screen_x) {
+    const RectTransform* r = find_rect_transform(*this, rect_cache_);
+    if (!r) return;
+    const Rect shown = r->screen_rect();
+    if (!(shown.width > 0.0f)) return;
+    set_normalized_value((screen_x - shown.x) / shown.width);
+}
+
+void Slider::update() {
+    const Input* input = touch_input ? engine().system<Input>() : nullptr;
+    if (!input) return;
+    if (finger_ < 0) {
+        const RectTransform* r = find_rect_transform(*this, rect_cache_);
+        if (!r) return;
+        for (int i = 0; i < input->touch_count(); ++i) {
+            const Touch& t = input->touch(i);
+            if (t.phase == TouchPhase::Began && r->contains(t.position)) {
+                finger_ = t.finger_id;
+                drag_to(t.position.x);
+                return;
+            }
+        }
+        return;
+    }
+    const Touch* t = input->find_touch(finger_);
+    if (!t || t->phase == TouchPhase::Cancelled) {
+        finger_ = -1;
+        return;
+    }
+    if (t->phase == TouchPhase::Ended) finger_ = -1;
+    if (t->phase == TouchPhase::Moved || t->phase == TouchPhase::Ended) drag_to(t->position.x);
+}
+
+}  // namespace td

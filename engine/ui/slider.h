@@ -1,0 +1,73 @@
+// Slider: a value between min_value and max_value (whole numbers if asked), set by code, by a
+// headless driver, or by a finger dragging across its RectTransform from left (min) to right (max).
+// A change of value runs the on-value-changed bindings (see binding.h), fields changed_targets,
+// changed_classes, changed_ops and changed_args: an entry without a constant passes the new value
+// to an operation that takes a float.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/ui/binding.h"
+
+namespace td {
+
+class Slider : public GameComponent {
+  public:
+    float value = 0.0f;
+    float min_value = 0.0f;
+    float max_value = 1.0f;
+    bool whole_numbers = false;
+    bool touch_input = true;  // follow fingers on the RectTransform (when there is an Input system)
+    std::vector<std::string> changed_targets;
+    std::vector<std::string> changed_classes;
+    std::vector<std::string> changed_ops;
+    std::vector<std::string> changed_args;
+
+    template <class T>
+    static void describe(ClassBuilder<T>& c) {
+        c.field("value", &Slider::value);
+        c.field("min_value", &Slider::min_value);
+        c.field("max_value", &Slider::max_value);
+        c.field("whole_numbers", &Slider::whole_numbers);
+        c.field("touch_input", &Slider::touch_input);
+        c.field("changed_targets", &Slider::changed_targets);
+        c.field("changed_classes", &Slider::changed_classes);
+        c.field("changed_ops", &Slider::changed_ops);
+        c.field("changed_args", &Slider::changed_args);
+        c.op("set_value", &Slider::set_value);
+    }
+
+    void on_load() override;
+
+    void validate_scene_data() override { resolve_bindings(); }
+    void on_disable() override;
+    void update() override;
+
+    // Clamps (and rounds, with whole_numbers) and, when the value changed, runs the bindings.
+    // NaN is ignored.
+    void set_value(float v);
+    void set_value_without_notify(float v);
+    // 0 at min_value, 1 at max_value.
+    float normalized_value() const;
+    void set_normalized_value(float t);
+
+    // Appends a binding to the on-value-changed lists; see binding.h for the argument text.
+    void add_changed_binding(std::string target, std::string component_class, std::string op,
+                             std::string arg = "");
+    // Resolves the bindings now (throws td::SceneError); loading does this too.
+    void resolve_bindings();
+
+    bool dragging() const { return finger_ >= 0; }
+
+  private:
+    float constrain(float v) const;
+    void drag_to(float screen_x);
+
+    BoundCalls changed_;
+    ComponentHandle rect_cache_;
+    int finger_ = -1;
+};
+
+}  // namespace td

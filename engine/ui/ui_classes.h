@@ -1,0 +1,9 @@
+// The widget and view classes this module registers under their scene names: RectTransform, Text,
+// Image, Slider, Button, ScrollView, Camera, MeshRenderer, SpriteRenderer.
+#pragma once
+
+namespace td {
+
+void register_ui_classes();
+
+}  // namespace td
