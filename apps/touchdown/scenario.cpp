@@ -2,6 +2,8 @@
 // wait_until) and expect keys (store, active, inactive, field, scene).
 #include "apps/touchdown/scenario.h"
 
+#include "apps/touchdown/scenario_steps.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -557,13 +559,15 @@ std::vector<Condition> compile_conditions(const ScenarioRun& run, const json& bo
 int run_scenario(td::Engine& engine, const json& scenario, const std::string& label, bool quiet,
                  std::ostream& out, std::ostream& err) {
     std::string stage = "the scenario";
+    static const bool service_steps = (register_service_steps(), true);
+    (void)service_steps;
     try {
         if (!scenario.is_object()) throw ScenarioError("a scenario is an object with \"steps\"");
         for (auto& [key, value] : scenario.items())
             if (key != "name" && key != "note" && key != "store" && key != "start" && key != "fps" &&
-                key != "seed" && key != "steps")
+                key != "seed" && key != "steps" && key != "clock" && key != "ads")
                 throw ScenarioError("unknown key \"" + key +
-                                    "\" (known: name, note, store, start, fps, seed, steps)");
+                                    "\" (known: name, note, store, clock, ads, start, fps, seed, steps)");
         const std::string name = scenario.value("name", std::string());
         int fps = 60;
         if (auto it = scenario.find("fps"); it != scenario.end()) {
@@ -604,6 +608,14 @@ int run_scenario(td::Engine& engine, const json& scenario, const std::string& la
                     throw ScenarioError("key \"" + key + "\": expected an int or a string, got " +
                                         shown(value));
             }
+        }
+        if (auto it = scenario.find("clock"); it != scenario.end()) {
+            stage = "\"clock\"";
+            apply_clock(engine, *it);
+        }
+        if (auto it = scenario.find("ads"); it != scenario.end()) {
+            stage = "\"ads\"";
+            apply_ads(engine, *it);
         }
         stage = "\"start\"";
         const int start = scene_index(run, scenario.contains("start") ? scenario["start"] : json(0));

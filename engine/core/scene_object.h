@@ -89,3 +89,6 @@ class SceneObject {
 };
 
 }  // namespace td
+
+// The component templates above are defined with World, which they need complete.
+#include "engine/core/world.h"
