@@ -10,7 +10,7 @@
 
 namespace {
 
-// A small but real update body: integrate a spinning, bobbing object.
+// A small but real update body: integrate a spinning, bobbing object and place it.
 struct Mover {
     float angle = 0.0f, height = 0.0f, velocity = 1.0f;
     void step(float dt) {
@@ -55,23 +55,16 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame);
 
 void BM_HandWrittenLoop(benchmark::State& state) {
-    // The same work without the engine: 50 update bodies writing a position, plus a counter per
-    // mover every third frame standing in for the repeating call.
-    struct Item {
-        Mover m;
-        td::Vec3 position;
-        int ticks = 0;
-    };
-    std::vector<Item> items(50);
+    // The same 50 update bodies called directly, and each mover's tick every third frame as the
+    // 0.05 s repeating call comes due at 60 frames a second.
+    Scene scene;
+    std::vector<BenchMover*> movers = scene.engine.world().find_components<BenchMover>();
     unsigned frame = 0;
     for (auto _ : state) {
-        for (auto& it : items) {
-            it.m.step(1.0f / 60.0f);
-            it.position = {0.0f, it.m.height, 0.0f};
-        }
+        for (auto* m : movers) m->update();
         if (++frame % 3 == 0)
-            for (auto& it : items) ++it.ticks;
-        benchmark::DoNotOptimize(items.data());
+            for (auto* m : movers) m->tick();
+        benchmark::DoNotOptimize(movers.data());
     }
 }
 BENCHMARK(BM_HandWrittenLoop);

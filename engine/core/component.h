@@ -61,6 +61,7 @@ class GameComponent {
     const ClassInfo& class_info() const { return *class_info_; }
     ComponentHandle handle() const { return handle_; }
     bool destroyed() const { return destroyed_; }
+    bool started() const { return started_; }
 
     template <class T>
     T* get_component() const;

@@ -79,8 +79,17 @@ struct OpInfo {
     bool accepts(const Arg& a) const { return arg == ArgKind::None || a.kind == arg; }
 };
 
+// Which per-frame hooks a class overrides, so the frame walks only visit components that do work.
+enum HookBits : unsigned {
+    kHookPhysics = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+    kHookGui = 1u << 3,
+};
+
 struct ClassInfo {
     std::string name;
+    unsigned hooks = kHookPhysics | kHookUpdate | kHookLateUpdate | kHookGui;
     NameId id;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<GameComponent>()> create;
@@ -293,6 +302,7 @@ class ClassRegistry {
         info->id = NameId::intern(name);
         info->type = std::type_index(typeid(T));
         info->create = [] { return std::unique_ptr<GameComponent>(new T()); };
+        info->hooks = hooks_of<T>();
         ClassBuilder<T> builder(*info);
         T::describe(builder);
         return finish(std::move(info));
@@ -307,6 +317,17 @@ class ClassRegistry {
     std::vector<const ClassInfo*> all() const;
 
   private:
+    // A class that does not override a hook inherits the base's, whose pointer type names the base.
+    template <class T>
+    static unsigned hooks_of() {
+        unsigned bits = 0;
+        if (!std::is_same_v<decltype(&T::physics_step), void (GameComponent::*)()>) bits |= kHookPhysics;
+        if (!std::is_same_v<decltype(&T::update), void (GameComponent::*)()>) bits |= kHookUpdate;
+        if (!std::is_same_v<decltype(&T::late_update), void (GameComponent::*)()>) bits |= kHookLateUpdate;
+        if (!std::is_same_v<decltype(&T::on_gui), void (GameComponent::*)()>) bits |= kHookGui;
+        return bits;
+    }
+
     const ClassInfo& finish(std::unique_ptr<ClassInfo> info);
 
     std::vector<std::unique_ptr<ClassInfo>> classes_;

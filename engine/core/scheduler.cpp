@@ -13,7 +13,7 @@ namespace td {
 
 void DelayedCalls::schedule(ComponentHandle owner, const OpInfo& op, double due, float period) {
     heap_.push_back(Entry{due, next_sequence_++, owner, &op, period, false});
-    std::push_heap(heap_.begin(), heap_.end(), later);
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 void DelayedCalls::cancel_all(ComponentHandle owner) {
@@ -31,29 +31,44 @@ std::size_t DelayedCalls::pending() const {
         std::count_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.cancelled; }));
 }
 
+void DelayedCalls::sift_down_top() {
+    const std::size_t n = heap_.size();
+    std::size_t i = 0;
+    Entry moving = heap_[0];
+    for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n) break;
+        if (child + 1 < n && Later{}(heap_[child], heap_[child + 1])) ++child;
+        if (!Later{}(moving, heap_[child])) break;
+        heap_[i] = heap_[child];
+        i = child;
+    }
+    heap_[i] = moving;
+}
+
 void DelayedCalls::run_due(World& world, double now) {
     const std::uint64_t horizon = next_sequence_;
     while (!heap_.empty()) {
-        Entry top = heap_.front();
+        Entry& top = heap_.front();
         if (top.due > now) break;
         // A call scheduled during this walk (or a repeat re-armed in it) waits for the next frame.
         if (top.sequence >= horizon) break;
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        heap_.pop_back();
-        if (top.cancelled) continue;
-        GameComponent* target = world.resolve(top.owner);
-        if (!target || target->destroyed()) continue;
-        if (top.period >= 0.0f) {
-            // Re-arm before running, so that a call that cancels its own component's calls
-            // also cancels its next repeat.
-            double next = top.due + std::max(top.period, 1e-4f);
-            heap_.push_back(Entry{next, next_sequence_++, top.owner, top.op, top.period, false});
-            std::push_heap(heap_.begin(), heap_.end(), later);
+        GameComponent* target = top.cancelled ? nullptr : world.resolve(top.owner);
+        if (!target || target->destroyed() || top.period < 0.0f) {
+            const Entry once = top;
+            std::pop_heap(heap_.begin(), heap_.end(), Later{});
+            heap_.pop_back();
+            if (target && !target->destroyed()) once.op->invoke(*target, Arg::none());
+            continue;
         }
-        top.op->invoke(*target, Arg::none());
+        // A repeat is re-armed in place before it runs, so that a call that cancels its own
+        // component's calls also cancels its next repeat.
+        const OpInfo* op = top.op;
+        top.due += std::max(top.period, 1e-4f);
+        top.sequence = next_sequence_++;
+        sift_down_top();
+        op->invoke(*target, Arg::none());
     }
-    // A repeat whose next time is already past still runs at most once a frame; the loop above
-    // stops at the horizon, so it is picked up next frame.
 }
 
 // ---- routines ----

@@ -36,9 +36,13 @@ class DelayedCalls {
         float period;  // < 0: once
         bool cancelled;
     };
-    static bool later(const Entry& a, const Entry& b) {
-        return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
-    }
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const {
+            return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+        }
+    };
+    // Restores the heap after the top entry's due time grew.
+    void sift_down_top();
     std::vector<Entry> heap_;
     std::uint64_t next_sequence_ = 0;
 };

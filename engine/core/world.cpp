@@ -12,7 +12,7 @@
 namespace td {
 
 World::World(Engine* engine) : engine_(engine) {
-    order_.reserve(256);
+    for (auto* list : {&physics_order_, &update_order_, &late_order_, &gui_order_}) list->reserve(256);
     start_queue_.reserve(64);
 }
 
@@ -75,8 +75,7 @@ void World::abort_build() {
         if (std::any_of(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; }) &&
             (!o->parent_ || std::find(built.begin(), built.end(), o->parent_) == built.end()))
             remove_now(*o);
-    std::erase(order_, nullptr);
-    order_dirty_ = false;
+    compact_orders();
 }
 
 void World::attach_component(SceneObject& owner, std::unique_ptr<GameComponent> component,
@@ -171,8 +170,14 @@ void World::set_component_enabled(GameComponent& c, bool enabled) {
 
 void World::join_and_start() {
     if (!joining_.empty()) {
-        for (auto* c : joining_)
-            if (!c->destroyed_) order_.push_back(c);
+        for (auto* c : joining_) {
+            if (c->destroyed_) continue;
+            const unsigned hooks = c->class_info_->hooks;
+            if (hooks & kHookPhysics) physics_order_.push_back(c);
+            if (hooks & kHookUpdate) update_order_.push_back(c);
+            if (hooks & kHookLateUpdate) late_order_.push_back(c);
+            if (hooks & kHookGui) gui_order_.push_back(c);
+        }
         joining_.clear();
     }
     // Starts may queue further starts (a start that activates another object); run them all.
@@ -189,28 +194,38 @@ void World::join_and_start() {
 
 namespace {
 inline bool runs(const GameComponent* c) {
-    return c && c->is_active_and_enabled();
+    return c && c->enabled() && !c->destroyed() && c->object().active_in_hierarchy();
 }
 }  // namespace
 
 // The walks below skip components that have not started: they join the walks at the next frame.
-#define TD_WALK(hook)                                        \
-    for (std::size_t i = 0, n = order_.size(); i < n; ++i) { \
-        GameComponent* c = order_[i];                        \
-        if (runs(c) && c->started_) c->hook();               \
+namespace {
+template <void (GameComponent::*Hook)()>
+void walk(const std::vector<GameComponent*>& list) {
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        GameComponent* c = list[i];
+        if (runs(c) && c->started()) (c->*Hook)();
     }
+}
+}  // namespace
 
 void World::run_physics_hooks() {
-    TD_WALK(physics_step)
+    walk<&GameComponent::physics_step>(physics_order_);
 }
 void World::run_update() {
-    TD_WALK(update)
+    walk<&GameComponent::update>(update_order_);
 }
 void World::run_late_update() {
-    TD_WALK(late_update)
+    walk<&GameComponent::late_update>(late_order_);
 }
 void World::run_gui() {
-    TD_WALK(on_gui)
+    walk<&GameComponent::on_gui>(gui_order_);
+}
+
+void World::compact_orders() {
+    for (auto* list : {&physics_order_, &update_order_, &late_order_, &gui_order_})
+        std::erase(*list, nullptr);
+    order_dirty_ = false;
 }
 
 #undef TD_WALK
@@ -248,10 +263,7 @@ void World::sweep_destroyed() {
             if (alive) remove_now(*o);
         }
     }
-    if (order_dirty_) {
-        std::erase(order_, nullptr);
-        order_dirty_ = false;
-    }
+    if (order_dirty_) compact_orders();
 }
 
 void World::release_component(GameComponent& c) {
@@ -264,10 +276,12 @@ void World::release_component(GameComponent& c) {
     slot.component = nullptr;
     slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
     free_slots_.push_back(c.handle_.index);
-    auto it = std::find(order_.begin(), order_.end(), &c);
-    if (it != order_.end()) {
-        *it = nullptr;
-        order_dirty_ = true;
+    for (auto* list : {&physics_order_, &update_order_, &late_order_, &gui_order_}) {
+        auto it = std::find(list->begin(), list->end(), &c);
+        if (it != list->end()) {
+            *it = nullptr;
+            order_dirty_ = true;
+        }
     }
     std::erase(joining_, &c);
 }
@@ -321,8 +335,7 @@ void World::clear_scene() {
     for (auto* r : doomed) remove_now(*r);
     destroy_objects_.clear();
     destroy_components_.clear();
-    std::erase(order_, nullptr);
-    order_dirty_ = false;
+    compact_orders();
 }
 
 // ---- spawning ----

@@ -107,6 +107,7 @@ class World {
     void remove_now(SceneObject& object);
     void release_component(GameComponent& c);
     void detach_from_parent(SceneObject& object);
+    void compact_orders();
     bool has_pending_destroys() const { return !destroy_objects_.empty() || !destroy_components_.empty(); }
 
     Engine* engine_;
@@ -114,7 +115,8 @@ class World {
     std::vector<SceneObject*> roots_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_slots_;
-    std::vector<GameComponent*> order_;    // update order: creation order
+    // The walks, each in creation order, holding only components whose class has that hook.
+    std::vector<GameComponent*> physics_order_, update_order_, late_order_, gui_order_;
     std::vector<GameComponent*> joining_;  // created since the last frame's join
     std::vector<ComponentHandle> start_queue_;
     std::vector<SceneObject*> destroy_objects_;
