@@ -1,0 +1,17 @@
+// boostbtn: the operation is bound to a button by name in the scene.
+#include "game/flight/boostbtn.h"
+
+#include "engine/core/scene_object.h"
+
+namespace game {
+
+void boostbtn::describe(td::ClassBuilder<boostbtn>& c) {
+    c.field("bustbtnFals", &boostbtn::bustbtnFals);
+    c.op("boodtbtntrue", &boostbtn::boodtbtntrue);
+}
+
+void boostbtn::boodtbtntrue() {
+    if (bustbtnFals) bustbtnFals->set_active(false);
+}
+
+}  // namespace game

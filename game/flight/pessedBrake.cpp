@@ -1,0 +1,12 @@
+// pessedBrake: the operations the brake button's pointer bindings name.
+#include "game/flight/pessedBrake.h"
+
+namespace game {
+
+void pessedBrake::describe(td::ClassBuilder<pessedBrake>& c) {
+    c.field("buttonHold", &pessedBrake::buttonHold);
+    c.op("pressed", &pessedBrake::pressed);
+    c.op("notpressed", &pessedBrake::notpressed);
+}
+
+}  // namespace game
