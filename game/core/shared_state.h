@@ -4,6 +4,8 @@
 // reset_shared_state() restores every initial value, as a new process would have them.
 #pragma once
 
+#include <vector>
+
 #include "engine/math/vec.h"
 
 namespace game {
@@ -16,6 +18,7 @@ class Menu_Manager;
 class ADD2;
 class callVideoAd;
 class Follow_Checkpoints;
+class Aircraft_Handle;
 
 struct SharedState {
     struct GameManager {
@@ -71,7 +74,16 @@ struct SharedState {
 
     struct Joystick {
         td::Vec2 position{0.0f, 0.0f};
+        // Every joystick of the current scene, collected by the first one to update.
+        std::vector<Aircraft_Handle*> joysticks;
+        bool enumeratedJoysticks = false;
+        float tapTimeDelta = 0.1f;
     } joystick;
+
+    struct Accelerometer {
+        td::Vec3 FirstInput;
+        td::Vec3 CalliberatedInput;
+    } accelerometer;
 
     struct Sound {
         PlaySound* instance = nullptr;
