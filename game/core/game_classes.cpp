@@ -6,12 +6,41 @@
 #include "game/ads/callVideoAd.h"
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
+#include "game/flight/HeliController.h"
+#include "game/flight/collisionDetect.h"
+#include "game/flight/rayCast.h"
+#include "game/flight/AccelerometerCalibrator.h"
+#include "game/flight/Aircraft_Handle.h"
+#include "game/flight/CamController.h"
+#include "game/flight/CockpitCam.h"
+#include "game/flight/SmoothFollowBB.h"
+#include "game/flight/SmoothFollowBB1.h"
+#include "game/flight/SmoothFollowCSharp.h"
+#include "game/flight/Yoke.h"
+#include "game/flight/animateArrow.h"
+#include "game/flight/blink.h"
+#include "game/flight/boostbtn.h"
+#include "game/flight/indictorDir.h"
+#include "game/flight/lockRot.h"
+#include "game/flight/ochko.h"
+#include "game/flight/pessedBrake.h"
+#include "game/flight/rotate_cam.h"
+#include "game/flight/rotate_me.h"
+#include "game/flight/speedometer.h"
 #include "game/loading/SplashManager.h"
 #include "game/loading/sliderMgr.h"
 #include "game/mission/Fuel_count_down.h"
+#include "game/mission/Follow_Checkpoints.h"
 #include "game/mission/Game_Manager.h"
+#include "game/mission/ParrotWaypoints.h"
+#include "game/mission/WayPoint.h"
 #include "game/mission/destroyThis.h"
+#include "game/mission/destroy_this.h"
 #include "game/mission/disable_this.h"
+#include "game/mission/followLines.h"
+#include "game/mission/plane_activator.h"
+#include "game/mission/segal_mov.h"
+#include "game/mission/triggerEnterRing.h"
 
 namespace game {
 
@@ -22,6 +51,34 @@ void register_game_classes() {
     r.add<Fuel_count_down>("Fuel_count_down");
     r.add<disable_this>("disable_this");
     r.add<destroyThis>("destroyThis");
+    // Mission objectives: aircraft activation and timer, checkpoints, seagull strike, waypoints.
+    r.add<plane_activator>("plane_activator");
+    r.add<Follow_Checkpoints>("Follow_Checkpoints");
+    r.add<destroy_this>("destroy_this");
+    r.add<segal_mov>("segal_mov");
+    r.add<triggerEnterRing>("triggerEnterRing");
+    r.add<WayPoint>("WayPoint");
+    r.add<followLines>("followLines");
+    r.add<ParrotWaypoints>("ParrotWaypoints");
+    // Flight: joystick and yoke, instruments and control widgets, follow and utility cameras.
+    r.add<Aircraft_Handle>("Aircraft_Handle");
+    r.add<Yoke>("Yoke");
+    r.add<speedometer>("speedometer");
+    r.add<indictorDir>("indictorDir");
+    r.add<animateArrow>("animateArrow");
+    r.add<blink>("blink");
+    r.add<ochko>("ochko");
+    r.add<boostbtn>("boostbtn");
+    r.add<pessedBrake>("pessedBrake");
+    r.add<lockRot>("lockRot");
+    r.add<SmoothFollowCSharp>("SmoothFollowCSharp");
+    r.add<SmoothFollowBB>("SmoothFollowBB");
+    r.add<SmoothFollowBB1>("SmoothFollowBB1");
+    r.add<rotate_cam>("rotate_cam");
+    r.add<rotate_me>("rotate_me");
+    r.add<CamController>("CamController");
+    r.add<AccelerometerCalibrator>("AccelerometerCalibrator");
+    r.add<CockpitCam>("CockpitCam");
     // Loading.
     r.add<sliderMgr>("sliderMgr");
     r.add<SplashManager>("SplashManager");
@@ -31,6 +88,10 @@ void register_game_classes() {
     // Ads.
     r.add<ADD2>("ADD2");
     r.add<callVideoAd>("callVideoAd");
+    // Flight: controller, crash rules, water probe.
+    r.add<HeliController>("HeliController");
+    r.add<collisionDetect>("collisionDetect");
+    r.add<rayCast>("rayCast");
 }
 
 }  // namespace game
