@@ -252,8 +252,11 @@ void World::sweep_destroyed() {
             c->on_destroy();
             release_component(*c);
             auto& list = owner.components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }),
-                       list.end());
+            auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+            if (it != list.end()) {
+                graveyard_components_.push_back(std::move(*it));
+                list.erase(it);
+            }
         }
         std::vector<SceneObject*> objs;
         objs.swap(destroy_objects_);
@@ -315,12 +318,16 @@ void World::remove_now(SceneObject& o) {
     detach_from_parent(o);
     for (auto* x : subtree) {
         x->destroy_pending_ = true;
+        x->attached_ = false;  // no hook runs for it again
         std::erase(built_, x);
         std::erase(destroy_objects_, x);
     }
-    std::erase_if(objects_, [&](auto& p) {
-        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
-    });
+    // Removed objects stay in memory, marked destroyed, until the scene is cleared: a component
+    // still holding a reference to one reads a dead, inactive object instead of freed memory.
+    for (auto& p : objects_)
+        if (std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end())
+            graveyard_.push_back(std::move(p));
+    std::erase(objects_, nullptr);
 }
 
 void World::destroy_immediate(SceneObject& object) {
@@ -336,6 +343,8 @@ void World::clear_scene() {
     destroy_objects_.clear();
     destroy_components_.clear();
     compact_orders();
+    graveyard_components_.clear();
+    graveyard_.clear();
 }
 
 // ---- spawning ----

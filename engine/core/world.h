@@ -122,6 +122,9 @@ class World {
     std::vector<SceneObject*> destroy_objects_;
     std::vector<GameComponent*> destroy_components_;
     std::vector<SceneObject*> built_;  // created during the open build
+    // Destroyed objects and components, freed when the scene is cleared (see remove_now).
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<std::unique_ptr<GameComponent>> graveyard_components_;
     int build_depth_ = 0;
     bool order_dirty_ = false;
 };

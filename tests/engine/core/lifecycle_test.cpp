@@ -200,6 +200,24 @@ TEST_F(Lifecycle, SpawnCopiesFieldsAndActivatesTheCopy) {
     EXPECT_EQ(take(), (Entries{"tmpl.load", "tmpl.enable"}));
 }
 
+TEST_F(Lifecycle, AReferenceToADestroyedObjectReadsDeadUntilTheSceneIsCleared) {
+    World& w = engine.world();
+    auto& a = w.create_object("a");
+    auto& p = probe_on(a, "a");
+    SceneObject* held = &a;  // as a component's scene reference would hold it
+    engine.frame(kDt);
+    take();
+    w.destroy(a);
+    engine.frame(kDt);
+    EXPECT_TRUE(held->destroyed());
+    EXPECT_FALSE(held->active_in_hierarchy());
+    EXPECT_TRUE(p.destroyed());
+    EXPECT_EQ(w.find_any("a"), nullptr);
+    held->set_active(true);  // harmless on a dead object
+    EXPECT_FALSE(held->active_in_hierarchy());
+    EXPECT_EQ(take().back(), "a.destroy");
+}
+
 TEST_F(Lifecycle, FindByPathAndName) {
     World& w = engine.world();
     auto& canvas = w.create_object("Canvas");
