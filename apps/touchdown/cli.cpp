@@ -1,12 +1,15 @@
-// Subcommands of the runner: scenes, inspect, store (show, get, set, reset), run and play. Every
+// Subcommands of the runner: scenes, inspect, store (show, get, set, reset), run, play and fly. Every
 // one takes --data-dir and --content; defaults come from the environment.
 #include "apps/touchdown/cli.h"
+
+#include "apps/touchdown/play.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <iostream>
 #include <sstream>
 
+#include "apps/touchdown/bot.h"
 #include "apps/touchdown/commands.h"
 
 namespace touchdown {
@@ -90,12 +93,22 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     run->add_flag("--quiet", quiet, "No summary line");
     common(run);
 
-    double play_seconds = 5.0;
-    auto* play_cmd =
-        app.add_subcommand("play", "Run the first scene headless for a while and say what happened");
-    play_cmd->add_option("--seconds", play_seconds, "How long to run, in seconds of frames at 60 fps")
-        ->check(CLI::Range(0.0, 3600.0));
+    PlayConfig play_config;
+    auto* play_cmd = app.add_subcommand(
+        "play", "Play the game headless from the start-up scene, the bot at the controls; a line a mission");
+    play_cmd->add_option("--aircraft", play_config.aircraft, "The aircraft number")->check(CLI::Range(0, 6));
+    play_cmd->add_flag("--json", play_config.json, "Print one JSON object instead");
     common(play_cmd);
+
+    int fly_number = 0;
+    int fly_aircraft = 0;
+    bool fly_json = false;
+    auto* fly = app.add_subcommand(
+        "fly", "Let the bot pilot fly mission N headless; exit 0 if it completes, 1 if it fails");
+    fly->add_option("N", fly_number, "The mission number")->required()->check(CLI::Range(1, 21));
+    fly->add_option("--aircraft", fly_aircraft, "The aircraft number")->check(CLI::Range(0, 6));
+    fly->add_flag("--json", fly_json, "Print one JSON object instead");
+    common(fly);
 
     try {
         app.parse(argc, argv);
@@ -124,7 +137,18 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         }
         if (*reset) return store_reset(options, out, err);
         if (*run) return run_scenario_file(options, scenario, fresh, quiet, out, err);
-        if (*play_cmd) return play(options, play_seconds, out, err);
+        if (*play_cmd) {
+            // A new player's run: a fresh profile unless --data-dir names one.
+            Options profile = options;
+            if (data_dir.empty()) profile.data_dir.clear();
+            return play_game(profile, play_config, out, err);
+        }
+        if (*fly) {
+            // Without --data-dir the flight gets a fresh store of its own, not the player's.
+            Options flight = options;
+            if (data_dir.empty()) flight.data_dir.clear();
+            return fly_command(flight, fly_number, fly_aircraft, fly_json, out, err);
+        }
     } catch (const std::exception& e) {
         err << "touchdown: " << e.what() << "\n";
         return 1;

@@ -164,26 +164,4 @@ int run_scenario_file(const Options& options, const std::string& file, bool fres
     return run_scenario(*engine, scenario, file, quiet, out, err);
 }
 
-int play(const Options& options, double seconds, std::ostream& out, std::ostream& err) {
-    constexpr float kFrameTime = 1.0f / 60.0f;
-    try {
-        auto engine = make_engine(options, log_to(err));
-        if (engine->scenes().count() == 0) {
-            err << "the scene list is empty\n";
-            return 1;
-        }
-        engine->scenes().load_now(0);
-        engine->run_seconds(seconds, kFrameTime);
-        const auto& t = engine->time();
-        out << "played scene 0 \"" << engine->scenes().active_name() << "\": " << t.frame_count << " frames, "
-            << std::fixed << std::setprecision(3) << t.time << " s of game time, "
-            << engine->world().object_count() << " objects\n";
-        engine->quit();
-        return 0;
-    } catch (const td::SceneError& e) {
-        err << e.what() << "\n";
-        return 1;
-    }
-}
-
 }  // namespace touchdown

@@ -29,8 +29,4 @@ int store_reset(const Options& options, std::ostream& out, std::ostream& err);
 int run_scenario_file(const Options& options, const std::string& file, bool fresh, bool quiet,
                       std::ostream& out, std::ostream& err);
 
-// What `touchdown play` does until the game's own scenes exist: runs scene 0 headless for
-// `seconds` at 60 frames per second and says what happened.
-int play(const Options& options, double seconds, std::ostream& out, std::ostream& err);
-
 }  // namespace touchdown

@@ -109,7 +109,10 @@ void PlaySound::startDelay() {
 void PlaySound::play_group(const std::vector<td::AudioSource*>& group, bool on) {
     for (auto* source : group) {
         if (!source) continue;
-        if (on)
+        // A paused source goes on from where it was held; AudioSource::play would rewind it.
+        if (on && source->is_paused())
+            source->unpause();
+        else if (on)
             source->play();
         else
             source->pause();

@@ -134,7 +134,7 @@ TEST_F(Cli, BadArgumentsPrintTheUsageLineAndFail) {
         {{"store", "show", "--yaml"}, "Usage: touchdown store show"},
         {{"run"}, "Usage: touchdown run"},
         {{"inspect"}, "Usage: touchdown inspect"},
-        {{"play", "--seconds", "soon"}, "Usage: touchdown play"},
+        {{"play", "--aircraft", "9"}, "Usage: touchdown play"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -364,12 +364,6 @@ TEST_F(Cli, FreshEmptiesTheStoreBeforeTheRun) {
     EXPECT_EQ(run(gone).code, 1);
     EXPECT_EQ(run(gone, {"--fresh"}).code, 0);
     EXPECT_EQ(cli({"store", "show", "--data-dir", data}).out, "new = 2\n");
-}
-
-TEST_F(Cli, PlayRunsTheFirstSceneAndSaysWhatItDid) {
-    auto r = cli({"play", "--seconds", "1.5", "--data-dir", data});
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "played scene 0 \"Start\": 90 frames, 1.500 s of game time, 8 objects\n");
 }
 
 // ---- the runner in-process, on a scene built in code ----

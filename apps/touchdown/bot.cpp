@@ -1,0 +1,476 @@
+// The bot pilot and the `fly` subcommand. The pilot measures the aircraft from its transform each
+// frame and answers with touches: a finger held on the joystick knob (its displacement from the
+// knob's rest centre is the stick), a drag on the throttle slider and taps on the gear, boost and
+// refuel buttons. Steering is proportional on heading and height errors with rate damping.
+#include "apps/touchdown/bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <system_error>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "engine/math/scalar.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "game/core/keys.h"
+#include "game/core/shared_state.h"
+#include "game/flight/Aircraft_Handle.h"
+#include "game/flight/HeliController.h"
+#include "game/mission/Game_Manager.h"
+#include "game/mission/destroy_this.h"
+
+namespace touchdown {
+
+namespace {
+
+constexpr float kRadToDeg = 57.29578f;
+
+// Fingers the pilot keeps to itself; taps take the lowest free id, which is never one of these
+// while they are down.
+constexpr int kStickFinger = 0;
+constexpr int kThrottleFinger = 7;
+constexpr int kTapCooldownFrames = 30;
+
+// Flight tuning, in the aircraft's own terms: degrees of heading per second per unit of smoothed
+// stick x and unit speed, and degrees of pitch per unit of smoothed stick y at flying speed.
+constexpr float kTurnPerStick = 16.0f;
+constexpr float kStickToTurnInput = 1.9f;
+constexpr float kPitchPerStick = 15.0f;
+constexpr float kUnitSpeedPace = 10.0f;
+constexpr float kMaxTurnRate = 9.0f;
+constexpr float kHeadingGain = 0.45f;
+constexpr float kTurnRateGain = 1.2f;
+constexpr float kHeightGain = 0.35f;
+constexpr float kClimbAngleGain = 1.5f;
+constexpr float kClimbDamping = 0.9f;
+constexpr float kMaxClimbAngle = 14.0f;
+constexpr float kRotateSpeed = 6.0f;      // ground speed at which the nose comes up
+constexpr float kGearUpHeight = 7.0f;     // raise the gear once this high
+constexpr float kApproachHeight = 12.0f;  // held on the way back until lined up with the gear down
+constexpr float kApproachLead = 80.0f;    // how far down the runway line the approach aims
+constexpr float kLinedUpOffset = 8.0f;    // metres off the runway line
+constexpr float kLinedUpHeading = 8.0f;   // degrees off the runway heading
+constexpr float kDescentRate = 2.5f;
+constexpr float kLeadFraction = 0.5f;
+constexpr float kMaxLead = 70.0f;
+constexpr float kTouchdownHeight = game::HeliController::kFloorHeight + 0.05f;
+constexpr float kRolloutStickY = 0.15f;  // nose a touch down, so the floor keeps the wheels on
+
+float wrap_degrees(float a) {
+    while (a > 180.0f) a -= 360.0f;
+    while (a <= -180.0f) a += 360.0f;
+    return a;
+}
+
+float heading_of(td::Vec3 d) {
+    return std::atan2(d.x, d.z) * kRadToDeg;
+}
+
+td::Vec2 rect_centre(const td::Rect& r) {
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+const td::RectTransform* rect_of(const td::SceneObject* o) {
+    return o ? o->get_component<td::RectTransform>() : nullptr;
+}
+
+}  // namespace
+
+BotPilot::BotPilot(td::Engine& engine) : engine_(engine) {}
+
+bool BotPilot::shown(const td::SceneObject* o) {
+    return o && o->active_in_hierarchy();
+}
+
+bool BotPilot::attach(std::string& why) {
+    input_ = engine_.system<td::Input>();
+    touches_ = input_ ? input_->source_as<td::ScriptedInput>() : nullptr;
+    if (!touches_) {
+        why = "the engine has no scripted input source";
+        return false;
+    }
+    manager_ = game::Game_Manager::instance;
+    if (!manager_) {
+        why = "the scene has no mission manager";
+        return false;
+    }
+    const int n = game::shared().store.plane_number;
+    if (n < 0 || static_cast<std::size_t>(n) >= manager_->Player_Collection.size() ||
+        !manager_->Player_Collection[static_cast<std::size_t>(n)]) {
+        why = "the mission has no aircraft number " + std::to_string(n);
+        return false;
+    }
+    td::SceneObject* aircraft = manager_->Player_Collection[static_cast<std::size_t>(n)];
+    aircraft_ = aircraft->get_component_in_children<game::HeliController>();
+    if (!aircraft_) {
+        why = "aircraft " + std::to_string(n) + " has no flight controller";
+        return false;
+    }
+    throttle_ = aircraft_->Throttle;
+    throttle_object_ = throttle_ ? &throttle_->object() : nullptr;
+    if (!throttle_ || !rect_of(throttle_object_)) {
+        why = "the throttle slider has no screen rectangle";
+        return false;
+    }
+    stick_ = engine_.world().find_component<game::Aircraft_Handle>(true);
+    if (!stick_) {
+        why = "the scene has no joystick";
+        return false;
+    }
+    joystick_object_ = &stick_->object();
+    gear_button_ = aircraft_->landingGear;
+    if (!rect_of(gear_button_)) {
+        why = "the gear button has no screen rectangle";
+        return false;
+    }
+    boost_button_ = aircraft_->x1Btn ? aircraft_->x1Btn->parent() : nullptr;
+    if (!rect_of(boost_button_)) boost_button_ = nullptr;
+    refuel_button_ = nullptr;
+    if (manager_->alert_fuel)
+        for (td::SceneObject* child : manager_->alert_fuel->children())
+            if (child->name() == "Refuel" && rect_of(child)) refuel_button_ = child;
+
+    checkpoints_.clear();
+    for (auto* sprite : engine_.world().find_components<game::destroy_this>(true))
+        checkpoints_.push_back({sprite->handle(), sprite->this_number});
+    std::sort(checkpoints_.begin(), checkpoints_.end(),
+              [](const Checkpoint& a, const Checkpoint& b) { return a.number < b.number; });
+
+    const auto finishes = engine_.world().find_with_tag("srazufin");
+    const auto pads = engine_.world().find_with_tag("landstay");
+    if (finishes.empty() && pads.empty()) {
+        why = "the scene has no finish zone or landing pad";
+        return false;
+    }
+    finish_ = (finishes.empty() ? pads.front() : finishes.front())->transform().position();
+    runway_start_ = aircraft_->transform().position();
+    td::Vec3 along = finish_ - runway_start_;
+    along.y = 0.0f;
+    if (td::length(along) < 1.0f) {
+        why = "the finish zone lies where the aircraft starts";
+        return false;
+    }
+    runway_dir_ = td::normalized(along);
+    phase_ = Phase::WaitForControls;
+    measured_ = false;
+    return true;
+}
+
+int BotPilot::sprites_passed() const {
+    return game::shared().game_manager.sprite_obj_count;
+}
+
+td::Vec3 BotPilot::aircraft_position() const {
+    return aircraft_ ? aircraft_->transform().position() : td::Vec3{};
+}
+
+void BotPilot::update_measurements() {
+    const td::Transform& t = aircraft_->transform();
+    const td::Vec3 forward = t.forward();
+    const td::Vec3 position = t.position();
+    const float heading = heading_of(forward);
+    const float climb = std::asin(td::clamp(forward.y, -1.0f, 1.0f)) * kRadToDeg;
+    if (measured_) {
+        yaw_rate_ = wrap_degrees(heading - heading_) / kFrameTime;
+        climb_rate_ = (climb - climb_angle_) / kFrameTime;
+        td::Vec3 moved = position - position_;
+        ground_speed_ = td::length(moved) / kFrameTime;
+    }
+    position_ = position;
+    heading_ = heading;
+    climb_angle_ = climb;
+    measured_ = true;
+}
+
+const BotPilot::Checkpoint* BotPilot::next_checkpoint() const {
+    for (const Checkpoint& c : checkpoints_) {
+        auto* sprite = static_cast<game::destroy_this*>(engine_.world().resolve(c.sprite));
+        if (sprite && sprite->play_once && sprite->object().active_in_hierarchy()) return &c;
+    }
+    return nullptr;
+}
+
+td::Vec3 BotPilot::following_point(const Checkpoint& current, td::Vec3 at) const {
+    for (const Checkpoint& c : checkpoints_) {
+        if (c.number <= current.number) continue;
+        auto* sprite = static_cast<game::destroy_this*>(engine_.world().resolve(c.sprite));
+        if (sprite && sprite->play_once && sprite->object().active_in_hierarchy())
+            return sprite->transform().position();
+    }
+    // After the last one the route turns onto the runway.
+    const float along = std::max(td::dot(at - runway_start_, runway_dir_), 0.0f);
+    return runway_start_ + runway_dir_ * (along + kApproachLead);
+}
+
+td::Vec3 BotPilot::lead_point(td::Vec3 target, td::Vec3 from, td::Vec3 then) const {
+    // The line through the checkpoint that a smooth route would follow there: the bisector of the
+    // legs in and out. Aiming at a point on it short of the checkpoint, and sliding that point in as
+    // the aircraft closes, brings the aircraft through on that line instead of cutting the corner,
+    // which a slow-turning aircraft could not take.
+    td::Vec3 in = target - from;
+    td::Vec3 out = then - target;
+    in.y = 0.0f;
+    out.y = 0.0f;
+    if (td::length(in) < 1.0f || td::length(out) < 1.0f) return target;
+    td::Vec3 tangent = td::normalized(in) + td::normalized(out);
+    if (td::length(tangent) < 0.1f) return target;
+    tangent = td::normalized(tangent);
+    td::Vec3 to = target - position_;
+    to.y = 0.0f;
+    const float lead = std::min(kLeadFraction * td::length(to), kMaxLead);
+    return target - tangent * lead;
+}
+
+float BotPilot::steer_toward(td::Vec3 target) const {
+    const td::Vec3 to = target - position_;
+    const float error = wrap_degrees(heading_of(to) - heading_);
+    const float wanted_rate = td::clamp(kHeadingGain * error, -kMaxTurnRate, kMaxTurnRate);
+    const float speed = std::max(ground_speed_ / kUnitSpeedPace, 0.2f);
+    const float per_stick = kTurnPerStick * speed / kStickToTurnInput;
+    const float x = (wanted_rate + kTurnRateGain * (wanted_rate - yaw_rate_)) / per_stick;
+    return td::clamp(x, -1.0f, 1.0f);
+}
+
+float BotPilot::hold_height(float height, float max_rate) const {
+    const float rate = td::clamp(kHeightGain * (height - position_.y), -max_rate, max_rate);
+    const float pace = std::max(ground_speed_, 3.0f);
+    const float wanted = std::clamp(std::asin(td::clamp(rate / pace, -0.9f, 0.9f)) * kRadToDeg,
+                                    -kMaxClimbAngle, kMaxClimbAngle);
+    const float angle = wanted + kClimbAngleGain * (wanted - climb_angle_) - kClimbDamping * climb_rate_;
+    // Nose up is a negative pitch, and pulling the stick down (negative y) raises the nose.
+    return td::clamp(-angle / kPitchPerStick, -1.0f, 1.0f);
+}
+
+void BotPilot::move_stick(float x, float y) {
+    const td::Vec2 at{stick_centre_.x + x * stick_travel_, stick_centre_.y + y * stick_travel_};
+    touches_->hold(kStickFinger, at);
+}
+
+bool BotPilot::tap(const td::SceneObject* widget) {
+    // One tap at a time, so a button that answers a frame late is not pressed twice.
+    if (tap_cooldown_ > 0) return false;
+    const td::RectTransform* r = rect_of(widget);
+    if (!r) return false;
+    touches_->tap(rect_centre(r->screen_rect()));
+    tap_cooldown_ = kTapCooldownFrames;
+    return true;
+}
+
+void BotPilot::set_throttle_full() {
+    const td::Rect r = rect_of(throttle_object_)->screen_rect();
+    const float y = r.y + r.height * 0.5f;
+    touches_->touch_begin(kThrottleFinger, {r.x + r.width - 1.0f, y});
+    touches_->touch_move(kThrottleFinger, {r.x + r.width + 40.0f, y});
+    touches_->touch_end(kThrottleFinger);
+}
+
+void BotPilot::step() {
+    if (!aircraft_) return;
+    update_measurements();
+    if (tap_cooldown_ > 0) --tap_cooldown_;
+
+    if (phase_ == Phase::WaitForControls) {
+        // The knob measures its rest place when it first shows; until then it cannot be held.
+        if (!shown(joystick_object_) || !shown(throttle_object_) || stick_->guiTouchOffset.x <= 0.0f) return;
+        stick_centre_ = rect_centre(stick_->defaultRect);
+        stick_travel_ = stick_->guiTouchOffset.x;
+        touches_->touch_begin(kStickFinger, stick_centre_);
+        set_throttle_full();
+        phase_ = Phase::Takeoff;
+        return;
+    }
+
+    // A frozen flight (the low-fuel panel) waits for the refuel button.
+    if (manager_ && shown(manager_->alert_fuel) && shown(refuel_button_)) tap(refuel_button_);
+
+    // Boost once rolling: the fuel lasts the route only at the boosted pace.
+    if (!boost_on_ && boost_button_ && shown(boost_button_) && ground_speed_ > 1.0f)
+        boost_on_ = tap(boost_button_);
+
+    const bool gear_down = aircraft_->isLandingGear;
+    const bool gear_free = aircraft_->gear_anim;
+    const Checkpoint* next = next_checkpoint();
+    if ((phase_ == Phase::Takeoff || phase_ == Phase::Route) && !next) phase_ = Phase::Approach;
+
+    float x = 0.0f;
+    float y = 0.0f;
+    switch (phase_) {
+        case Phase::WaitForControls:
+            break;
+        case Phase::Takeoff:
+        case Phase::Route: {
+            auto* sprite = static_cast<game::destroy_this*>(engine_.world().resolve(next->sprite));
+            const td::Vec3 target = sprite->transform().position();
+            if (next->number != target_number_) {
+                // A new target: the leg starts where the aircraft is now.
+                leg_start_ = position_;
+                target_number_ = next->number;
+            }
+            x = steer_toward(lead_point(target, leg_start_, following_point(*next, target)));
+            y = ground_speed_ < kRotateSpeed && phase_ == Phase::Takeoff ? 0.0f : hold_height(target.y, 3.0f);
+            if (position_.y > 5.0f) phase_ = Phase::Route;
+            if (gear_down && gear_free && position_.y > kGearUpHeight && shown(gear_button_))
+                tap(gear_button_);
+            break;
+        }
+        case Phase::Approach: {
+            const td::Vec3 from_start = position_ - runway_start_;
+            const float along = td::dot(from_start, runway_dir_);
+            const td::Vec3 on_line = runway_start_ + runway_dir_ * along;
+            const float offset = td::length(td::Vec3{position_.x - on_line.x, 0.0f, position_.z - on_line.z});
+            const td::Vec3 aim = runway_start_ + runway_dir_ * (std::max(along, 0.0f) + kApproachLead);
+            x = steer_toward(aim);
+            const bool lined_up =
+                offset < kLinedUpOffset &&
+                std::fabs(wrap_degrees(heading_of(runway_dir_) - heading_)) < kLinedUpHeading;
+            if (!gear_down && gear_free && shown(gear_button_)) tap(gear_button_);
+            if (gear_down && lined_up)
+                y = hold_height(0.0f, kDescentRate);
+            else
+                y = hold_height(kApproachHeight, 3.0f);
+            if (gear_down && position_.y <= kTouchdownHeight) phase_ = Phase::Rollout;
+            break;
+        }
+        case Phase::Rollout: {
+            const td::Vec3 from_start = position_ - runway_start_;
+            const float along = td::dot(from_start, runway_dir_);
+            x = steer_toward(runway_start_ + runway_dir_ * (along + kApproachLead));
+            y = kRolloutStickY;
+            break;
+        }
+    }
+    move_stick(x, y);
+}
+
+// ---- flying a mission ----
+
+FlightResult fly_mission(const Options& options, int mission, int aircraft, const FlyConfig& config) {
+    FlightResult result;
+    auto engine = make_engine(options);
+    const int scene = mission + 1;
+    if (scene < 2 || scene >= engine->scenes().count()) {
+        result.reason = "there is no mission " + std::to_string(mission);
+        return result;
+    }
+    auto& store = engine->store();
+    if (!store.has(game::keys::health_Index)) store.set_int(game::keys::health_Index, 100000);
+    if (!store.has(game::keys::level_played)) store.set_int(game::keys::level_played, mission - 1);
+
+    game::shared().store.plane_number = aircraft;
+    engine->scenes().load_now(scene);
+
+    BotPilot pilot(*engine);
+    if (!pilot.attach(result.reason)) return result;
+
+    const auto& gm = game::shared().game_manager;
+    const auto limit_frames = static_cast<std::uint64_t>(config.time_limit / BotPilot::kFrameTime);
+    std::uint64_t frames = 0;
+    bool done = false;
+    while (!done && frames < limit_frames && !engine->quit_requested()) {
+        pilot.step();
+        engine->frame(BotPilot::kFrameTime);
+        ++frames;
+        const game::Game_Manager* manager = gm.instance;
+        if (!manager) {
+            result.reason = "the mission scene went away";
+            break;
+        }
+        // Done once the manager has run its completion or failure.
+        if (!manager->isCompleteOnce) {
+            result.complete = true;
+            done = true;
+        } else if (!manager->isFailedOnce) {
+            result.reason = "the mission failed";
+            done = true;
+        }
+    }
+    if (!done && result.reason.empty()) result.reason = "the time limit ran out";
+
+    const game::Game_Manager* manager = gm.instance;
+    if (result.complete && manager) {
+        for (const td::SceneObject* star : manager->stars_on_Complete)
+            if (star && star->active_self()) ++result.stars;
+        result.coins = manager->current_score;
+    }
+    result.sprites = pilot.sprites_passed();
+    result.life_cash = store.get_int(game::keys::health_Index);
+    result.game_seconds = engine->time().time;
+    result.frames = frames;
+    result.final_position = pilot.aircraft_position();
+    store.flush_if_dirty();
+    return result;
+}
+
+namespace {
+
+// A fresh folder under the system's temporary directory, removed when this goes away.
+class TempDir {
+  public:
+    TempDir() {
+        const auto base = std::filesystem::temp_directory_path();
+        std::string pattern = (base / "touchdown-fly-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+int fly_command(const Options& options, int mission, int aircraft, bool as_json, std::ostream& out,
+                std::ostream& err) {
+    Options run = options;
+    TempDir temp;
+    if (run.data_dir.empty()) {
+        if (temp.path().empty()) {
+            err << "touchdown: cannot create a temporary data folder\n";
+            return 1;
+        }
+        run.data_dir = temp.path();
+    }
+    FlightResult r;
+    try {
+        r = fly_mission(run, mission, aircraft);
+    } catch (const td::SceneError& e) {
+        err << e.what() << "\n";
+        return 1;
+    }
+    if (as_json) {
+        nlohmann::json j = {{"outcome", r.complete ? "complete" : "failed"},
+                            {"stars", r.stars},
+                            {"sprites", r.sprites},
+                            {"coins", r.coins},
+                            {"life_cash", r.life_cash},
+                            {"game_seconds", r.game_seconds},
+                            {"frames", r.frames}};
+        out << j.dump() << "\n";
+    } else {
+        out << "mission " << mission << ", aircraft " << aircraft << ": "
+            << (r.complete ? "complete" : "failed (" + r.reason + ")") << "\n"
+            << "  stars " << r.stars << ", sprites " << r.sprites << ", coins " << r.coins << ", life cash "
+            << r.life_cash << "\n"
+            << "  " << std::fixed << std::setprecision(3) << r.game_seconds << " s of game time, " << r.frames
+            << " frames\n";
+    }
+    return r.complete ? 0 : 1;
+}
+
+}  // namespace touchdown
