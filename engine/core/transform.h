@@ -1,6 +1,10 @@
 // Transform: an object's place in its parent's space (position, rotation, scale), with world
-// getters and setters derived through the parent chain.
+// getters and setters derived through the parent chain. The world values are cached: every change
+// stamps the transform from one ever-growing clock, so a cache is stale exactly when some stamp on
+// the chain up to the root is newer than it.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
@@ -16,13 +20,22 @@ class Transform {
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
     const Vec3& local_position() const { return local_position_; }
-    void set_local_position(const Vec3& p) { local_position_ = p; }
+    void set_local_position(const Vec3& p) {
+        local_position_ = p;
+        touch();
+    }
     const Quat& local_rotation() const { return local_rotation_; }
-    void set_local_rotation(const Quat& q) { local_rotation_ = q; }
+    void set_local_rotation(const Quat& q) {
+        local_rotation_ = q;
+        touch();
+    }
     const Vec3& local_scale() const { return local_scale_; }
-    void set_local_scale(const Vec3& s) { local_scale_ = s; }
+    void set_local_scale(const Vec3& s) {
+        local_scale_ = s;
+        touch();
+    }
     Vec3 local_euler_angles() const { return local_rotation_.euler(); }
-    void set_local_euler_angles(const Vec3& e) { local_rotation_ = Quat::from_euler(e); }
+    void set_local_euler_angles(const Vec3& e) { set_local_rotation(Quat::from_euler(e)); }
 
     Vec3 position() const;
     void set_position(const Vec3& p);
@@ -50,7 +63,21 @@ class Transform {
     SceneObject& object() const { return owner_; }
     Transform* parent() const;
 
+    // Marks the transform changed (also called when its parent changes).
+    void touch() { stamp_ = ++clock_; }
+
   private:
+    // Brings the cached world values up to date with the chain.
+    void refresh() const;
+    std::uint64_t chain_stamp() const;
+
+    static inline std::uint64_t clock_ = 0;
+    std::uint64_t stamp_ = ++clock_;
+    mutable std::uint64_t cached_at_ = 0;
+    mutable Vec3 world_position_{0, 0, 0};
+    mutable Quat world_rotation_ = Quat::identity();
+    mutable Vec3 world_scale_{1, 1, 1};
+
     SceneObject& owner_;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_ = Quat::identity();

@@ -295,6 +295,7 @@ void World::detach_from_parent(SceneObject& o) {
     else
         std::erase(roots_, &o);
     o.parent_ = nullptr;
+    o.transform_.touch();
 }
 
 void World::remove_now(SceneObject& o) {
