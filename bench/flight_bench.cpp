@@ -20,7 +20,7 @@ touchdown::Options headless() {
 }
 
 void BM_MissionOneSteadyFrame(benchmark::State& state) {
-    auto engine = touchdown::make_engine(headless());
+    auto engine = touchdown::make_headless_engine(true);
     engine->store().set_int(game::keys::health_Index, 100000);
     engine->scenes().load_now(2);
     engine->run_seconds(2.0, 1.0f / 60.0f);

@@ -98,4 +98,12 @@ std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log)
     return engine;
 }
 
+std::unique_ptr<td::Engine> make_headless_engine(bool with_scene_list) {
+    Options options;
+    options.content_dir = default_content_dir();
+    options.attach_store = false;
+    options.load_scene_list = with_scene_list;
+    return make_engine(options);
+}
+
 }  // namespace touchdown

@@ -31,4 +31,8 @@ void register_all_classes();
 // `options.content_dir` added. Throws td::SceneError when the scene list is unreadable.
 std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log = {});
 
+// The engine tests and benchmarks build scenes in: the game's content folder, a store in memory
+// only, and no scene list unless asked for.
+std::unique_ptr<td::Engine> make_headless_engine(bool with_scene_list = false);
+
 }  // namespace touchdown

@@ -12,10 +12,7 @@
 namespace {
 
 TEST(SteadyFlight, HundredFramesOfMissionOneAllocateNothing) {
-    touchdown::Options options;
-    options.content_dir = touchdown::default_content_dir();
-    options.attach_store = false;
-    auto engine = touchdown::make_engine(options);
+    auto engine = touchdown::make_headless_engine(true);
     engine->store().set_int(game::keys::health_Index, 100000);
     engine->scenes().load_now(2);
     constexpr float kDt = 1.0f / 60.0f;

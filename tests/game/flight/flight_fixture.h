@@ -28,11 +28,7 @@ class FlightTest : public ::testing::Test {
   protected:
     void SetUp() override {
         game::reset_shared_state();
-        touchdown::Options options;
-        options.content_dir = touchdown::default_content_dir();
-        options.attach_store = false;
-        options.load_scene_list = false;
-        engine = touchdown::make_engine(options);
+        engine = touchdown::make_headless_engine();
         input = &engine->require_system<td::Input>();
         auto source = std::make_unique<td::ScriptedInput>(kFrame);
         touches = source.get();

@@ -63,11 +63,7 @@ class HeliFixture : public ::testing::Test {
 
     void SetUp() override {
         game::reset_shared_state();
-        touchdown::Options options;
-        options.content_dir = touchdown::default_content_dir();
-        options.attach_store = false;
-        options.load_scene_list = false;
-        engine = touchdown::make_engine(options);
+        engine = touchdown::make_headless_engine();
         audio = &engine->require_system<td::AudioSystem>();
         for (const char* clip :
              {kClick, kCrash, kLanded, kGearIn, kGearOut, kBrake, kOutOfRoute, kEngineClip})

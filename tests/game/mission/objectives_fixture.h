@@ -28,11 +28,7 @@ class ObjectivesTest : public ::testing::Test {
         td::register_physics_classes();
         td::register_ui_classes();
         td::register_audio_classes();
-        touchdown::Options options;
-        options.attach_store = false;
-        options.load_scene_list = false;
-        options.content_dir = touchdown::default_content_dir();
-        engine_ = touchdown::make_engine(options);
+        engine_ = touchdown::make_headless_engine();
         if (!engine_->system<td::PhysicsWorld>()) engine_->add_system<td::PhysicsWorld>();
         if (!engine_->system<td::AudioSystem>()) engine_->add_system<td::AudioSystem>();
     }

@@ -70,12 +70,8 @@ class FlowTest : public ::testing::Test {
     void start_process() {
         engine_.reset();
         reset_shared_state();
-        touchdown::Options options;
         // The localization service needs its language files even when no scene list is loaded.
-        options.content_dir = touchdown::default_content_dir();
-        options.attach_store = false;
-        options.load_scene_list = false;
-        engine_ = touchdown::make_engine(options);
+        engine_ = touchdown::make_headless_engine();
         for (const char* name :
              {kClickClip, kCompleteClip, kFailedClip, kPassThroughClip, kIncreaseSpeedClip})
             audio().add_clip(name, 0.5);
