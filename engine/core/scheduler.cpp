@@ -11,64 +11,69 @@
 
 namespace td {
 
+void DelayedCalls::insert(const Entry& e) {
+    queue_.insert(std::upper_bound(queue_.begin(), queue_.end(), e, Later{}), e);
+}
+
 void DelayedCalls::schedule(ComponentHandle owner, const OpInfo& op, double due, float period) {
-    heap_.push_back(Entry{due, next_sequence_++, owner, &op, period, false});
-    std::push_heap(heap_.begin(), heap_.end(), Later{});
+    insert(Entry{due, next_sequence_++, owner, &op, period, false});
 }
 
 void DelayedCalls::cancel_all(ComponentHandle owner) {
-    for (auto& e : heap_)
-        if (e.owner == owner) e.cancelled = true;
+    for (auto* list : {&queue_, &batch_, &rearmed_})
+        for (auto& e : *list)
+            if (e.owner == owner) e.cancelled = true;
 }
 
 bool DelayedCalls::has_any(ComponentHandle owner) const {
-    return std::any_of(heap_.begin(), heap_.end(),
-                       [&](const Entry& e) { return e.owner == owner && !e.cancelled; });
+    auto live = [&](const Entry& e) { return e.owner == owner && !e.cancelled; };
+    return std::any_of(queue_.begin(), queue_.end(), live) ||
+           std::any_of(batch_.begin() + static_cast<std::ptrdiff_t>(std::min(batch_next_, batch_.size())),
+                       batch_.end(), live) ||
+           std::any_of(rearmed_.begin(), rearmed_.end(), live);
 }
 
 std::size_t DelayedCalls::pending() const {
-    return static_cast<std::size_t>(
-        std::count_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.cancelled; }));
-}
-
-void DelayedCalls::sift_down_top() {
-    const std::size_t n = heap_.size();
-    std::size_t i = 0;
-    Entry moving = heap_[0];
-    for (;;) {
-        std::size_t child = 2 * i + 1;
-        if (child >= n) break;
-        if (child + 1 < n && Later{}(heap_[child], heap_[child + 1])) ++child;
-        if (!Later{}(moving, heap_[child])) break;
-        heap_[i] = heap_[child];
-        i = child;
-    }
-    heap_[i] = moving;
+    auto live = [](const Entry& e) { return !e.cancelled; };
+    return static_cast<std::size_t>(std::count_if(queue_.begin(), queue_.end(), live) +
+                                    std::count_if(rearmed_.begin(), rearmed_.end(), live));
 }
 
 void DelayedCalls::run_due(World& world, double now) {
-    const std::uint64_t horizon = next_sequence_;
-    while (!heap_.empty()) {
-        Entry& top = heap_.front();
-        if (top.due > now) break;
-        // A call scheduled during this walk (or a repeat re-armed in it) waits for the next frame.
-        if (top.sequence >= horizon) break;
-        GameComponent* target = top.cancelled ? nullptr : world.resolve(top.owner);
-        if (!target || target->destroyed() || top.period < 0.0f) {
-            const Entry once = top;
-            std::pop_heap(heap_.begin(), heap_.end(), Later{});
-            heap_.pop_back();
-            if (target && !target->destroyed()) once.op->invoke(*target, Arg::none());
-            continue;
-        }
-        // A repeat is re-armed in place before it runs, so that a call that cancels its own
-        // component's calls also cancels its next repeat.
-        const OpInfo* op = top.op;
-        top.due += std::max(top.period, 1e-4f);
-        top.sequence = next_sequence_++;
-        sift_down_top();
-        op->invoke(*target, Arg::none());
+    if (queue_.empty() || queue_.back().due > now) return;
+    // Everything due now leaves the queue first, so calls scheduled while these run (and repeats
+    // whose next time has already come) wait for the next frame.
+    batch_.clear();
+    while (!queue_.empty() && queue_.back().due <= now) {
+        batch_.push_back(queue_.back());
+        queue_.pop_back();
     }
+    rearmed_.clear();
+    for (batch_next_ = 0; batch_next_ < batch_.size();) {
+        Entry& e = batch_[batch_next_++];
+        if (e.cancelled) continue;
+        GameComponent* target = world.resolve(e.owner);
+        if (!target || target->destroyed()) continue;
+        // A repeat is re-armed before it runs, so that a call that cancels its own component's
+        // calls also cancels its next repeat.
+        if (e.period >= 0.0f)
+            rearmed_.push_back(
+                Entry{e.due + std::max(e.period, 1e-4f), next_sequence_++, e.owner, e.op, e.period, false});
+        e.op->invoke(*target, Arg::none());
+    }
+    batch_.clear();
+    batch_next_ = 0;
+    if (rearmed_.empty()) return;
+    // Re-armed in due order, so usually already ordered earliest first: reversing suffices.
+    if (std::is_sorted(rearmed_.rbegin(), rearmed_.rend(), Later{}))
+        std::reverse(rearmed_.begin(), rearmed_.end());
+    else
+        std::sort(rearmed_.begin(), rearmed_.end(), Later{});
+    merged_.clear();
+    merged_.resize(queue_.size() + rearmed_.size());
+    std::merge(queue_.begin(), queue_.end(), rearmed_.begin(), rearmed_.end(), merged_.begin(), Later{});
+    queue_.swap(merged_);
+    rearmed_.clear();
 }
 
 // ---- routines ----

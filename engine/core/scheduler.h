@@ -15,6 +15,9 @@ struct OpInfo;
 class World;
 struct Time;
 
+// Calls are kept sorted, latest first, so the calls due this frame come off the back in order.
+// A frame takes all its due calls off at once, runs them, and merges the re-armed repeats back in
+// one pass: many repeats due together cost a merge, not a heap operation each.
 class DelayedCalls {
   public:
     void schedule(ComponentHandle owner, const OpInfo& op, double due, float period);
@@ -24,8 +27,17 @@ class DelayedCalls {
     // while this runs wait for the next frame.
     void run_due(World& world, double now);
     std::size_t pending() const;
-    void clear() { heap_.clear(); }
-    void reserve(std::size_t n) { heap_.reserve(n); }
+    void clear() {
+        queue_.clear();
+        batch_.clear();
+        rearmed_.clear();
+    }
+    void reserve(std::size_t n) {
+        queue_.reserve(n);
+        batch_.reserve(n);
+        rearmed_.reserve(n);
+        merged_.reserve(n);
+    }
 
   private:
     struct Entry {
@@ -36,14 +48,19 @@ class DelayedCalls {
         float period;  // < 0: once
         bool cancelled;
     };
+    // Orders latest first: the earliest call is at the back.
     struct Later {
         bool operator()(const Entry& a, const Entry& b) const {
             return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
         }
     };
-    // Restores the heap after the top entry's due time grew.
-    void sift_down_top();
-    std::vector<Entry> heap_;
+    void insert(const Entry& e);
+
+    std::vector<Entry> queue_;    // sorted by Later
+    std::vector<Entry> batch_;    // this frame's due calls, earliest first
+    std::size_t batch_next_ = 0;  // the next of them to run
+    std::vector<Entry> rearmed_;  // repeats re-armed during this frame's run
+    std::vector<Entry> merged_;   // scratch for the merge
     std::uint64_t next_sequence_ = 0;
 };
 
