@@ -65,11 +65,12 @@ class Transform {
 
     // Marks the transform changed (also called when its parent changes).
     void touch() { stamp_ = ++clock_; }
+    // The newest change stamp on the chain to the root: equal stamps mean nothing moved.
+    std::uint64_t chain_stamp() const;
 
   private:
     // Brings the cached world values up to date with the chain.
     void refresh() const;
-    std::uint64_t chain_stamp() const;
 
     static inline std::uint64_t clock_ = 0;
     std::uint64_t stamp_ = ++clock_;

@@ -48,6 +48,23 @@ void Collider::on_disable() {
     if (physics_) physics_->remove_collider(*this);
 }
 
+const WorldShape& Collider::cached_shape() const {
+    const std::uint64_t stamp = transform().chain_stamp();
+    const ShapeParams params = shape_params();
+    if (stamp != shape_stamp_ || params != shape_params_) {
+        shape_ = world_shape();
+        shape_bounds_ = shape_.bounds();
+        shape_stamp_ = stamp;
+        shape_params_ = params;
+    }
+    return shape_;
+}
+
+const Bounds& Collider::cached_bounds() const {
+    cached_shape();
+    return shape_bounds_;
+}
+
 WorldShape BoxCollider::world_shape() const {
     const Placement p = placement_of(transform());
     const Vec3 half = td::scale(size, p.scale) * 0.5f;

@@ -3,6 +3,8 @@
 // shape follows the object's transform (position, rotation, lossy scale).
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -30,6 +32,10 @@ class Collider : public GameComponent {
     // The shape as it stands now in world space.
     virtual WorldShape world_shape() const = 0;
     Bounds bounds() const { return world_shape().bounds(); }
+    // The same, kept until the object (or an ancestor) moves or a shape field changes: static
+    // scenery is not rebuilt every step.
+    const WorldShape& cached_shape() const;
+    const Bounds& cached_bounds() const;
 
     // The body this collider moves with: one on its own object or the nearest ancestor's, as the
     // physics world last saw it. Null for a static collider or one outside a physics world.
@@ -39,8 +45,17 @@ class Collider : public GameComponent {
     void on_enable() override;
     void on_disable() override;
 
+  protected:
+    using ShapeParams = std::array<float, 8>;
+    // The fields the world shape is built from, for the cache.
+    virtual ShapeParams shape_params() const { return {center.x, center.y, center.z, 0, 0, 0, 0, 0}; }
+
   private:
     friend class PhysicsWorld;
+    mutable WorldShape shape_;
+    mutable Bounds shape_bounds_;
+    mutable std::uint64_t shape_stamp_ = 0;
+    mutable ShapeParams shape_params_{};
     PhysicsWorld* physics_ = nullptr;
     Rigidbody* body_ = nullptr;
     std::uint32_t serial_ = 0;  // registration order, the key of its contact pairs
@@ -57,6 +72,11 @@ class BoxCollider : public Collider {
     }
 
     WorldShape world_shape() const override;
+
+  protected:
+    ShapeParams shape_params() const override {
+        return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
+    }
 };
 
 class SphereCollider : public Collider {
@@ -71,6 +91,9 @@ class SphereCollider : public Collider {
     }
 
     WorldShape world_shape() const override;
+
+  protected:
+    ShapeParams shape_params() const override { return {center.x, center.y, center.z, radius, 0, 0, 0, 0}; }
 };
 
 class CapsuleCollider : public Collider {
@@ -90,6 +113,11 @@ class CapsuleCollider : public Collider {
     }
 
     WorldShape world_shape() const override;
+
+  protected:
+    ShapeParams shape_params() const override {
+        return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0, 0};
+    }
 };
 
 // What on_collision receives: the collider touched, its object, and the contact as seen from the

@@ -204,8 +204,8 @@ void PhysicsWorld::detect() {
     const std::size_t n = colliders_.size();
     cache_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        cache_[i].shape = colliders_[i]->world_shape();
-        cache_[i].bounds = cache_[i].shape.bounds();
+        cache_[i].shape = colliders_[i]->cached_shape();
+        cache_[i].bounds = colliders_[i]->cached_bounds();
     }
     // Every pair needs a body on one side, so only pairs with a collider that has one are
     // visited: each such collider against all others, in registration order, and a pair of two
@@ -396,7 +396,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
         if ((layer_mask & layer_bit(c->object().layer())) == 0) continue;
         if (!c->is_active_and_enabled()) continue;
         ShapeRayHit h;
-        if (!ray_shape(c->world_shape(), origin, dir, reach, h)) continue;
+        if (!ray_shape(c->cached_shape(), origin, dir, reach, h)) continue;
         // Strictly nearer only, so of two equally near colliders the earlier one wins.
         if (best && h.distance >= best->distance) continue;
         best = RaycastHit{c, &c->object(), h.point, h.normal, h.distance};
