@@ -3,7 +3,9 @@
 // button bindings, the inspector and the scripted driver; names are resolved when bound.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,10 +74,14 @@ struct OpInfo {
     NameId id;
     ArgKind arg = ArgKind::None;
     bool is_routine = false;
-    std::function<void(GameComponent&, const Arg&)> call;
+    // The member function, kept as bytes and called through a thunk made for its exact type: a
+    // plain function pointer call, no std::function on the hot path of delayed calls.
+    using Thunk = void (*)(const OpInfo& self, GameComponent& c, const Arg& a);
+    Thunk thunk = nullptr;
+    alignas(std::max_align_t) unsigned char target[2 * sizeof(void*)] = {};
 
     // Calls with `arg` when its kind matches; an operation without an argument ignores any.
-    void invoke(GameComponent& c, const Arg& a) const { call(c, a); }
+    void invoke(GameComponent& c, const Arg& a) const { thunk(*this, c, a); }
     bool accepts(const Arg& a) const { return arg == ArgKind::None || a.kind == arg; }
 };
 
@@ -238,9 +244,13 @@ class ClassBuilder {
     template <class R, class C>
     ClassBuilder& op(std::string_view name, R (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
-        add_op(name, ArgKind::None, std::is_same_v<R, Routine>, [fn](GameComponent& c, const Arg&) {
-            finish<R>(c, [&] { return (static_cast<T&>(c).*fn)(); });
-        });
+        using Fn = R (C::*)();
+        OpInfo& o = add_op(name, ArgKind::None, std::is_same_v<R, Routine>);
+        keep(o, fn);
+        o.thunk = [](const OpInfo& self, GameComponent& c, const Arg&) {
+            const Fn f = kept<Fn>(self);
+            finish<R>(c, [&] { return (static_cast<T&>(c).*f)(); });
+        };
         return *this;
     }
     template <class R, class C, class A>
@@ -254,19 +264,23 @@ class ClassBuilder {
         static_assert(kind != ArgKind::String || std::is_same_v<Plain, std::string> ||
                           std::is_same_v<Plain, std::string_view>,
                       "operations take nothing, bool, int, float or a string");
-        add_op(name, kind, std::is_same_v<R, Routine>, [fn](GameComponent& c, const Arg& a) {
+        using Fn = R (C::*)(A);
+        OpInfo& o = add_op(name, kind, std::is_same_v<R, Routine>);
+        keep(o, fn);
+        o.thunk = [](const OpInfo& self, GameComponent& c, const Arg& a) {
+            const Fn f = kept<Fn>(self);
             finish<R>(c, [&] {
                 if constexpr (kind == ArgKind::Bool) {
-                    return (static_cast<T&>(c).*fn)(a.b);
+                    return (static_cast<T&>(c).*f)(a.b);
                 } else if constexpr (kind == ArgKind::Int) {
-                    return (static_cast<T&>(c).*fn)(a.i);
+                    return (static_cast<T&>(c).*f)(a.i);
                 } else if constexpr (kind == ArgKind::Float) {
-                    return (static_cast<T&>(c).*fn)(a.f);
+                    return (static_cast<T&>(c).*f)(a.f);
                 } else {
-                    return (static_cast<T&>(c).*fn)(Plain(a.s));
+                    return (static_cast<T&>(c).*f)(Plain(a.s));
                 }
             });
-        });
+        };
         return *this;
     }
 
@@ -274,15 +288,26 @@ class ClassBuilder {
     template <class R, class F>
     static void finish(GameComponent& c, F&& f);
 
-    void add_op(std::string_view name, ArgKind arg, bool routine,
-                std::function<void(GameComponent&, const Arg&)> call) {
+    OpInfo& add_op(std::string_view name, ArgKind arg, bool routine) {
         OpInfo o;
         o.name = std::string(name);
         o.id = NameId::intern(name);
         o.arg = arg;
         o.is_routine = routine;
-        o.call = std::move(call);
         info_.ops.push_back(std::move(o));
+        return info_.ops.back();
+    }
+
+    template <class Fn>
+    static void keep(OpInfo& o, Fn fn) {
+        static_assert(sizeof(Fn) <= sizeof(o.target) && std::is_trivially_copyable_v<Fn>);
+        std::memcpy(o.target, &fn, sizeof(Fn));
+    }
+    template <class Fn>
+    static Fn kept(const OpInfo& o) {
+        Fn fn;
+        std::memcpy(&fn, o.target, sizeof(Fn));
+        return fn;
     }
 
     ClassInfo& info_;
