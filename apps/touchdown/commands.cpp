@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "apps/touchdown/scenario.h"
-#include "engine/scene/inspector.h"
+#include "engine/scene/tree_dump.h"
 #include "engine/scene/scene_file.h"
 
 namespace touchdown {

@@ -88,14 +88,10 @@ void Button::update() {
     if (!r) return;
     if (finger_ < 0) {
         if (!can_run()) return;
-        for (int i = 0; i < input->touch_count(); ++i) {
-            const Touch& t = input->touch(i);
-            if (t.phase == TouchPhase::Began && r->contains(t.position)) {
-                finger_ = t.finger_id;
-                bool ran = false;
-                fire(ButtonEvent::PointerDown, ran);
-                return;
-            }
+        if (const Touch* t = touch_began_inside(*input, *r)) {
+            finger_ = t->finger_id;
+            bool ran = false;
+            fire(ButtonEvent::PointerDown, ran);
         }
         return;
     }

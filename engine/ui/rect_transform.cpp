@@ -1,6 +1,8 @@
 // Screen rectangles through the chain of scaled ancestors.
 #include "engine/ui/rect_transform.h"
 
+#include "engine/input/input.h"
+
 #include <algorithm>
 
 #include "engine/core/world.h"
@@ -42,6 +44,14 @@ RectTransform* find_rect_transform(const GameComponent& self, ComponentHandle& c
     auto* r = self.get_component<RectTransform>();
     if (r) cache = r->handle();
     return r;
+}
+
+const Touch* touch_began_inside(const Input& input, const RectTransform& rect) {
+    for (int i = 0; i < input.touch_count(); ++i) {
+        const Touch& t = input.touch(i);
+        if (t.phase == TouchPhase::Began && rect.contains(t.position)) return &t;
+    }
+    return nullptr;
 }
 
 }  // namespace td

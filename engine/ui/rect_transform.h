@@ -42,4 +42,9 @@ class RectTransform : public GameComponent {
 // The RectTransform on `self`'s object, remembered in `cache` so later calls skip the search.
 RectTransform* find_rect_transform(const GameComponent& self, ComponentHandle& cache);
 
+class Input;
+struct Touch;
+// The first touch of this frame that began inside `rect`, or null: how a widget latches a finger.
+const Touch* touch_began_inside(const Input& input, const RectTransform& rect);
+
 }  // namespace td

@@ -163,13 +163,9 @@ void ScrollView::follow_touches() {
     if (finger_ < 0) {
         const RectTransform* r = find_rect_transform(*this, rect_cache_);
         if (!r) return;
-        for (int i = 0; i < input->touch_count(); ++i) {
-            const Touch& t = input->touch(i);
-            if (t.phase == TouchPhase::Began && r->contains(t.position)) {
-                finger_ = t.finger_id;
-                begin_drag(t.position);
-                return;
-            }
+        if (const Touch* t = touch_began_inside(*input, *r)) {
+            finger_ = t->finger_id;
+            begin_drag(t->position);
         }
         return;
     }

@@ -11,7 +11,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/scene/field_value.h"
-#include "engine/scene/inspector.h"
+#include "engine/scene/tree_dump.h"
 
 namespace td::test {
 namespace {

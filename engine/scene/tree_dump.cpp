@@ -1,5 +1,5 @@
-// The inspector dump, written through the class registry's field descriptions.
-#include "engine/scene/inspector.h"
+// The object tree dump, written through the class registry's field descriptions.
+#include "engine/scene/tree_dump.h"
 
 #include <nlohmann/json.hpp>
 #include <ostream>

@@ -1,4 +1,4 @@
-// The inspector dump: the object tree of a world as text, with every component's reflected
+// The tree dump: the object tree of a world as text, with every component's reflected
 // fields and their current values, for the command line and for test failure messages.
 #pragma once
 
