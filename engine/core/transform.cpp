@@ -19,6 +19,9 @@ std::uint64_t Transform::chain_stamp() const {
 }
 
 void Transform::refresh() const {
+    // Nothing anywhere has changed since the last check: no need to walk the chain.
+    if (checked_at_ == clock_) return;
+    checked_at_ = clock_;
     const std::uint64_t now = chain_stamp();
     if (cached_at_ == now) return;
     if (const Transform* p = parent()) {

@@ -75,6 +75,7 @@ class Transform {
     static inline std::uint64_t clock_ = 0;
     std::uint64_t stamp_ = ++clock_;
     mutable std::uint64_t cached_at_ = 0;
+    mutable std::uint64_t checked_at_ = 0;  // the clock when the cache was last found current
     mutable Vec3 world_position_{0, 0, 0};
     mutable Quat world_rotation_ = Quat::identity();
     mutable Vec3 world_scale_{1, 1, 1};
