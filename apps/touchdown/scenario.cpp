@@ -169,16 +169,24 @@ void step_call(ScenarioRun& run, const json& v, const json&) {
     op.invoke(*c, a);
 }
 
+// A "[path:]Class.field" key and the value a script gives it, both checked before anything runs.
+std::pair<MemberRef, const td::FieldInfo&> checked_field(const ScenarioRun& run, const std::string& key,
+                                                         const json& value) {
+    MemberRef ref = MemberRef::parse(run, key);
+    const td::FieldInfo& f = run.field_named(*ref.cls, ref.member);
+    try {
+        td::check_field_value(f, value);
+    } catch (const td::FieldValueError& e) {
+        throw ScenarioError(key + ": " + e.what());
+    }
+    return {std::move(ref), f};
+}
+
 void step_set(ScenarioRun& run, const json& v, const json&) {
     if (!v.is_object()) throw ScenarioError("expected {\"Class.field\": value}, got " + shown(v));
     for (auto& [key, value] : v.items()) {
-        const MemberRef ref = MemberRef::parse(run, key);
-        const td::FieldInfo& f = run.field_named(*ref.cls, ref.member);
-        try {
-            td::check_field_value(f, value);
-        } catch (const td::FieldValueError& e) {
-            throw ScenarioError(key + ": " + e.what());
-        }
+        const auto [ref, field] = checked_field(run, key, value);
+        const td::FieldInfo& f = field;
         td::GameComponent* c = f.is_static ? nullptr : ref.component(run, false);
         run.count_check();
         if (!f.is_static && !c) {
@@ -289,13 +297,8 @@ void cond_activity(const ScenarioRun& run, const json& v, std::vector<Condition>
 void cond_field(const ScenarioRun& run, const json& v, std::vector<Condition>& out) {
     if (!v.is_object()) throw ScenarioError("\"field\" expects {\"Class.field\": value}, got " + shown(v));
     for (auto& [key, value] : v.items()) {
-        const MemberRef ref = MemberRef::parse(run, key);
-        const td::FieldInfo& f = run.field_named(*ref.cls, ref.member);
-        try {
-            td::check_field_value(f, value);
-        } catch (const td::FieldValueError& e) {
-            throw ScenarioError(key + ": " + e.what());
-        }
+        const auto [ref, field] = checked_field(run, key, value);
+        const td::FieldInfo& f = field;
         Condition c;
         c.expected = key + " = " + shown(value);
         c.holds = [ref, &f, value](const ScenarioRun& r, std::string& found) {

@@ -112,59 +112,42 @@ struct ClassInfo {
 namespace detail {
 
 template <class T>
-struct ValueKindOf;
-template <>
-struct ValueKindOf<bool> {
-    static constexpr ValueKind value = ValueKind::Bool;
-};
-template <>
-struct ValueKindOf<int> {
-    static constexpr ValueKind value = ValueKind::Int;
-};
-template <>
-struct ValueKindOf<float> {
-    static constexpr ValueKind value = ValueKind::Float;
-};
-template <>
-struct ValueKindOf<std::string> {
-    static constexpr ValueKind value = ValueKind::String;
-};
-template <>
-struct ValueKindOf<Vec2> {
-    static constexpr ValueKind value = ValueKind::Vec2;
-};
-template <>
-struct ValueKindOf<Vec3> {
-    static constexpr ValueKind value = ValueKind::Vec3;
-};
-template <>
-struct ValueKindOf<Color> {
-    static constexpr ValueKind value = ValueKind::Color;
-};
-template <>
-struct ValueKindOf<Quat> {
-    static constexpr ValueKind value = ValueKind::Quat;
-};
-template <>
-struct ValueKindOf<SceneObject*> {
-    static constexpr ValueKind value = ValueKind::Object;
-};
-
-template <class T>
 struct IsVector : std::false_type {};
 template <class E, class A>
 struct IsVector<std::vector<E, A>> : std::true_type {
     using element = E;
 };
 
+template <class>
+inline constexpr bool kAlwaysFalse = false;
+
 template <class E>
 constexpr ValueKind kind_of() {
-    if constexpr (std::is_pointer_v<E> && !std::is_same_v<E, SceneObject*>) {
+    if constexpr (std::is_same_v<E, bool>) {
+        return ValueKind::Bool;
+    } else if constexpr (std::is_same_v<E, int>) {
+        return ValueKind::Int;
+    } else if constexpr (std::is_same_v<E, float>) {
+        return ValueKind::Float;
+    } else if constexpr (std::is_same_v<E, std::string>) {
+        return ValueKind::String;
+    } else if constexpr (std::is_same_v<E, Vec2>) {
+        return ValueKind::Vec2;
+    } else if constexpr (std::is_same_v<E, Vec3>) {
+        return ValueKind::Vec3;
+    } else if constexpr (std::is_same_v<E, Color>) {
+        return ValueKind::Color;
+    } else if constexpr (std::is_same_v<E, Quat>) {
+        return ValueKind::Quat;
+    } else if constexpr (std::is_same_v<E, SceneObject*>) {
+        return ValueKind::Object;
+    } else if constexpr (std::is_pointer_v<E>) {
         static_assert(std::is_base_of_v<GameComponent, std::remove_pointer_t<E>>,
                       "pointer fields must point to a SceneObject or a component");
         return ValueKind::Component;
     } else {
-        return ValueKindOf<E>::value;
+        static_assert(kAlwaysFalse<E>,
+                      "fields are bool, int, float, string, Vec2, Vec3, Color, Quat or references");
     }
 }
 
