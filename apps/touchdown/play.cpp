@@ -83,7 +83,8 @@ int play_game(const Options& given, const PlayConfig& config, std::ostream& out,
             return 1;
         }
         const double game_start = engine->time().time;
-        for (int mission = 1; mission + 1 < engine->scenes().count(); ++mission) {
+        for (int mission = 1; mission + 1 < engine->scenes().count() && mission <= config.last_mission;
+             ++mission) {
             const int scene = mission + 1;
             game::shared().store.plane_number = config.aircraft;
             if (!game::sliderMgr::load_through_loader(engine->world(), scene)) {

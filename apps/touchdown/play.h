@@ -12,6 +12,7 @@ struct PlayConfig {
     int aircraft = 0;
     double mission_time_limit = 300.0;  // game seconds before an unfinished mission counts as failed
     bool json = false;
+    int last_mission = 21;  // the road stops after this mission
 };
 
 // Runs in `options.data_dir` (a fresh temporary one when empty). 0 when every mission flown was
