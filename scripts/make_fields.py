@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the playing fields of the 21 missions (content/scenes/missionNN.json) and their table
-(content/scenes/MISSIONS.md) from the mission list below.
+"""Writes the playing fields of missions 2 to 21 (content/scenes/missionNN.json) and the table of
+all 21 (content/scenes/MISSIONS.md) from the mission list below.
 
 Every field is built from the shared prefabs in content/prefabs: the canvas, the mission core, the
 flight interface, the aircraft fleet, the cameras and the field pieces (ground, sea, runway,
@@ -409,13 +409,27 @@ MISSIONS = {
              obstacles=[("tower", 1, 0.45, 50, 80), ("tower", 1, 0.75, -50, 80), ("bridge", 2, 0.5, 0, 48),
                         ("crane", 2, 0.25, 50), ("ship", 3, 0.4, 50, 0), ("ship", 3, 0.7, -50, 0)],
              corridor=30,
-             task="Everything at once: towers, a bridge, cranes and ships, then a stop on the small rig helideck."),
+             task="Everything at once: towers, a bridge, cranes and ships, then a stop on the rig helideck far out at sea."),
+}
+
+
+# Mission 1 is hand-made (content/scenes/mission01.json); its row of the table.
+MISSION_1_ROW = ("| 1 | Home airfield | 940 m, hill, sea nearby | airfield runway | throttle tutorial | Push the throttle up to "
+                 "take off (the hand shows how), pass the four sprites and land back on the runway. |")
+
+LANDINGS = {
+    "runway": "airfield strip",
+    "island": "island airstrip",
+    "rooftop": "rooftop helipad (stop on it)",
+    "ship": "ship's landing deck (stop on it)",
+    "rig": "oil rig helideck (stop on it)",
+    "tower": "gate on top of the control tower (fly through it)",
 }
 
 
 def table_row(n, m):
     route = m["route"]
-    length = sum(route.leg_length(i) for i in range(5))
+    length = route_length(m)
     kinds = sorted({o[0] for o in m.get("obstacles", [])})
     extra = []
     if m.get("time"):
@@ -426,13 +440,28 @@ def table_row(n, m):
         extra.append("airborne start")
     if m.get("demo"):
         extra.append("throttle tutorial")
+    if m.get("corridor"):
+        extra.append("route zones %d m apart" % (2 * m["corridor"]))
     return "| %d | %s | %d m, %s | %s | %s | %s |" % (
         n, m["place"], round(length / 10) * 10, ", ".join(kinds) if kinds else "open country",
-        m["landing"], ", ".join(extra) if extra else "-", m["task"])
+        LANDINGS[m["landing"]], ", ".join(extra) if extra else "-", m["task"])
+
+
+TABLE_HEAD = """# The 21 missions
+
+Written by scripts/make_fields.py together with the mission scenes (mission 1 is hand-made); do
+not edit by hand. Every mission has four checkpoint sprites (the first two shown at the start,
+the next two revealed as they are passed), a reward ring, a mission area and a fuel tank sized for
+its route. Route: length from the start through the four sprites to the landing target, and what
+stands along it. Stars: four sprites give three stars.
+
+| Mission | Place | Route | Landing | Kind | What the player must do |
+|---|---|---|---|---|---|
+"""
 
 
 def main():
-    rows = []
+    rows = [MISSION_1_ROW]
     for n, m in sorted(MISSIONS.items()):
         if m is None:
             continue
@@ -441,7 +470,8 @@ def main():
             json.dump(doc, f, indent=2)
             f.write("\n")
         rows.append(table_row(n, m))
-    print("\n".join(rows))
+    with open(os.path.join(SCENES, "MISSIONS.md"), "w") as f:
+        f.write(TABLE_HEAD + "\n".join(rows) + "\n")
 
 
 if __name__ == "__main__":
