@@ -135,7 +135,8 @@ def build(m):
     elif landing == "rooftop":
         field.add("field_rooftop_pad", (tx, 0, tz), th)
     elif landing == "ship":
-        field.add("field_ship", (tx, 0, tz), th)
+        # The landing ship's deck carries the aircraft; an obstacle ship's deck is scenery.
+        field.add("field_ship", (tx, 0, tz), th, label="LandingShip", overrides={"Deck": {"tag": "Untagged"}})
         field.add("field_ship_pad", (tx, 13, tz), th)
     elif landing == "rig":
         field.add("field_rig", (tx, 0, tz), th)
