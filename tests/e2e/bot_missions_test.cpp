@@ -125,7 +125,7 @@ TEST_F(BotMissions, AFieldWithoutALandingTargetCannotBeFlown) {
     const auto r = touchdown::fly_mission(options("nofield", content), 2, 0);
     EXPECT_FALSE(r.complete);
     EXPECT_TRUE(r.cannot_fly);
-    EXPECT_NE(r.reason.find("no finish zone or landing pad"), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find("mission02.json: no finish zone"), std::string::npos) << r.reason;
     EXPECT_EQ(r.frames, 0u);
 
     std::ostringstream out, err;
@@ -133,6 +133,24 @@ TEST_F(BotMissions, AFieldWithoutALandingTargetCannotBeFlown) {
     const auto j = json::parse(out.str());
     EXPECT_EQ(j.at("outcome"), "cannot be flown");
     EXPECT_EQ(j.at("reason"), r.reason);
+}
+
+TEST_F(BotMissions, AFieldThatFailsItsStructuralCheckIsNotFlown) {
+    const fs::path content = content_with(4, [](json& d) {
+        object_named(object_named(d["objects"], "Field")["children"], "Ground")["tag"] = "Untagged";
+    });
+    const auto r = touchdown::fly_mission(options("untagged", content), 4, 0);
+    EXPECT_TRUE(r.cannot_fly);
+    EXPECT_EQ(r.frames, 0u);
+    EXPECT_NE(r.reason.find("mission04.json: object \"Field/Ground\", field \"tag\""), std::string::npos)
+        << r.reason;
+
+    const fs::path unreadable = content_with(5, [](json& d) {
+        d["objects"].push_back({{"prefab", "no_such_piece"}});
+    });
+    const auto u = touchdown::fly_mission(options("unreadable", unreadable), 5, 0);
+    EXPECT_TRUE(u.cannot_fly);
+    EXPECT_NE(u.reason.find("no_such_piece"), std::string::npos) << u.reason;
 }
 
 TEST_F(BotMissions, ATimerTooShortFailsTheFlightAndSaysSo) {
