@@ -66,6 +66,7 @@ class ScrollRectSnap : public td::GameComponent {
     bool screen_fwd = true;
     bool screen_bkw = true;
     float scrol_cash = -1.0f;
+    bool was_dragging_ = false;
 };
 
 }  // namespace game

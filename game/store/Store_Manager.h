@@ -204,7 +204,15 @@ class Store_Manager : public td::GameComponent {
     void write_cash_labels();
     void refresh_covers();
     bool video_ready();
-    bool page_reward(std::string_view key, td::SceneObject* cover, const std::string& url);
+    struct PageReward {
+        std::string_view key;
+        td::SceneObject* cover;
+        const std::string& url;
+        int amount;
+        bool coins;  // coins instead of life cash
+        bool save;   // ask the store to save at once
+    };
+    void page_reward(const PageReward& r);
     void read_last_time();
     void store_last_time(const td::LocalDateTime& t);
     td::LocalDateTime device_now() const;
