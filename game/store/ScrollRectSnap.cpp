@@ -22,6 +22,7 @@ void ScrollRectSnap::describe(td::ClassBuilder<ScrollRectSnap>& c) {
     c.field("index1", &ScrollRectSnap::index1);
     c.field("next_btn", &ScrollRectSnap::next_btn);
     c.field("previous_btn", &ScrollRectSnap::previous_btn);
+    c.field("content", &ScrollRectSnap::content);
     c.op("NextItem", &ScrollRectSnap::NextItem);
     c.op("PreviousItem", &ScrollRectSnap::PreviousItem);
     c.op("OnDrag", &ScrollRectSnap::OnDrag);
@@ -80,12 +81,34 @@ void ScrollRectSnap::set_up() {
     }
 }
 
+void ScrollRectSnap::collect_content() {
+    if (content_collected_ || !content) return;
+    content_collected_ = true;
+    std::vector<td::SceneObject*> pending{content};
+    while (!pending.empty()) {
+        td::SceneObject* o = pending.back();
+        pending.pop_back();
+        if (auto* r = o->get_component<td::RectTransform>()) placed_.push_back({r->handle(), r->position.x});
+        for (td::SceneObject* child : o->children()) pending.push_back(child);
+    }
+}
+
+void ScrollRectSnap::move_content() {
+    if (placed_.empty() || !scroll) return;
+    const float offset = position() * scroll->scroll_range().x;
+    for (const Placed& p : placed_)
+        if (auto* r = static_cast<td::RectTransform*>(world().resolve(p.rect)))
+            r->position.x = p.base_x - offset;
+}
+
 void ScrollRectSnap::on_enable() {
+    collect_content();
     set_up();
     if (scrol_cash != -1.0f) {
         targetH = scrol_cash;
         if (scroll) scroll->set_horizontal_position(scrol_cash);
     }
+    move_content();
 }
 
 void ScrollRectSnap::on_start() {
@@ -175,6 +198,7 @@ void ScrollRectSnap::update() {
                            s.z + (goal - s.z) * kScaleEase};
         }
     }
+    move_content();
     if (points.empty() || stepSize <= 0.0f) return;
     const int n = FindNearest(position(), points);
     // Rounded rather than raised: the quotient is a whole number but for float error.

@@ -32,6 +32,10 @@ class ScrollRectSnap : public td::GameComponent {
     float index1 = 1.0f;
     td::SceneObject* next_btn = nullptr;
     td::SceneObject* previous_btn = nullptr;
+    // The object holding the pages. The engine's scroll view keeps only its positions, so the
+    // carousel moves the rectangles below `content` with it, so that a tap lands on the card it
+    // shows. Their rectangles in the scene are laid out for position 0.
+    td::SceneObject* content = nullptr;
 
     static void describe(td::ClassBuilder<ScrollRectSnap>& c);
 
@@ -54,6 +58,8 @@ class ScrollRectSnap : public td::GameComponent {
     void set_up();
     float position() const;
     void play_button_sound();
+    void collect_content();
+    void move_content();
 
     float scrollSpeedLst = 1.0f;
     float stepSize = 0.0f;
@@ -67,6 +73,12 @@ class ScrollRectSnap : public td::GameComponent {
     bool screen_bkw = true;
     float scrol_cash = -1.0f;
     bool was_dragging_ = false;
+    struct Placed {
+        td::ComponentHandle rect;
+        float base_x;
+    };
+    std::vector<Placed> placed_;
+    bool content_collected_ = false;
 };
 
 }  // namespace game
