@@ -3,6 +3,14 @@
 // aircraft in the process-wide plane_number that mission scenes read, and adds to both balances
 // outside missions: the six-minute life-cash bonus, rewarded videos, one-time page visits and the
 // direct grants of the offer dialogs.
+//
+// The menu scene includes content/prefabs/store_panel.json at its root under the name "Store"
+// (its buttons call "Store/StoreManager"). The prefab holds this component, the seven showcase
+// models, the store panel "StorePanel" (with the carousel "StorePanel/Carousel") and the overlays
+// "LifeOffer", "CoinOffer", "Social", "AlertCash" and "NetError". The scene fills in what lies
+// outside it: `level`, `level_Accessories_percent`, `life_cash_menu`, `life_cash_Levels` and the
+// other two `cash_Menu` labels. Widgets do not block the taps of widgets beneath them, so the
+// overlays keep their buttons within x 440-840, y 300-620, where the store panel has none.
 #pragma once
 
 #include <array>
