@@ -6,13 +6,11 @@
 #include "game/ads/callVideoAd.h"
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
-#include "game/flight/HeliController.h"
-#include "game/flight/collisionDetect.h"
-#include "game/flight/rayCast.h"
 #include "game/flight/AccelerometerCalibrator.h"
 #include "game/flight/Aircraft_Handle.h"
 #include "game/flight/CamController.h"
 #include "game/flight/CockpitCam.h"
+#include "game/flight/HeliController.h"
 #include "game/flight/SmoothFollowBB.h"
 #include "game/flight/SmoothFollowBB1.h"
 #include "game/flight/SmoothFollowCSharp.h"
@@ -20,10 +18,12 @@
 #include "game/flight/animateArrow.h"
 #include "game/flight/blink.h"
 #include "game/flight/boostbtn.h"
+#include "game/flight/collisionDetect.h"
 #include "game/flight/indictorDir.h"
 #include "game/flight/lockRot.h"
 #include "game/flight/ochko.h"
 #include "game/flight/pessedBrake.h"
+#include "game/flight/rayCast.h"
 #include "game/flight/rotate_cam.h"
 #include "game/flight/rotate_me.h"
 #include "game/flight/speedometer.h"
@@ -31,8 +31,8 @@
 #include "game/loading/sliderMgr.h"
 #include "game/menu/LocolizeTest.h"
 #include "game/menu/Menu_Manager.h"
-#include "game/mission/Fuel_count_down.h"
 #include "game/mission/Follow_Checkpoints.h"
+#include "game/mission/Fuel_count_down.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/ParrotWaypoints.h"
 #include "game/mission/WayPoint.h"
@@ -43,6 +43,8 @@
 #include "game/mission/plane_activator.h"
 #include "game/mission/segal_mov.h"
 #include "game/mission/triggerEnterRing.h"
+#include "game/store/ScrollRectSnap.h"
+#include "game/store/Store_Manager.h"
 
 namespace game {
 
@@ -50,6 +52,9 @@ void register_game_classes() {
     auto& r = td::ClassRegistry::global();
     // Mission flow.
     r.add<Game_Manager>("Game_Manager");
+    // Store and rewards.
+    r.add<Store_Manager>("Store_Manager");
+    r.add<ScrollRectSnap>("ScrollRectSnap");
     r.add<Fuel_count_down>("Fuel_count_down");
     r.add<disable_this>("disable_this");
     r.add<destroyThis>("destroyThis");
