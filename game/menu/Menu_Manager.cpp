@@ -925,7 +925,8 @@ td::Routine Menu_Manager::print_text() {
             if (unit + 1 == l.units && label && shown(levelsDialogue))
                 label->text.append(letters, i, l.bytes);
             co_await td::next_frame();
-            co_await td::seconds(letterPause);
+            // A zero pause adds no frame of its own: one letter per frame.
+            if (letterPause > 0.0f) co_await td::seconds(letterPause);
         }
         i += l.bytes;
     }
