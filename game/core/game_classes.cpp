@@ -29,6 +29,8 @@
 #include "game/flight/speedometer.h"
 #include "game/loading/SplashManager.h"
 #include "game/loading/sliderMgr.h"
+#include "game/menu/LocolizeTest.h"
+#include "game/menu/Menu_Manager.h"
 #include "game/mission/Follow_Checkpoints.h"
 #include "game/mission/Fuel_count_down.h"
 #include "game/mission/Game_Manager.h"
@@ -87,6 +89,9 @@ void register_game_classes() {
     // Loading.
     r.add<sliderMgr>("sliderMgr");
     r.add<SplashManager>("SplashManager");
+    // Menu: panels, mission selection and briefing, language switch.
+    r.add<Menu_Manager>("Menu_Manager");
+    r.add<LocolizeTest>("LocolizeTest");
     // Audio.
     r.add<PlaySound>("PlaySound");
     r.add<MyAudioSettings>("MyAudioSettings");
