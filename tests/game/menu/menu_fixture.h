@@ -31,7 +31,7 @@ inline constexpr float kMenuFrame = 1.0f / 60.0f;
 inline constexpr int kMenuScene = 1;
 
 class MenuTest : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override { new_process(); }
     void TearDown() override {
         engine_.reset();
