@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,11 +31,24 @@ inline constexpr float kMenuFrame = 1.0f / 60.0f;
 inline constexpr int kMenuScene = 1;
 
 class MenuTest : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override { new_process(); }
     void TearDown() override {
         engine_.reset();
         reset_shared_state();
+        if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_);
+    }
+
+    // Gives the engine a store kept in a file of a temporary folder of this test; returns the file.
+    std::filesystem::path use_file_store() {
+        if (temp_dir_.empty()) {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "td-menu-XXXXXX").string();
+            if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "no temporary folder";
+            temp_dir_ = tmpl;
+        }
+        const auto file = temp_dir_ / "store.dat";
+        engine_->set_store(td::SettingsStore::open(file, [](std::string_view) {}));
+        return file;
     }
 
     // A fresh process: class-wide values at their start, an empty store in memory.
@@ -112,6 +127,7 @@ class MenuTest : public ::testing::Test {
   private:
     std::unique_ptr<td::Engine> engine_;
     td::ScriptedInput* input_ = nullptr;
+    std::filesystem::path temp_dir_;
 };
 
 }  // namespace game::test

@@ -144,9 +144,10 @@ TEST_F(MissionSelection, ADueFeeAboveTheLifeCashOpensTheOfferAndLoadsNothing) {
         m.load_level();
         EXPECT_EQ(m.loading->active_self(), c.loads);
         EXPECT_EQ(m.ad_life_dialogue->active_self(), !c.loads);
-        run(2.1);
+        run(1.9);
+        EXPECT_EQ(store().get_int(keys::health_Index), c.life) << "the menu charges nothing";
+        run(0.2);
         EXPECT_EQ(sliderMgr::levelIndex, c.loads ? c.mission + 1 : 1);
-        EXPECT_EQ(store().get_int(keys::health_Index), c.life);
     }
 }
 
