@@ -82,10 +82,10 @@ constexpr float kCoastPerPace = 0.8f;
 constexpr float kCoastMargin = 0.0f;
 constexpr float kClimbRate = 3.0f;
 // Obstacles: rays ahead over this many seconds of flight, raised in steps until clear.
-constexpr float kLookAheadSeconds = 6.0f;
-constexpr float kMinLookAhead = 60.0f;
-constexpr float kClearanceStep = 8.0f;
-constexpr float kClearanceMargin = 10.0f;
+constexpr float kLookAheadSeconds = 10.0f;  // long enough to climb 25 units at the climb rate
+constexpr float kMinLookAhead = 100.0f;
+constexpr float kClearanceStep = 5.0f;
+constexpr float kClearanceMargin = 6.0f;
 constexpr float kHighestClimb = 140.0f;
 constexpr int kClimbHoldFrames = 240;
 constexpr float kLinedUpOffset = 8.0f;   // metres off the runway line
