@@ -20,6 +20,7 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/math/scalar.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
@@ -48,6 +49,7 @@ constexpr int kTapCooldownFrames = 30;
 
 constexpr const char* kFinishZoneTag = "srazufin";
 constexpr const char* kLandingPadTag = "landstay";
+constexpr const char* kRouteZoneTag = "box_Trig";
 
 // Flight tuning, in the aircraft's own terms: degrees of heading per second per unit of smoothed
 // stick x and unit speed, and degrees of pitch per unit of smoothed stick y at flying speed.
@@ -88,6 +90,11 @@ constexpr float kClearanceStep = 5.0f;
 constexpr float kClearanceMargin = 6.0f;
 constexpr float kHighestClimb = 140.0f;
 constexpr int kClimbHoldFrames = 240;
+// Route zones: where the aircraft will be this far ahead is probed, and a zone there is steered
+// away from.
+constexpr float kZoneLookAheadSeconds = 2.5f;
+constexpr float kZoneProbeRadius = 6.0f;
+constexpr float kZoneSteer = 0.5f;
 constexpr float kLinedUpOffset = 8.0f;   // metres off the runway line
 constexpr float kLinedUpHeading = 8.0f;  // degrees off the runway heading
 constexpr float kDescentRate = 2.5f;
@@ -354,6 +361,22 @@ float BotPilot::clear_height(float wanted) {
     return climb_frames_ > 0 ? std::max(wanted, climb_height_) : wanted;
 }
 
+float BotPilot::keep_out_of_route_zones(float x) {
+    if (!physics_ || ground_speed_ < 1.0f) return x;
+    const float rad = heading_ / kRadToDeg;
+    const td::Vec3 ahead{std::sin(rad), 0.0f, std::cos(rad)};
+    const td::Vec3 probe = position_ + ahead * (ground_speed_ * kZoneLookAheadSeconds);
+    physics_->overlap_sphere(probe, kZoneProbeRadius, nearby_, td::kAllLayers, true);
+    for (const td::Collider* c : nearby_) {
+        if (!c->is_trigger || !c->object().compare_tag(kRouteZoneTag)) continue;
+        // Turn away from the side the zone lies on.
+        const td::Vec3 to = c->object().transform().position() - position_;
+        const float side = ahead.x * to.z - ahead.z * to.x;  // positive: the zone is on the left
+        return td::clamp(x + (side > 0.0f ? kZoneSteer : -kZoneSteer), -1.0f, 1.0f);
+    }
+    return x;
+}
+
 void BotPilot::move_stick(float x, float y) {
     const td::Vec2 at{stick_centre_.x + x * stick_travel_, stick_centre_.y + y * stick_travel_};
     touches_->hold(kStickFinger, at);
@@ -432,7 +455,7 @@ void BotPilot::step() {
                 leg_start_ = position_;
                 target_number_ = next->number;
             }
-            x = steer_toward(lead_point(target, leg_start_, following_point(*next)));
+            x = keep_out_of_route_zones(steer_toward(lead_point(target, leg_start_, following_point(*next))));
             const bool rolling = ground_speed_ < kRotateSpeed && phase_ == Phase::Takeoff;
             y = rolling ? 0.0f : hold_height(clear_height(target.y), kClimbRate);
             if (position_.y > 5.0f) phase_ = Phase::Route;
@@ -451,7 +474,7 @@ void BotPilot::step() {
             if (on_line || td::length(td::Vec3{to_gate.x, 0.0f, to_gate.z}) < kGateReach) {
                 phase_ = Phase::Final;
             }
-            x = steer_toward(on_line ? on_final(along + kApproachLead) : gate);
+            x = keep_out_of_route_zones(steer_toward(on_line ? on_final(along + kApproachLead) : gate));
             y = hold_height(clear_height(cruise), kClimbRate);
             if (gear_down && gear_free && position_.y > kGearUpHeight && shown(gear_button_))
                 tap(gear_button_);

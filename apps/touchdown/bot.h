@@ -16,6 +16,7 @@
 namespace td {
 class Engine;
 class Input;
+class Collider;
 class PhysicsWorld;
 class ScriptedInput;
 class SceneObject;
@@ -86,6 +87,8 @@ class BotPilot {
     float hold_height(float height, float max_rate) const;
     // The lowest height, at least `wanted`, that the forward ray casts find clear ahead.
     float clear_height(float wanted);
+    // Stick x turned away from a route zone the aircraft is about to fly into.
+    float keep_out_of_route_zones(float x);
     // Signed distance along the final line from the target (negative before it) and off it.
     float along_final() const;
     float off_final() const;
@@ -113,6 +116,7 @@ class BotPilot {
     td::SceneObject* refuel_button_ = nullptr;
     td::SceneObject* route_alert_ = nullptr;
     std::vector<Checkpoint> checkpoints_;
+    std::vector<td::Collider*> nearby_;     // reused by the route-zone probe
     td::Vec3 target_;                       // the landing target's centre
     td::Vec3 final_dir_{0.0f, 0.0f, 1.0f};  // its heading, level
     float final_height_ = 0.0f;             // height flown over the target

@@ -92,6 +92,7 @@ TEST_F(BotMissions, AircraftZeroCompletesEveryMissionWithAllSpritesAndThreeStars
         EXPECT_EQ(r.sprites, 4);
         EXPECT_EQ(r.stars, 3);
         EXPECT_EQ(r.coins, 10000);
+        EXPECT_EQ(r.route_alerts, 0) << "a good flight stays out of the route zones";
         if (is_timed(m)) {
             ++timed;
             EXPECT_GT(r.time_left, kTimeToSpare);
