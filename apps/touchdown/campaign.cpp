@@ -132,6 +132,7 @@ class Driver {
     std::uint64_t frames_ = 0;
     CampaignResult result_;
     long long earned_in_menu_ = 0;  // life cash from taps (videos, pages) during this menu visit
+    int life_at_menu_ = 0;
 };
 
 // ---- the menu ----
@@ -296,6 +297,8 @@ bool Driver::start_mission(int mission, CampaignMission& row) {
         }
     }
     row.aircraft = Store_Manager::plane_number;
+    // Whatever else the life cash gained in the menu came from the timed bonus.
+    result_.economy.bonus_life += std::max(0LL, life() - life_at_menu_ - earned_in_menu_);
     if (!tap("Menu_Manager", "load_level")) {
         row.reason = "the start button is not on the screen";
         return false;
@@ -398,10 +401,8 @@ CampaignResult Driver::run() {
         row.mission = mission;
         wait(0.5);
         earned_in_menu_ = 0;
-        const int life_at_menu = life();
+        life_at_menu_ = life();
         const bool started = start_mission(mission, row);
-        // Whatever else the life cash gained in the menu came from the timed bonus.
-        result_.economy.bonus_life += std::max(0LL, life() - life_at_menu - earned_in_menu_);
         if (!started) {
             row.outcome = "unreachable";
             result_.missions.push_back(row);
