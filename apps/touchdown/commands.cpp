@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "apps/touchdown/scenario.h"
-#include "engine/scene/scene_file.h"
 #include "engine/scene/tree_dump.h"
+#include "engine/scene/scene_file.h"
 
 namespace touchdown {
 
