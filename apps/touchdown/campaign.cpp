@@ -142,23 +142,21 @@ void Driver::close_life_offer() {
     if (s && shown(s->ad_life_dialogue)) tap("Store_Manager", "close_ad_life_dialogue");
 }
 
-// From whichever panel is in front to the store panel with its carousel shown.
+// From whichever panel is in front to the store panel, entered to play (so that it offers the
+// way on to mission selection), with its carousel shown.
 bool Driver::to_store() {
     auto* m = Menu_Manager::instance;
     if (!m) return false;
     close_life_offer();
-    if (shown(m->store_obj) && !shown(m->menu) && !shown(m->levelsDialogue)) {
-        return wait_until([m] { return shown(m->container_Slider); }, 3.0);
-    }
     if (shown(m->levelsDialogue)) {
         if (!tap("Menu_Manager", "levelToMenu")) return false;
         if (!wait_until([m] { return shown(m->store_obj) && !shown(m->levelsDialogue); }, 3.0)) return false;
-        // Leaving the mission panel this way forgets that the store was entered to play; the
-        // store's own back button and the main menu's play button bring it back.
-        if (!button("Store_Manager", "select_level_dialogue")) {
-            if (!tap("Menu_Manager", "storeToMenu")) return false;
-            if (!wait_until([m] { return shown(m->menu) && !shown(m->store_obj); }, 3.0)) return false;
-        }
+    }
+    // Leaving the mission panel by its back button forgets that the store was entered to play;
+    // back to the main menu and in again through play.
+    if (shown(m->store_obj) && !Menu_Manager::isPlay) {
+        if (!tap("Menu_Manager", "storeToMenu")) return false;
+        if (!wait_until([m] { return shown(m->menu) && !shown(m->store_obj); }, 3.0)) return false;
     }
     if (shown(m->menu)) {
         close_life_offer();
