@@ -43,6 +43,8 @@
 #include "game/flight/speedometer.h"
 #include "game/loading/SplashManager.h"
 #include "game/loading/sliderMgr.h"
+#include "game/menu/LocolizeTest.h"
+#include "game/menu/Menu_Manager.h"
 #include "game/mission/Follow_Checkpoints.h"
 #include "game/mission/Fuel_count_down.h"
 #include "game/mission/Game_Manager.h"
@@ -55,6 +57,8 @@
 #include "game/mission/plane_activator.h"
 #include "game/mission/segal_mov.h"
 #include "game/mission/triggerEnterRing.h"
+#include "game/store/ScrollRectSnap.h"
+#include "game/store/Store_Manager.h"
 
 namespace game {
 
@@ -62,6 +66,9 @@ void register_game_classes() {
     auto& r = td::ClassRegistry::global();
     // Mission flow.
     r.add<Game_Manager>("Game_Manager");
+    // Store and rewards.
+    r.add<Store_Manager>("Store_Manager");
+    r.add<ScrollRectSnap>("ScrollRectSnap");
     r.add<Fuel_count_down>("Fuel_count_down");
     r.add<disable_this>("disable_this");
     r.add<destroyThis>("destroyThis");
@@ -96,6 +103,9 @@ void register_game_classes() {
     // Loading.
     r.add<sliderMgr>("sliderMgr");
     r.add<SplashManager>("SplashManager");
+    // Menu: panels, mission selection and briefing, language switch.
+    r.add<Menu_Manager>("Menu_Manager");
+    r.add<LocolizeTest>("LocolizeTest");
     // Audio.
     r.add<PlaySound>("PlaySound");
     r.add<MyAudioSettings>("MyAudioSettings");

@@ -66,6 +66,7 @@ struct SharedState {
     struct MenuManager {
         Menu_Manager* instance = nullptr;
         bool isPlay = false;
+        bool is_videoForlevel = false;
     } menu;
 
     struct AudioSettings {

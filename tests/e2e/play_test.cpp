@@ -22,6 +22,7 @@ TEST(Play, FromStartUpThroughMissionOneAndBackToTheMenu) {
     options.content_dir = touchdown::default_content_dir();
     touchdown::PlayConfig config;
     config.json = true;
+    config.last_mission = 1;
     std::ostringstream out, err;
     const int code = touchdown::play_game(options, config, out, err);
     EXPECT_EQ(code, 0) << err.str();
