@@ -212,7 +212,8 @@ def dress_with_ambient(field, route, m):
         x, z, h = route.leg_point(2, 0.5, 320)
         field.add("ambient_ship", (x, SEA_SURFACE, z), h + 180)
         field.add("ambient_seaplane", (sx, 1.6, sz), route.start_heading, overrides={
-            "": {"components": {"SmoothFollow2D": {"target": "/Main Camera", "centerObject": "/MissionArea"}}}})
+            "": {"components": {"SmoothFollow2D": {"target": "/Main Camera", "centerObject": "/MissionArea",
+                                                     "waterActiveVal": 300}}}})
     for kind, leg, frac, lateral, *rest in m.get("obstacles", []):
         if kind == "water" and not m.get("sea"):
             x, z, h = route.leg_point(leg, frac, lateral)
