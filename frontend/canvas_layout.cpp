@@ -54,6 +54,22 @@ void CanvasLayout::build(const World& world, const std::vector<DrawCommand>& gui
     }
 }
 
+namespace {
+// Whether a visible label or picture sits on the button (itself or an active child).
+bool has_caption(const SceneObject& button) {
+    for (const SceneObject* c : button.children())
+        if (c && c->active_in_hierarchy() && (c->get_component<Text>() || c->get_component<Image>()))
+            return true;
+    return false;
+}
+}  // namespace
+
+const UiItem* CanvasLayout::flowed_button_at(Vec2 point) const {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (it->button && it->flowed && it->rect.contains(point)) return &*it;
+    return nullptr;
+}
+
 Rect CanvasLayout::next_screen_cell(float width) {
     if (cell_x_ + width > kRefW - kCellGap) {
         cell_x_ = kCellGap;
@@ -102,7 +118,20 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
                 r = next_screen_cell(w);
             }
             placed = true;
+        } else if (parent.kind == BoxKind::Panel && image && !button && !slider && !text &&
+                   object.children().empty()) {
+            // Icons (stars, badges) sit side by side in a row of their own.
+            constexpr float kIcon = 64.0f;
+            if (parent.icon_x < 0.0f || parent.icon_x + kIcon > parent.rect.max().x) {
+                parent.cursor -= kIcon;
+                parent.icon_y = parent.cursor;
+                parent.icon_x = parent.rect.x + parent.rect.width * 0.5f - kIcon * 1.5f - kCellGap;
+                parent.cursor -= kRowGap;
+            }
+            r = {parent.icon_x, parent.icon_y, kIcon, kIcon};
+            parent.icon_x += kIcon + kCellGap;
         } else if (parent.kind == BoxKind::Panel) {
+            parent.icon_x = -1.0f;
             const float h = text && !image ? std::max(text->font_size * 1.7f, 28.0f) : 60.0f;
             const float w = parent.rect.width * 0.7f;
             parent.cursor -= h;
@@ -131,6 +160,8 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.value = image->fill_amount;
             item.button = button != nullptr;
             item.pressed = button && button->held();
+            item.object = &object;
+            item.flowed = !rt;
             items_.push_back(item);
         } else if (button) {
             UiItem item;
@@ -139,6 +170,18 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.name = "button";
             item.button = true;
             item.pressed = button->held();
+            item.object = &object;
+            item.flowed = !rt;
+            items_.push_back(item);
+        }
+        if (button && !text && !has_caption(object)) {
+            // A button the scene gives no caption is labelled with its object's name.
+            UiItem item;
+            item.kind = UiKind::Text;
+            item.rect = r;
+            item.name = object.name();
+            item.font_size = 22;
+            item.object = &object;
             items_.push_back(item);
         }
         if (slider && slider->enabled()) {

@@ -58,6 +58,8 @@ struct UiItem {
     bool button = false;
     float value = 0.0f;                    // Slider: normalized value; Image: fill amount
     const DrawCommand* command = nullptr;  // Gui: the immediate-mode command
+    const SceneObject* object = nullptr;   // the widget's object (null for the immediate-mode list)
+    bool flowed = false;                   // placed by the flow, not by a RectTransform
 };
 
 class CanvasLayout {
@@ -67,13 +69,18 @@ class CanvasLayout {
     // the immediate-mode list on top. Allocates nothing once the item list has grown to a frame's needs.
     void build(const World& world, const std::vector<DrawCommand>& gui);
     const std::vector<UiItem>& items() const { return items_; }
+    // The topmost button item placed by the flow (no RectTransform of its own, so the engine's
+    // touch handling cannot see it) that contains `point`, or null.
+    const UiItem* flowed_button_at(Vec2 point) const;
 
   private:
     enum class BoxKind : std::uint8_t { Screen, Panel, Slot };
     struct Box {
         Rect rect;
         BoxKind kind = BoxKind::Screen;
-        float cursor = 0.0f;  // Panel: the top of the next row
+        float cursor = 0.0f;   // Panel: the top of the next row
+        float icon_x = -1.0f;  // Panel: where the next icon of a row of icons goes (-1: no row open)
+        float icon_y = 0.0f;
     };
     void visit(const SceneObject& object, Box& parent);
     Rect next_screen_cell(float width);

@@ -48,19 +48,16 @@ bool parse_size(const std::string& text, int& width, int& height) {
            number(std::string_view(text).substr(x + 1), height);
 }
 
-int shot_command(const Options& given, const ShotConfig& config, std::ostream& out, std::ostream& err) {
-    Options options = given;
-    options.attach_store = false;  // a store in memory: a shot never touches a player's progress
-    std::unique_ptr<td::Engine> engine = make_engine(options);
+int prepare_shot(td::Engine& engine, const ShotConfig& config, std::ostream& out, std::ostream& err) {
     int index = -1;
     {
         int n = 0;
         auto [end, ec] = std::from_chars(config.scene.data(), config.scene.data() + config.scene.size(), n);
         index = ec == std::errc() && end == config.scene.data() + config.scene.size()
                     ? n
-                    : engine->scenes().index_of(config.scene);
+                    : engine.scenes().index_of(config.scene);
     }
-    if (index < 0 || index >= engine->scenes().count()) {
+    if (index < 0 || index >= engine.scenes().count()) {
         err << "shot: no scene \"" << config.scene << "\" in the scene list (see touchdown scenes)\n";
         return 2;
     }
@@ -77,28 +74,36 @@ int shot_command(const Options& given, const ShotConfig& config, std::ostream& o
             return 2;
         }
         if (!scenario.contains("start")) scenario["start"] = index;
-        const int code = run_scenario(*engine, scenario, config.script.string(), true, out, err);
+        const int code = run_scenario(engine, scenario, config.script.string(), true, out, err);
         if (code != 0) {
             err << "shot: the script did not run cleanly (exit " << code << ")\n";
             return code;
         }
     } else {
-        engine->scenes().load_now(index);
+        engine.scenes().load_now(index);
     }
     std::unique_ptr<BotPilot> pilot;
     if (config.bot) {
         game::shared().store.plane_number = 0;
-        pilot = std::make_unique<BotPilot>(*engine);
+        pilot = std::make_unique<BotPilot>(engine);
         std::string why;
         if (!pilot->attach(why)) {
             err << "shot: the bot cannot fly this scene (" << why << ")\n";
             return 2;
         }
     }
-    for (int i = 0; i < config.frames && !engine->quit_requested(); ++i) {
+    for (int i = 0; i < config.frames && !engine.quit_requested(); ++i) {
         if (pilot) pilot->step();
-        engine->frame(BotPilot::kFrameTime);
+        engine.frame(BotPilot::kFrameTime);
     }
+    return 0;
+}
+
+int shot_command(const Options& given, const ShotConfig& config, std::ostream& out, std::ostream& err) {
+    Options options = given;
+    options.attach_store = false;  // a store in memory: a shot never touches a player's progress
+    std::unique_ptr<td::Engine> engine = make_engine(options);
+    if (const int code = prepare_shot(*engine, config, out, err); code != 0) return code;
     try {
         fr::write_png(config.out, render_offscreen(*engine, config.width, config.height));
     } catch (const std::exception& e) {

@@ -36,6 +36,10 @@ td::frontend::Image render_offscreen(td::Engine& engine, int width, int height);
 // Parses "WxH" (each 16..4096); false when it is not that.
 bool parse_size(const std::string& text, int& width, int& height);
 
+// Loads the scene (or runs the script, which starts in it unless it names its own start), then runs
+// the frames, the bot flying them if asked. 0 when ready, 2 for a bad scene, script or bot scene.
+int prepare_shot(td::Engine& engine, const ShotConfig& config, std::ostream& out, std::ostream& err);
+
 int shot_command(const Options& options, const ShotConfig& config, std::ostream& out, std::ostream& err);
 
 }  // namespace touchdown

@@ -143,6 +143,9 @@ void WindowGame::on_focus_lost() {
 
 void WindowGame::scene_swapped() {
     renderer_->scene_changed();
+    layout_current_ = false;
+    held_finger_ = -1;
+    held_button_ = nullptr;
     *controls_ = Controls{};
     const char* paths[] = {"FlightUI/Gear", "FlightUI/Brake", "FlightUI/Boost", "FlightUI/Hold",
                            "FlightUI/CameraSwitch"};
@@ -200,6 +203,38 @@ void WindowGame::logic_frame() {
     // The window's input is taken at the start of the frame; the game's controls are pressed for
     // the next one, after this frame's input has been read.
     apply_controls();
+    press_flowed_buttons();
+}
+
+void WindowGame::press_flowed_buttons() {
+    // Buttons the scene gives no rectangle are placed by the canvas flow; the engine cannot hit-test
+    // them, so a finger on one drives it here, as the engine would: down, then up and a click when
+    // the finger leaves the screen still on it.
+    const auto* input = engine_.system<td::Input>();
+    if (!input || !layout_current_) return;
+    const auto& layout = renderer_->layout();
+    for (int i = 0; i < input->touch_count(); ++i) {
+        const td::Touch& t = input->touch(i);
+        if (t.phase == td::TouchPhase::Began && held_finger_ < 0) {
+            if (const fr::UiItem* item = layout.flowed_button_at(t.position)) {
+                if (td::Button* b = item->object->get_component<td::Button>(); b && b->pointer_down()) {
+                    held_finger_ = t.finger_id;
+                    held_button_ = item->object;
+                }
+            }
+        } else if (t.finger_id == held_finger_ &&
+                   (t.phase == td::TouchPhase::Ended || t.phase == td::TouchPhase::Cancelled)) {
+            const fr::UiItem* item = layout.flowed_button_at(t.position);
+            const bool inside = item && item->object == held_button_ && t.phase == td::TouchPhase::Ended;
+            held_finger_ = -1;
+            if (td::Button* b = held_button_->get_component<td::Button>()) {
+                b->pointer_up();
+                // The up binding may have swapped the scene out from under the button.
+                if (inside && layout_current_) b->press();
+            }
+            held_button_ = nullptr;
+        }
+    }
 }
 
 void WindowGame::draw() {

@@ -75,6 +75,7 @@ class WindowGame {
     void on_focus_lost();
     void scene_swapped();
     void apply_controls();
+    void press_flowed_buttons();
     void save_screenshot(std::ostream& out);
 
     td::Engine& engine_;
@@ -93,6 +94,9 @@ class WindowGame {
     bool focus_paused_ = false;
     bool minimised_ = false;
     bool want_screenshot_ = false;
+    bool layout_current_ = false;  // the renderer's layout was drawn from the scene now loaded
+    int held_finger_ = -1;         // the finger holding a flowed button down
+    const td::SceneObject* held_button_ = nullptr;
     struct Controls;
     std::unique_ptr<Controls> controls_;
 };
