@@ -242,6 +242,7 @@ void WindowGame::draw() {
     static const std::vector<td::DrawCommand> none;
     renderer_->render(engine_.world(), gui ? gui->draw_list() : none, window_->width(), window_->height(),
                       frames_);
+    layout_current_ = true;
     if (auto* audio = engine_.system<td::AudioSystem>())
         mixer_->update(*audio, game::shared().audio.background != 0, game::shared().audio.soundEffects != 0,
                        minimised_);
