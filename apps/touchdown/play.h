@@ -13,6 +13,7 @@ struct PlayConfig {
     int aircraft = -1;
     double mission_time_limit = 300.0;  // game seconds before an unfinished mission counts as failed
     bool json = false;
+    int last_mission = 21;  // the road stops after this mission
 };
 
 // Keeps its store in `options.data_dir` when options.attach_store is set, in memory otherwise.
