@@ -86,16 +86,26 @@ class Driver {
         return nullptr;
     }
     // Taps the centre of the button's rectangle, as a finger would, and runs the frames that see
-    // the tap. False when no such button is on the screen.
+    // the tap. A button that has no rectangle on the screen cannot be tapped; it is pressed as a
+    // widget instead, and the campaign reports which ones were. False when no such button is shown.
     bool tap(std::string_view cls, std::string_view op) {
         td::SceneObject* o = button(cls, op);
-        auto* rect = o ? o->get_component<td::RectTransform>() : nullptr;
-        if (!rect || !touches_) return false;
+        if (!o || !touches_) return false;
+        auto* rect = o->get_component<td::RectTransform>();
+        if (!rect) {
+            const std::string name = std::string(cls) + "." + std::string(op);
+            auto& list = result_.pressed_without_rectangle;
+            if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+            o->get_component<td::Button>()->press();
+            frame();
+            return true;
+        }
         const td::Vec2 c = rect->screen_rect().center();
         if (c.x < 0 || c.y < 0 || c.x > input_->screen_width() || c.y > input_->screen_height()) return false;
         touches_->tap(c);
         frame();
         frame();
+        ++result_.taps;
         return true;
     }
     void note(const std::string& line) {
@@ -122,6 +132,7 @@ class Driver {
     std::uint64_t frames_ = 0;
     CampaignResult result_;
     long long earned_in_menu_ = 0;  // life cash from taps (videos, pages) during this menu visit
+    int life_at_menu_ = 0;
 };
 
 // ---- the menu ----
@@ -131,23 +142,21 @@ void Driver::close_life_offer() {
     if (s && shown(s->ad_life_dialogue)) tap("Store_Manager", "close_ad_life_dialogue");
 }
 
-// From whichever panel is in front to the store panel with its carousel shown.
+// From whichever panel is in front to the store panel, entered to play (so that it offers the
+// way on to mission selection), with its carousel shown.
 bool Driver::to_store() {
     auto* m = Menu_Manager::instance;
     if (!m) return false;
     close_life_offer();
-    if (shown(m->store_obj) && !shown(m->menu) && !shown(m->levelsDialogue)) {
-        return wait_until([m] { return shown(m->container_Slider); }, 3.0);
-    }
     if (shown(m->levelsDialogue)) {
         if (!tap("Menu_Manager", "levelToMenu")) return false;
         if (!wait_until([m] { return shown(m->store_obj) && !shown(m->levelsDialogue); }, 3.0)) return false;
-        // Leaving the mission panel this way forgets that the store was entered to play; the
-        // store's own back button and the main menu's play button bring it back.
-        if (!button("Store_Manager", "select_level_dialogue")) {
-            if (!tap("Menu_Manager", "storeToMenu")) return false;
-            if (!wait_until([m] { return shown(m->menu) && !shown(m->store_obj); }, 3.0)) return false;
-        }
+    }
+    // Leaving the mission panel by its back button forgets that the store was entered to play;
+    // back to the main menu and in again through play.
+    if (shown(m->store_obj) && !Menu_Manager::isPlay) {
+        if (!tap("Menu_Manager", "storeToMenu")) return false;
+        if (!wait_until([m] { return shown(m->menu) && !shown(m->store_obj); }, 3.0)) return false;
     }
     if (shown(m->menu)) {
         close_life_offer();
@@ -180,13 +189,16 @@ void Driver::shop() {
     if (!s) return;
     for (int k = 1; k <= std::min(config_.best_aircraft, 4); ++k) {
         if (s->owns(k)) continue;
-        const int price = static_cast<std::size_t>(k) < s->prices_Val.size() ? s->prices_Val[static_cast<std::size_t>(k)] : 0;
+        const int price = static_cast<std::size_t>(k) < s->prices_Val.size()
+                              ? s->prices_Val[static_cast<std::size_t>(k)]
+                              : 0;
         if (coins() < price) break;
         const int before = coins();
         if (!choose_aircraft(k) || !tap("Store_Manager", "buy_plane") || !s->owns(k)) break;
         result_.economy.aircraft_bought.push_back(k);
         result_.economy.coins_spent += before - coins();
-        note("  bought aircraft " + std::to_string(k) + " for " + std::to_string(before - coins()) + " coins");
+        note("  bought aircraft " + std::to_string(k) + " for " + std::to_string(before - coins()) +
+             " coins");
     }
 }
 
@@ -283,6 +295,8 @@ bool Driver::start_mission(int mission, CampaignMission& row) {
         }
     }
     row.aircraft = Store_Manager::plane_number;
+    // Whatever else the life cash gained in the menu came from the timed bonus.
+    result_.economy.bonus_life += std::max(0LL, life() - life_at_menu_ - earned_in_menu_);
     if (!tap("Menu_Manager", "load_level")) {
         row.reason = "the start button is not on the screen";
         return false;
@@ -347,10 +361,13 @@ bool Driver::fly(int mission, CampaignMission& row) {
         wait(1.0);
         if (!failed) tap("Game_Manager", "onPauseClick");
         game::Game_Manager* old = game::Game_Manager::instance;
-        if (!tap("Game_Manager", "onRestartClick") ||
-            !wait_until([&] { return game::Game_Manager::instance != old && game::Game_Manager::instance &&
-                                     !engine_.scenes().loading(); },
-                        15.0)) {
+        if (!tap("Game_Manager", "onRestartClick") || !wait_until(
+                                                          [&] {
+                                                              return game::Game_Manager::instance != old &&
+                                                                     game::Game_Manager::instance &&
+                                                                     !engine_.scenes().loading();
+                                                          },
+                                                          15.0)) {
             row.reason += "; the restart did not reload the mission";
             return false;
         }
@@ -382,10 +399,8 @@ CampaignResult Driver::run() {
         row.mission = mission;
         wait(0.5);
         earned_in_menu_ = 0;
-        const int life_at_menu = life();
+        life_at_menu_ = life();
         const bool started = start_mission(mission, row);
-        // Whatever else the life cash gained in the menu came from the timed bonus.
-        result_.economy.bonus_life += std::max(0LL, life() - life_at_menu - earned_in_menu_);
         if (!started) {
             row.outcome = "unreachable";
             result_.missions.push_back(row);
@@ -403,8 +418,8 @@ CampaignResult Driver::run() {
             break;
         }
     }
-    result_.complete = result_.stopped.empty() &&
-                       static_cast<int>(result_.missions.size()) == config_.last_mission;
+    result_.complete =
+        result_.stopped.empty() && static_cast<int>(result_.missions.size()) == config_.last_mission;
     result_.coins = coins();
     result_.life_cash = life();
     result_.unlocked = store().get_int(game::keys::level_Unlocked);
@@ -438,13 +453,21 @@ void print_campaign(const CampaignResult& r, bool json, std::ostream& out) {
                                        {"life_cash", m.life_cash},
                                        {"game_seconds", m.game_seconds},
                                        {"frames", m.frames}});
-        doc["economy"] = {{"fees_paid", e.fees_paid},     {"fees", e.fees},
-                          {"bonus_waits", e.bonus_waits}, {"bonus_life", e.bonus_life},
-                          {"videos", e.videos},           {"video_life", e.video_life},
-                          {"page_visits", e.page_visits}, {"page_life", e.page_life},
-                          {"page_coins", e.page_coins},   {"aircraft_bought", e.aircraft_bought},
-                          {"coins_spent", e.coins_spent}, {"mission_coins", e.mission_coins},
+        doc["economy"] = {{"fees_paid", e.fees_paid},
+                          {"fees", e.fees},
+                          {"bonus_waits", e.bonus_waits},
+                          {"bonus_life", e.bonus_life},
+                          {"videos", e.videos},
+                          {"video_life", e.video_life},
+                          {"page_visits", e.page_visits},
+                          {"page_life", e.page_life},
+                          {"page_coins", e.page_coins},
+                          {"aircraft_bought", e.aircraft_bought},
+                          {"coins_spent", e.coins_spent},
+                          {"mission_coins", e.mission_coins},
                           {"mission_life", e.mission_life}};
+        doc["taps"] = r.taps;
+        doc["pressed_without_rectangle"] = r.pressed_without_rectangle;
         doc["complete"] = r.complete;
         doc["stopped"] = r.stopped;
         doc["coins_stored"] = r.coins;
@@ -471,9 +494,16 @@ void print_campaign(const CampaignResult& r, bool json, std::ostream& out) {
     if (e.aircraft_bought.empty()) out << " none";
     for (int k : e.aircraft_bought) out << " " << k;
     out << " for " << e.coins_spent << " coins\n";
-    out << (r.complete ? "campaign complete" : "campaign stopped: " + r.stopped) << "; stored coins " << r.coins
-        << ", life cash " << r.life_cash << ", mission unlocked " << r.unlocked << "; " << std::fixed
-        << std::setprecision(1) << r.game_seconds << " s of game time, " << r.frames << " frames\n";
+    out << "taps " << r.taps;
+    if (!r.pressed_without_rectangle.empty()) {
+        out << "; pressed as widgets, having no rectangle on the screen:";
+        for (const auto& name : r.pressed_without_rectangle) out << " " << name;
+    }
+    out << "\n";
+    out << (r.complete ? "campaign complete" : "campaign stopped: " + r.stopped) << "; stored coins "
+        << r.coins << ", life cash " << r.life_cash << ", mission unlocked " << r.unlocked << "; "
+        << std::fixed << std::setprecision(1) << r.game_seconds << " s of game time, " << r.frames
+        << " frames\n";
 }
 
 int campaign_command(const Options& options, const CampaignConfig& config, bool json, std::ostream& out,

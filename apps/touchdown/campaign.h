@@ -47,8 +47,8 @@ struct CampaignMission {
 struct CampaignEconomy {
     long long fees_paid = 0;
     int fees = 0;
-    int bonus_waits = 0;          // times the campaign moved the clock on and waited for the bonus
-    long long bonus_life = 0;     // every timed bonus paid, waited for or not
+    int bonus_waits = 0;       // times the campaign moved the clock on and waited for the bonus
+    long long bonus_life = 0;  // every timed bonus paid, waited for or not
     int videos = 0;
     long long video_life = 0;
     long long video_coins = 0;
@@ -71,11 +71,15 @@ struct CampaignResult {
     int unlocked = 0;
     double game_seconds = 0.0;
     std::uint64_t frames = 0;
+    int taps = 0;
+    // Buttons the run had to press as widgets because they have no rectangle to tap.
+    std::vector<std::string> pressed_without_rectangle;
 };
 
 // Plays the campaign in `engine`, which must hold the game's scene list and a store; the store
 // should be fresh for a new player's run. Progress lines go to `progress` when given.
-CampaignResult run_campaign(td::Engine& engine, const CampaignConfig& config, std::ostream* progress = nullptr);
+CampaignResult run_campaign(td::Engine& engine, const CampaignConfig& config,
+                            std::ostream* progress = nullptr);
 
 // The table and economy summary, or one JSON object.
 void print_campaign(const CampaignResult& result, bool json, std::ostream& out);

@@ -11,9 +11,9 @@ namespace touchdown {
 struct PlayConfig {
     // The best aircraft the run buys and flies; below 0, the best the store sells.
     int aircraft = -1;
-    int last_mission = 21;
     double mission_time_limit = 300.0;  // game seconds before an unfinished mission counts as failed
     bool json = false;
+    int last_mission = 21;  // the road stops after this mission
 };
 
 // Keeps its store in `options.data_dir` when options.attach_store is set, in memory otherwise.

@@ -33,7 +33,7 @@ TEST(Play, FromStartUpThroughMissionOneAndBackToTheMenu) {
     EXPECT_EQ(first["outcome"], "complete");
     EXPECT_EQ(first["sprites"], 4);
     EXPECT_EQ(first["stars"], 3);
-    EXPECT_EQ(first["coins"], 10000);
+    EXPECT_EQ(first["coins_earned"], 10000);
 
     // The progress is on disk: mission 2 unlocked, the coins paid.
     auto store = td::SettingsStore::open(dir / "store.dat");

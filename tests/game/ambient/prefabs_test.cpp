@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_file.h"
@@ -81,6 +82,43 @@ TEST_F(ScenePrefabs, SevenModelsOfPrimitivePartsEachLookTheirOwn) {
             EXPECT_FALSE(below<RotateProperller>(name).empty()) << name << " has a propeller";
         }
     }
+}
+
+// Each mission scene of the shipped content, built on its own.
+class MissionScenes : public ScenePrefabs {
+  protected:
+    void build_mission(int index) {
+        const auto content = std::filesystem::path(TOUCHDOWN_CONTENT_DIR);
+        const auto list = td::read_json_file(content / "scenes" / "index.json", "index.json");
+        const std::string file = list.at("scenes").at(index).at("file").get<std::string>();
+        build_scene_json(world(), td::read_json_file(content / "scenes" / file, file), file, kPrefabs);
+    }
+};
+
+TEST_F(MissionScenes, EveryAircraftShowsItsOwnModelAndTheMovingSceneryHasNoColliders) {
+    const char* models[] = {"Helicopter", "Trainer", "Sport", "Biplane", "Twin", "Racer", "Floatplane"};
+    int bobbing = 0;
+    for (int scene = 2; scene <= 22; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        engine = touchdown::make_headless_engine();
+        build_mission(scene);
+        for (int k = 0; k < 7; ++k) {
+            td::SceneObject& model = at("Aircraft/Aircraft" + std::to_string(k) + "/Model");
+            ASSERT_EQ(model.children().size(), 1u) << k;
+            EXPECT_EQ(model.children().front()->name(), models[k]);
+        }
+        // Floating and following scenery is for show: nothing in it may touch a flight.
+        std::vector<td::GameComponent*> movers;
+        for (auto* f : world().find_components<FloatScript>(true)) movers.push_back(f);
+        for (auto* f : world().find_components<SmoothFollow2D>(true)) movers.push_back(f);
+        bobbing += static_cast<int>(movers.size());
+        for (td::GameComponent* m : movers) {
+            std::vector<td::Collider*> colliders;
+            m->object().get_components_in_children(colliders, true);
+            EXPECT_TRUE(colliders.empty()) << m->object().path();
+        }
+    }
+    EXPECT_GT(bobbing, 20);
 }
 
 TEST_F(ScenePrefabs, TheHelicopterTurnsItsMainRotorFlatAndItsTailRotorSideways) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -61,6 +64,16 @@ class StoreTest : public ::testing::Test {
     void TearDown() override {
         engine_.reset();
         reset_shared_state();
+        if (!store_dir_.empty()) std::filesystem::remove_all(store_dir_);
+        store_dir_.clear();
+    }
+
+    // Gives the engine a store kept in a file of a temporary folder, so that saves reach a disk.
+    void use_file_store() {
+        store_dir_ = std::filesystem::temp_directory_path() /
+                     ("td-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(++file_stores_));
+        std::filesystem::create_directories(store_dir_);
+        engine_->set_store(td::SettingsStore::open(store_dir_ / "store.dat", [](std::string_view) {}));
     }
 
     td::Engine& engine() { return *engine_; }
@@ -113,15 +126,15 @@ class StoreTest : public ::testing::Test {
     std::string text(const std::string& path) { return at(path).get_component<td::Text>()->text; }
     StoreMenuProbe& menu_probe() { return *world().find_path("Main_Menu")->get_component<StoreMenuProbe>(); }
 
-    // A finger tap at the centre of the object's on-screen rectangle, and the frame that sees it
-    // end. Fails the test when the object cannot be seen.
+    // A finger tap at the centre of the object's on-screen rectangle, the frame that sees it end
+    // and one more for what the tap changed to show. Fails the test when the object cannot be seen.
     void tap(const std::string& path) {
         td::SceneObject& o = at(path);
         ASSERT_TRUE(o.active_in_hierarchy()) << path << " is not shown";
         auto* r = o.get_component<td::RectTransform>();
         ASSERT_NE(r, nullptr) << path << " has no rectangle";
         input().tap(r->screen_rect().center());
-        frames(2);
+        frames(3);
     }
 
     std::size_t clicks_since(std::size_t from) {
@@ -134,6 +147,8 @@ class StoreTest : public ::testing::Test {
   private:
     std::unique_ptr<td::Engine> engine_;
     td::ScriptedInput* input_ = nullptr;
+    std::filesystem::path store_dir_;
+    int file_stores_ = 0;
 };
 
 }  // namespace game::test

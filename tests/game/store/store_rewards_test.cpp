@@ -63,6 +63,7 @@ class StorePages : public StoreTest, public ::testing::WithParamInterface<PageCa
 
 TEST_P(StorePages, APageVisitOpensThePagePaysStoresItsKeyAndShowsTheCover) {
     const PageCase& c = GetParam();
+    use_file_store();
     auto& s = open_store();
     store().save();
     tap("StorePanel/Rewards");
