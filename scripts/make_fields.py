@@ -225,12 +225,13 @@ def route_length(m):
 
 
 def fuel_rate(m):
-    """Seconds per fuel step: a full tank and the one refuel last the route at cruise with a third
-    to spare (about 18 steps from full to empty with the refuel)."""
+    """Seconds per fuel step: ten steps take a full tank down to the low-fuel alert, which a good
+    flight of the route at cruise never sees (a quarter of the time to spare); a slow one is
+    stopped by the alert once and may refuel."""
     if "fuel_rate" in m:
         return m["fuel_rate"]
-    estimate = route_length(m) / 12.0 + 40.0
-    return max(5, int(math.ceil(estimate * 1.35 / 18.0)))
+    estimate = route_length(m) / 13.0 + 25.0
+    return max(5, int(math.ceil(estimate * 1.25 / 10.0)))
 
 
 def mission_objects(n, m):
@@ -483,8 +484,9 @@ TABLE_HEAD = """# The 21 missions
 
 Written by scripts/make_fields.py together with the mission scenes (mission 1 is hand-made); do
 not edit by hand. Every mission has four checkpoint sprites (the first two shown at the start,
-the next two revealed as they are passed), a reward ring, a mission area and a fuel tank sized for
-its route. Route: length from the start through the four sprites to the landing target, and what
+the next two revealed as they are passed), a reward ring, a mission area and a fuel tank that
+lasts a good flight of its route without the low-fuel alert (in mission 1 the alert comes once,
+so the tutorial shows the refuel). Route: length from the start through the four sprites to the landing target, and what
 stands along it. Stars: four sprites give three stars.
 
 | Mission | Place | Route | Landing | Kind | What the player must do |

@@ -221,6 +221,7 @@ bool BotPilot::attach(std::string& why) {
     measured_ = false;
     holding_ = false;
     route_alerts_ = 0;
+    refuels_ = 0;
     return true;
 }
 
@@ -429,7 +430,7 @@ void BotPilot::step() {
     }
 
     // A frozen flight (the low-fuel panel) waits for the refuel button.
-    if (manager_ && shown(manager_->alert_fuel) && shown(refuel_button_)) tap(refuel_button_);
+    if (manager_ && shown(manager_->alert_fuel) && shown(refuel_button_) && tap(refuel_button_)) ++refuels_;
 
     // Boost once rolling: the fuel lasts the route only at the boosted pace.
     if (!boost_on_ && boost_button_ && shown(boost_button_) && ground_speed_ > 1.0f)
@@ -619,9 +620,10 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
         result.coins = manager->current_score;
     }
     if (auto* activator = game::shared().plane_activator.instance; activator && activator->isTime_Based)
-        result.time_left = activator->missionTime;
+        result.time_left = std::max(0.0, static_cast<double>(activator->missionTime));
     result.sprites = pilot.sprites_passed();
     result.route_alerts = pilot.route_alerts();
+    result.refuels = pilot.refuels();
     result.life_cash = store.get_int(game::keys::health_Index);
     result.game_seconds = engine->time().time;
     result.frames = frames;
@@ -683,6 +685,7 @@ int fly_command(const Options& options, int mission, int aircraft, bool as_json,
                             {"coins", r.coins},
                             {"life_cash", r.life_cash},
                             {"route_alerts", r.route_alerts},
+                            {"refuels", r.refuels},
                             {"game_seconds", r.game_seconds},
                             {"frames", r.frames}};
         if (r.time_left >= 0.0) j["time_left"] = r.time_left;
@@ -693,7 +696,8 @@ int fly_command(const Options& options, int mission, int aircraft, bool as_json,
         out << "\n";
         if (!r.cannot_fly) {
             out << "  stars " << r.stars << ", sprites " << r.sprites << ", coins " << r.coins
-                << ", life cash " << r.life_cash << ", route alerts " << r.route_alerts << "\n"
+                << ", life cash " << r.life_cash << ", route alerts " << r.route_alerts << ", refuels "
+                << r.refuels << "\n"
                 << "  " << std::fixed << std::setprecision(3) << r.game_seconds << " s of game time, "
                 << r.frames << " frames";
             if (r.time_left >= 0.0) out << ", " << r.time_left << " s left on the timer";

@@ -59,6 +59,8 @@ class BotPilot {
     td::Vec3 aircraft_position() const;
     // Times the out-of-route alert came up.
     int route_alerts() const { return route_alerts_; }
+    // Times the low-fuel panel stopped the flight and the refuel button was tapped.
+    int refuels() const { return refuels_; }
     // What the pilot is doing now, in words.
     const char* phase_name() const;
 
@@ -127,6 +129,7 @@ class BotPilot {
     bool holding_ = false;
     bool alert_seen_ = false;
     int route_alerts_ = 0;
+    int refuels_ = 0;
     int tap_cooldown_ = 0;
     int target_number_ = -1;
     int climb_frames_ = 0;  // frames left of the climb over the last obstacle seen
@@ -160,7 +163,8 @@ struct FlightResult {
     std::uint64_t frames = 0;
     td::Vec3 final_position;
     int route_alerts = 0;     // times the out-of-route alert came up
-    double time_left = -1.0;  // seconds left on the mission timer; -1 when the mission is not timed
+    int refuels = 0;          // times the low-fuel panel stopped the flight
+    double time_left = -1.0;  // seconds left on the mission timer, 0 once run out; -1 when not timed
 };
 
 struct FlyConfig {

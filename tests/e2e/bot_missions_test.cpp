@@ -93,6 +93,8 @@ TEST_F(BotMissions, AircraftZeroCompletesEveryMissionWithAllSpritesAndThreeStars
         EXPECT_EQ(r.stars, 3);
         EXPECT_EQ(r.coins, 10000);
         EXPECT_EQ(r.route_alerts, 0) << "a good flight stays out of the route zones";
+        // The tank lasts a good flight; only the tutorial stops once to show the refuel.
+        EXPECT_EQ(r.refuels, m == 1 ? 1 : 0);
         if (is_timed(m)) {
             ++timed;
             EXPECT_GT(r.time_left, kTimeToSpare);
@@ -194,6 +196,7 @@ TEST_F(BotMissions, ATimerTooShortFailsTheFlightAndSaysSo) {
     EXPECT_FALSE(r.cannot_fly);
     EXPECT_EQ(r.reason, "the mission timer ran out");
     EXPECT_NEAR(r.game_seconds, 30.0, 0.5);
+    EXPECT_EQ(r.time_left, 0.0);
 
     std::ostringstream out, err;
     EXPECT_EQ(touchdown::fly_command(options("short-cli", content), 6, 0, false, out, err), 1);
