@@ -69,9 +69,13 @@ constexpr float kGearUpHeight = 7.0f;     // raise the gear once this high
 constexpr float kApproachHeight = 12.0f;  // held on the way back until lined up with the gear down
 constexpr float kApproachLead = 80.0f;    // how far down the final line the approach aims
 constexpr float kFinalAimMin = 0.0f;
-constexpr float kDescentStart = 260.0f;    // metres before the target the last descent may begin      // the
-                                           // aim never falls behind the target's own point
-constexpr float kGateDistance = 300.0f;    // where the final line begins, before the target
+constexpr float kDescentStart = 260.0f;  // metres before the target the last descent may begin      // the
+                                         // aim never falls behind the target's own point
+constexpr float kGateDistance = 300.0f;  // where the final line begins, before the target
+// Past the target this far without a landing, the bot goes round again from a gate further out,
+// which leaves room to line up after the turn back.
+constexpr float kGoAroundPast = 40.0f;
+constexpr float kGoAroundGateDistance = 500.0f;
 constexpr float kGateReach = 60.0f;        // close enough to the gate to turn onto the line
 constexpr float kJoinOffset = 40.0f;       // metres off the final line that still count as on it
 constexpr float kJoinHeading = 40.0f;      // degrees off its heading that still count as on it
@@ -222,6 +226,7 @@ bool BotPilot::attach(std::string& why) {
     holding_ = false;
     route_alerts_ = 0;
     refuels_ = 0;
+    gate_distance_ = kGateDistance;
     return true;
 }
 
@@ -287,7 +292,7 @@ td::Vec3 BotPilot::following_point(const Checkpoint& current) const {
             return sprite->transform().position();
     }
     // After the last one the route turns onto the final line.
-    return on_final(-kGateDistance);
+    return on_final(-gate_distance_);
 }
 
 float BotPilot::along_final() const {
@@ -444,6 +449,12 @@ void BotPilot::step() {
     float x = 0.0f;
     float y = 0.0f;
     const float along = along_final();
+    if ((phase_ == Phase::Final || phase_ == Phase::Rollout || phase_ == Phase::Stopping) &&
+        along > kGoAroundPast) {
+        phase_ = Phase::Approach;
+        gate_distance_ = kGoAroundGateDistance;
+        hold_button(false);
+    }
     switch (phase_) {
         case Phase::WaitForControls:
             break;
@@ -468,9 +479,9 @@ void BotPilot::step() {
             // Onto the final line from its gate; from behind the target or far off the line, by the
             // gate itself.
             const float cruise = std::max(final_height_, kApproachHeight);
-            const bool on_line = along < -kGateDistance * 0.5f && off_final() < kJoinOffset &&
+            const bool on_line = along < -gate_distance_ * 0.5f && off_final() < kJoinOffset &&
                                  std::fabs(wrap_degrees(heading_of(final_dir_) - heading_)) < kJoinHeading;
-            const td::Vec3 gate = on_final(-kGateDistance);
+            const td::Vec3 gate = on_final(-gate_distance_);
             const td::Vec3 to_gate = gate - position_;
             if (on_line || td::length(td::Vec3{to_gate.x, 0.0f, to_gate.z}) < kGateReach) {
                 phase_ = Phase::Final;

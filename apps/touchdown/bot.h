@@ -122,6 +122,7 @@ class BotPilot {
     td::Vec3 target_;                       // the landing target's centre
     td::Vec3 final_dir_{0.0f, 0.0f, 1.0f};  // its heading, level
     float final_height_ = 0.0f;             // height flown over the target
+    float gate_distance_ = 0.0f;            // how far before the target the final line is joined
     Landing landing_ = Landing::GroundFinish;
 
     Phase phase_ = Phase::WaitForControls;

@@ -149,6 +149,32 @@ TEST_F(BotMissions, ARidgeAcrossTheRouteIsClimbedOver) {
     EXPECT_NE(trace.str().find("s: phase route, at "), std::string::npos);
 }
 
+TEST_F(BotMissions, ATargetFacingBackAlongTheRouteIsReachedThroughItsGate) {
+    // Mission 2's finish zone and pad turned round: the route arrives from the zone's far side, so
+    // the bot has to fly past it, turn at the gate and come back down the final line.
+    const fs::path turned = content_with(2, [](json& d) {
+        auto& field = object_named(d["objects"], "Field")["children"];
+        auto& finish = object_named(field, "FinishZone");
+        auto& pad = object_named(field, "LandingPad");
+        const float heading = finish["rotation"][1].get<float>() + 180.0f;
+        const float rad = heading / 57.29578f;
+        finish["rotation"][1] = heading;
+        pad["rotation"][1] = heading;
+        pad["position"] = {finish["position"][0].get<float>() + std::sin(rad) * 35.0f, 2,
+                           finish["position"][2].get<float>() + std::cos(rad) * 35.0f};
+        // The mission area grows to hold the way round.
+        object_named(
+            d["objects"],
+            "aircraft_fleet")["overrides"]["Aircraft0"]["components"]["HeliController"]["boundry_val"] = 1600;
+    });
+    std::ostringstream trace;
+    touchdown::FlyConfig config;
+    config.trace = &trace;
+    const auto r = touchdown::fly_mission(options("turned", turned), 2, 0, config);
+    EXPECT_TRUE(r.complete) << r.reason << "\n" << trace.str();
+    EXPECT_EQ(r.sprites, 4);
+}
+
 TEST_F(BotMissions, AFieldWithoutALandingTargetCannotBeFlown) {
     const fs::path content = content_with(2, [](json& d) {
         auto& field = object_named(d["objects"], "Field")["children"];
