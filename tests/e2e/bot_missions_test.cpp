@@ -66,6 +66,17 @@ class BotMissions : public ::testing::Test {
         return content;
     }
 
+    // Flies `mission` with aircraft 0, expects it complete with every sprite and returns the trace.
+    static std::string expect_complete(const touchdown::Options& o, int mission) {
+        std::ostringstream trace;
+        touchdown::FlyConfig config;
+        config.trace = &trace;
+        const auto r = touchdown::fly_mission(o, mission, 0, config);
+        EXPECT_TRUE(r.complete) << r.reason << "\n" << trace.str();
+        EXPECT_EQ(r.sprites, 4);
+        return trace.str();
+    }
+
     static bool is_timed(int mission) {
         char name[32];
         std::snprintf(name, sizeof name, "mission%02d.json", mission);
@@ -139,14 +150,9 @@ TEST_F(BotMissions, ARidgeAcrossTheRouteIsClimbedOver) {
              {"rotation", {0, heading, 0}},
              {"overrides", {{"", {{"components", {{"BoxCollider", {{"size", {240, 40, 20}}}}}}}}}}});
     });
-    std::ostringstream trace;
-    touchdown::FlyConfig config;
-    config.trace = &trace;
-    const auto r = touchdown::fly_mission(options("tower", blocked), 2, 0, config);
-    EXPECT_TRUE(r.complete) << r.reason << "\n" << trace.str();
-    EXPECT_EQ(r.sprites, 4);
+    const std::string trace = expect_complete(options("ridge", blocked), 2);
     // The trace has a line a second, with the phase and the position.
-    EXPECT_NE(trace.str().find("s: phase route, at "), std::string::npos);
+    EXPECT_NE(trace.find("s: phase route, at "), std::string::npos);
 }
 
 TEST_F(BotMissions, ATargetFacingBackAlongTheRouteIsReachedThroughItsGate) {
@@ -167,12 +173,8 @@ TEST_F(BotMissions, ATargetFacingBackAlongTheRouteIsReachedThroughItsGate) {
             d["objects"],
             "aircraft_fleet")["overrides"]["Aircraft0"]["components"]["HeliController"]["boundry_val"] = 1600;
     });
-    std::ostringstream trace;
-    touchdown::FlyConfig config;
-    config.trace = &trace;
-    const auto r = touchdown::fly_mission(options("turned", turned), 2, 0, config);
-    EXPECT_TRUE(r.complete) << r.reason << "\n" << trace.str();
-    EXPECT_EQ(r.sprites, 4);
+    const std::string trace = expect_complete(options("turned", turned), 2);
+    EXPECT_NE(trace.find("s: phase approach"), std::string::npos);
 }
 
 TEST_F(BotMissions, AFieldWithoutALandingTargetCannotBeFlown) {
