@@ -267,7 +267,23 @@ void check_tags(Report& r, const td::World& world, const std::vector<td::SceneOb
     if (!environment) r.add(nullptr, "", "", "no ground: no solid collider is tagged \"Environment\"");
 }
 
-void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneObject*>& targets) {
+// A point the route must pass: below the ceiling, in open air, and not inside an out-of-route zone
+// (which would raise the alert on every good flight).
+void check_flyable_point(Report& r, const td::World& world, const td::SceneObject& o, const char* cls,
+                         float ceiling) {
+    const td::Vec3 p = o.transform().position();
+    if (p.y >= ceiling) r.add(&o, cls, "", "lies above the aircraft's ceiling");
+    for (const td::Collider* c : world.find_components<td::Collider>(true)) {
+        if (below(c->object(), o) || !c->object().active_in_hierarchy() || !inside(c->bounds(), p)) continue;
+        if (!c->is_trigger && !c->object().compare_tag("Player"))
+            r.add(&o, cls, "", "lies inside the solid " + c->object().path());
+        else if (c->is_trigger && c->object().compare_tag(kRouteZone))
+            r.add(&o, cls, "", "lies inside the route zone " + c->object().path());
+    }
+}
+
+void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneObject*>& targets,
+                       float ceiling) {
     const auto lists = world.find_components<game::Follow_Checkpoints>(true);
     const auto sprites = world.find_components<game::destroy_this>(true);
     if (sprites.empty()) return;
@@ -284,6 +300,7 @@ void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneO
     std::set<int> numbers;
     for (const game::destroy_this* s : sprites) {
         targets.push_back(&s->object());
+        check_flyable_point(r, world, s->object(), "destroy_this", ceiling);
         if (!numbers.insert(s->this_number).second)
             r.add(&s->object(), "destroy_this", "this_number",
                   "checkpoint number " + std::to_string(s->this_number) + " is used twice");
@@ -384,7 +401,7 @@ std::vector<std::string> check_mission_scene(const td::World& world, const std::
             ceiling = static_cast<float>(h->transform_y_val);
     std::vector<td::SceneObject*> targets;
     check_landing(r, world, targets, ceiling);
-    check_checkpoints(r, world, targets);
+    check_checkpoints(r, world, targets, ceiling);
     check_tags(r, world, fleet);
     check_aircraft(r, world, gm, fleet, targets);
     if (gm.isSegull_level) check_seagull(r, world, gm);

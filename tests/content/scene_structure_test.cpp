@@ -157,6 +157,21 @@ TEST(SceneStructure, BrokenFieldsAreReportedByFileObjectAndField) {
                           "mission_core")["overrides"][""]["components"]["Game_Manager"]["current_Level"] = 2;
          },
          {"component Game_Manager", "field \"current_Level\"", "the scene's index is 3"}},
+        {"a checkpoint sprite inside a route zone",
+         [](json& d) {
+             const auto at = object_named(d["objects"], "Checkpoints")["children"][1]["position"];
+             object_named(d["objects"], "Field")["children"].push_back(
+                 {{"prefab", "route_zone"}, {"name", "OverTheSprite"}, {"position", at}});
+         },
+         {"object \"Checkpoints/Checkpoint1\"", "component destroy_this",
+          "inside the route zone Field/OverTheSprite"}},
+        {"a checkpoint sprite buried in a hill",
+         [](json& d) {
+             auto& sprite = object_named(d["objects"], "Checkpoints")["children"][2];
+             object_named(d["objects"], "Field")["children"].push_back(
+                 {{"prefab", "field_hill"}, {"name", "OverTheSprite"}, {"position", sprite["position"]}});
+         },
+         {"object \"Checkpoints/Checkpoint2\"", "inside the solid Field/OverTheSprite"}},
         {"no landing target",
          [](json& d) {
              auto& field = object_named(d["objects"], "Field")["children"];
