@@ -1,10 +1,10 @@
 // The bot pilot and the `fly` subcommand. The pilot measures the aircraft from its transform each
 // frame and answers with touches: a finger held on the joystick knob (its displacement from the
-// knob's rest centre is the stick), a drag on the throttle slider and taps on the gear, boost and
-// refuel buttons. Steering is proportional on heading and height errors with rate damping.
+// knob's rest centre is the stick), a drag on the throttle slider, a finger held on the hold
+// button to stop over a pad, and taps on the gear, boost and refuel buttons. Steering is
+// proportional on heading and height errors with rate damping; a forward ray cast raises the
+// height to clear what stands ahead, and a probe ahead turns the aircraft away from route zones.
 #include "apps/touchdown/bot.h"
-
-#include "apps/touchdown/field_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "apps/touchdown/field_check.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -68,10 +69,9 @@ constexpr float kRotateSpeed = 6.0f;      // ground speed at which the nose come
 constexpr float kGearUpHeight = 7.0f;     // raise the gear once this high
 constexpr float kApproachHeight = 12.0f;  // held on the way back until lined up with the gear down
 constexpr float kApproachLead = 80.0f;    // how far down the final line the approach aims
-constexpr float kFinalAimMin = 0.0f;
-constexpr float kDescentStart = 260.0f;  // metres before the target the last descent may begin      // the
-                                         // aim never falls behind the target's own point
-constexpr float kGateDistance = 300.0f;  // where the final line begins, before the target
+constexpr float kFinalAimMin = 0.0f;      // the final aim runs at most the lead past the target
+constexpr float kDescentStart = 260.0f;   // metres before the target the last descent may begin
+constexpr float kGateDistance = 300.0f;   // where the final line begins, before the target
 // Past the target this far without a landing, the bot goes round again from a gate further out,
 // which leaves room to line up after the turn back.
 constexpr float kGoAroundPast = 40.0f;
@@ -99,8 +99,8 @@ constexpr int kClimbHoldFrames = 240;
 constexpr float kZoneLookAheadSeconds = 2.5f;
 constexpr float kZoneProbeRadius = 6.0f;
 constexpr float kZoneSteer = 0.5f;
-constexpr float kLinedUpOffset = 8.0f;   // metres off the runway line
-constexpr float kLinedUpHeading = 8.0f;  // degrees off the runway heading
+constexpr float kLinedUpOffset = 8.0f;   // metres off the final line
+constexpr float kLinedUpHeading = 8.0f;  // degrees off its heading
 constexpr float kDescentRate = 2.5f;
 constexpr float kLeadFraction = 0.5f;
 constexpr float kMaxLead = 70.0f;
