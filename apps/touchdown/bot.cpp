@@ -53,10 +53,11 @@ constexpr const char* kLandingPadTag = "landstay";
 constexpr const char* kRouteZoneTag = "box_Trig";
 
 // Flight tuning, in the aircraft's own terms: degrees of heading per second per unit of smoothed
-// stick x and unit speed, and degrees of pitch per unit of smoothed stick y at flying speed.
+// stick x and unit speed, and degrees of pitch per unit of smoothed stick y beyond the aircraft's
+// own pitch factor at flying speed.
 constexpr float kTurnPerStick = 16.0f;
 constexpr float kStickToTurnInput = 1.9f;
-constexpr float kPitchPerStick = 15.0f;
+constexpr float kPitchBeyondFactor = 5.0f;
 constexpr float kUnitSpeedPace = 10.0f;
 constexpr float kMaxTurnRate = 9.0f;
 constexpr float kHeadingGain = 0.45f;
@@ -343,8 +344,10 @@ float BotPilot::hold_height(float height, float max_rate) const {
     const float wanted = std::clamp(std::asin(td::clamp(rate / pace, -0.9f, 0.9f)) * kRadToDeg,
                                     -kMaxClimbAngle, kMaxClimbAngle);
     const float angle = wanted + kClimbAngleGain * (wanted - climb_angle_) - kClimbDamping * climb_rate_;
-    // Nose up is a negative pitch, and pulling the stick down (negative y) raises the nose.
-    return td::clamp(-angle / kPitchPerStick, -1.0f, 1.0f);
+    // Nose up is a negative pitch, and pulling the stick down (negative y) raises the nose. At flying
+    // speed a unit of stick pitches by the aircraft's pitch factor and five degrees more.
+    const float per_stick = static_cast<float>(aircraft_->bend_yAxis) + kPitchBeyondFactor;
+    return td::clamp(-angle / per_stick, -1.0f, 1.0f);
 }
 
 float BotPilot::clear_height(float wanted) {
