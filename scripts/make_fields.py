@@ -10,11 +10,13 @@ A mission is described by its route: a start on a runway, four checkpoint sprite
 heading of that leg. Obstacles and route zones are placed relative to the legs.
 
 Run from the repository root:  python3 scripts/make_fields.py
+With --check it writes nothing and fails when a file differs from what it would write.
 """
 
 import json
 import math
 import os
+import sys
 
 SCENES = os.path.join(os.path.dirname(__file__), "..", "content", "scenes")
 FLEET = ["/Aircraft/Aircraft%d" % i for i in range(7)]
@@ -494,19 +496,40 @@ stands along it. Stars: four sprites give three stars.
 """
 
 
-def main():
+def outputs():
+    """Every file this script writes, as (path, text)."""
     rows = [MISSION_1_ROW]
+    files = []
     for n, m in sorted(MISSIONS.items()):
         if m is None:
             continue
-        doc = mission_objects(n, m)
-        with open(os.path.join(SCENES, "mission%02d.json" % n), "w") as f:
-            json.dump(doc, f, indent=2)
-            f.write("\n")
+        text = json.dumps(mission_objects(n, m), indent=2) + "\n"
+        files.append((os.path.join(SCENES, "mission%02d.json" % n), text))
         rows.append(table_row(n, m))
-    with open(os.path.join(SCENES, "MISSIONS.md"), "w") as f:
-        f.write(TABLE_HEAD + "\n".join(rows) + "\n")
+    files.append((os.path.join(SCENES, "MISSIONS.md"), TABLE_HEAD + "\n".join(rows) + "\n"))
+    return files
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, text in outputs():
+        if check:
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append(os.path.relpath(path, os.path.join(os.path.dirname(__file__), "..")))
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if stale:
+        print("not what scripts/make_fields.py writes (edit the mission list and re-run it): " + ", ".join(stale))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
