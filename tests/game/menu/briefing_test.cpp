@@ -2,6 +2,7 @@
 // every selection, letters skipped while the mission panel is hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/mission/Game_Manager.h"
@@ -155,7 +156,9 @@ TEST_F(Briefing, EachBriefingTellsWhatItsMissionSceneAsks) {
         char file[32];
         std::snprintf(file, sizeof file, "mission%02d.json", n);
         const nlohmann::json doc = td::read_json_file(scenes / file, file);
-        const std::string& text = m.all_objective_text[static_cast<std::size_t>(n - 1)];
+        // Wrapped to the label's width: read the line breaks as blanks.
+        std::string text = m.all_objective_text[static_cast<std::size_t>(n - 1)];
+        std::replace(text.begin(), text.end(), '\n', ' ');
         const auto* time_based = find_key(doc, "isTime_Based");
         if (time_based && time_based->get<bool>()) {
             ++timed;
