@@ -177,6 +177,8 @@ def build(m):
         else:
             raise ValueError(kind)
 
+    dress_with_ambient(field, route, m)
+
     # Route zones: out-of-route boxes either side of the corridor of each leg.
     corridor = m.get("corridor")
     if corridor:
@@ -187,6 +189,35 @@ def build(m):
                 field.add("route_zone", (lx, 30, lz), h, label="RouteZone",
                           overrides={"": collider_size([60, 60, max(60, route.leg_length(leg) * 0.4)])})
     return route, field
+
+
+# The sea's top face, where boats and buoys float.
+SEA_SURFACE = 0.5
+
+
+def dress_with_ambient(field, route, m):
+    """Scenery that moves for show and has no collider, so it never changes a flight: buoys marking
+    the first leg and moored boats off the coast, a ship crossing far out and the sea plane on sea
+    fields; a boat on every lake or harbour basin on land."""
+    if m.get("sea"):
+        gap = m.get("corridor", 40) + 25
+        for frac, side in ((0.3, 1), (0.5, -1), (0.7, 1)):
+            x, z, h = route.leg_point(1, frac, side * gap)
+            field.add("ambient_buoy", (x, SEA_SURFACE, z), h)
+        sx, sz = route.start
+        dx, dz = direction(route.start_heading)
+        for lateral in (170, 200):
+            field.add("ambient_boat", (sx + dx * 60 + dz * lateral, SEA_SURFACE, sz + dz * 60 - dx * lateral),
+                      route.start_heading + 90)
+        x, z, h = route.leg_point(2, 0.5, 320)
+        field.add("ambient_ship", (x, SEA_SURFACE, z), h + 180)
+        field.add("ambient_seaplane", (sx, 1.6, sz), route.start_heading, overrides={
+            "": {"components": {"SmoothFollow2D": {"target": "/Main Camera", "centerObject": "/MissionArea",
+                                                     "waterActiveVal": 300}}}})
+    for kind, leg, frac, lateral, *rest in m.get("obstacles", []):
+        if kind == "water" and not m.get("sea"):
+            x, z, h = route.leg_point(leg, frac, lateral)
+            field.add("ambient_boat", (x + 20, SEA_SURFACE, z), h)
 
 
 def route_length(m):

@@ -4,6 +4,8 @@
 // refuel buttons. Steering is proportional on heading and height errors with rate damping.
 #include "apps/touchdown/bot.h"
 
+#include "apps/touchdown/field_check.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -80,10 +82,10 @@ constexpr float kCoastPerPace = 0.8f;
 constexpr float kCoastMargin = 0.0f;
 constexpr float kClimbRate = 3.0f;
 // Obstacles: rays ahead over this many seconds of flight, raised in steps until clear.
-constexpr float kLookAheadSeconds = 6.0f;
-constexpr float kMinLookAhead = 60.0f;
-constexpr float kClearanceStep = 8.0f;
-constexpr float kClearanceMargin = 10.0f;
+constexpr float kLookAheadSeconds = 10.0f;  // long enough to climb 25 units at the climb rate
+constexpr float kMinLookAhead = 100.0f;
+constexpr float kClearanceStep = 5.0f;
+constexpr float kClearanceMargin = 6.0f;
 constexpr float kHighestClimb = 140.0f;
 constexpr int kClimbHoldFrames = 240;
 constexpr float kLinedUpOffset = 8.0f;   // metres off the runway line
@@ -528,8 +530,25 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
     if (!store.has(game::keys::health_Index)) store.set_int(game::keys::health_Index, std::max(100000, fee));
     if (!store.has(game::keys::level_played)) store.set_int(game::keys::level_played, mission - 1);
 
-    game::shared().store.plane_number = aircraft;
-    engine->scenes().load_now(scene);
+    // A field that does not build or fails its structural check is reported, not flown.
+    try {
+        auto scratch = make_headless_engine(false);
+        const td::SceneDef& def = engine->scenes().scene(scene);
+        def.build(scratch->world());
+        const auto problems =
+            check_mission_scene(scratch->world(), def.file.empty() ? def.name : def.file, scene);
+        if (!problems.empty()) {
+            result.cannot_fly = true;
+            result.reason = problems.front();
+            return result;
+        }
+        game::shared().store.plane_number = aircraft;
+        engine->scenes().load_now(scene);
+    } catch (const td::SceneError& e) {
+        result.cannot_fly = true;
+        result.reason = e.what();
+        return result;
+    }
 
     BotPilot pilot(*engine);
     if (!pilot.attach(result.reason)) {

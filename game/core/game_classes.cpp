@@ -4,8 +4,22 @@
 #include "engine/core/reflection.h"
 #include "game/ads/ADD2.h"
 #include "game/ads/callVideoAd.h"
+#include "game/ambient/FloatScript.h"
+#include "game/ambient/RotateProperller.h"
+#include "game/ambient/Rotate_propeller_new.h"
+#include "game/ambient/SmoothFollow2D.h"
+#include "game/ambient/Translate.h"
+#include "game/ambient/WaveAnimation.h"
+#include "game/ambient/WaveMeshAdjustment.h"
+#include "game/ambient/staring_rotation.h"
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
+#include "game/cameras/CameraMove.h"
+#include "game/cameras/MouseLookPlus2.h"
+#include "game/cameras/SmoothMouseLook.h"
+#include "game/cameras/orbit/CameraRotateFinal.h"
+#include "game/cameras/rig.h"
+#include "game/cameras/turn/CameraRotateFinal.h"
 #include "game/flight/AccelerometerCalibrator.h"
 #include "game/flight/Aircraft_Handle.h"
 #include "game/flight/CamController.h"
@@ -102,6 +116,23 @@ void register_game_classes() {
     r.add<HeliController>("HeliController");
     r.add<collisionDetect>("collisionDetect");
     r.add<rayCast>("rayCast");
+    // Ambient motion.
+    r.add<RotateProperller>("RotateProperller");
+    r.add<Rotate_propeller_new>("Rotate_propeller_new");
+    r.add<Translate>("Translate");
+    r.add<FloatScript>("FloatScript");
+    r.add<staring_rotation>("staring_rotation");
+    r.add<SmoothFollow2D>("SmoothFollow2D");
+    r.add<WaveAnimation>("WaveAnimation");
+    r.add<WaveMeshAdjustment>("WaveMeshAdjustment");
+    // Showcase cameras and the item spinner; the two swipe cameras share a class name in the game,
+    // so their scene names carry their kind.
+    r.add<CameraMove>("CameraMove");
+    r.add<orbit::CameraRotateFinal>("CameraRotateFinal_orbit");
+    r.add<turn::CameraRotateFinal>("CameraRotateFinal_turn");
+    r.add<SmoothMouseLook>("SmoothMouseLook");
+    r.add<MouseLookPlus2>("MouseLookPlus2");
+    r.add<rig>("rig");
 }
 
 }  // namespace game

@@ -10,12 +10,12 @@
 #include <set>
 #include <string>
 
+#include "apps/touchdown/field_check.h"
 #include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_file.h"
 #include "game/core/shared_state.h"
 #include "game/mission/Game_Manager.h"
-#include "tests/content/scene_structure.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::vector<std::string> check(const json& doc, const std::string& label, int in
     game::reset_shared_state();
     auto engine = touchdown::make_headless_engine(false);
     td::build_scene_json(engine->world(), doc, label, touchdown::default_content_dir() / "prefabs");
-    auto problems = content_check::check_mission_scene(engine->world(), label, index);
+    auto problems = touchdown::check_mission_scene(engine->world(), label, index);
     game::reset_shared_state();
     return problems;
 }

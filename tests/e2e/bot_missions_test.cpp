@@ -4,6 +4,7 @@
 // a flight that failed, and a failure says why.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,35 @@ TEST_F(BotMissions, TheOtherStoreAircraftCompleteASampleOfMissions) {
     }
 }
 
+TEST_F(BotMissions, ARidgeAcrossTheRouteIsClimbedOver) {
+    // Mission 2's second leg runs from checkpoint 0 to checkpoint 1 at about 26 units up; a ridge
+    // 40 units high and 240 wide across the middle of it leaves no way through but over the top.
+    const fs::path blocked = content_with(2, [](json& d) {
+        const auto& cps = object_named(d["objects"], "Checkpoints")["children"];
+        const auto& a = cps[0]["position"];
+        const auto& b = cps[1]["position"];
+        const float dx = b[0].get<float>() - a[0].get<float>();
+        const float dz = b[2].get<float>() - a[2].get<float>();
+        const float heading = std::atan2(dx, dz) * 57.29578f;
+        const float x = a[0].get<float>() + dx / 2;
+        const float z = a[2].get<float>() + dz / 2;
+        object_named(d["objects"], "Field")["children"].push_back(
+            {{"prefab", "field_hill"},
+             {"name", "Ridge"},
+             {"position", {x, 20, z}},
+             {"rotation", {0, heading, 0}},
+             {"overrides", {{"", {{"components", {{"BoxCollider", {{"size", {240, 40, 20}}}}}}}}}}});
+    });
+    std::ostringstream trace;
+    touchdown::FlyConfig config;
+    config.trace = &trace;
+    const auto r = touchdown::fly_mission(options("tower", blocked), 2, 0, config);
+    EXPECT_TRUE(r.complete) << r.reason << "\n" << trace.str();
+    EXPECT_EQ(r.sprites, 4);
+    // The trace has a line a second, with the phase and the position.
+    EXPECT_NE(trace.str().find("s: phase route, at "), std::string::npos);
+}
+
 TEST_F(BotMissions, AFieldWithoutALandingTargetCannotBeFlown) {
     const fs::path content = content_with(2, [](json& d) {
         auto& field = object_named(d["objects"], "Field")["children"];
@@ -125,7 +155,7 @@ TEST_F(BotMissions, AFieldWithoutALandingTargetCannotBeFlown) {
     const auto r = touchdown::fly_mission(options("nofield", content), 2, 0);
     EXPECT_FALSE(r.complete);
     EXPECT_TRUE(r.cannot_fly);
-    EXPECT_NE(r.reason.find("no finish zone or landing pad"), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find("mission02.json: no finish zone"), std::string::npos) << r.reason;
     EXPECT_EQ(r.frames, 0u);
 
     std::ostringstream out, err;
@@ -133,6 +163,24 @@ TEST_F(BotMissions, AFieldWithoutALandingTargetCannotBeFlown) {
     const auto j = json::parse(out.str());
     EXPECT_EQ(j.at("outcome"), "cannot be flown");
     EXPECT_EQ(j.at("reason"), r.reason);
+}
+
+TEST_F(BotMissions, AFieldThatFailsItsStructuralCheckIsNotFlown) {
+    const fs::path content = content_with(4, [](json& d) {
+        object_named(object_named(d["objects"], "Field")["children"], "Ground")["tag"] = "Untagged";
+    });
+    const auto r = touchdown::fly_mission(options("untagged", content), 4, 0);
+    EXPECT_TRUE(r.cannot_fly);
+    EXPECT_EQ(r.frames, 0u);
+    EXPECT_NE(r.reason.find("mission04.json: object \"Field/Ground\", field \"tag\""), std::string::npos)
+        << r.reason;
+
+    const fs::path unreadable = content_with(5, [](json& d) {
+        d["objects"].push_back({{"prefab", "no_such_piece"}});
+    });
+    const auto u = touchdown::fly_mission(options("unreadable", unreadable), 5, 0);
+    EXPECT_TRUE(u.cannot_fly);
+    EXPECT_NE(u.reason.find("no_such_piece"), std::string::npos) << u.reason;
 }
 
 TEST_F(BotMissions, ATimerTooShortFailsTheFlightAndSaysSo) {

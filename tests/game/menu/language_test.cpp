@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -30,12 +29,14 @@ td::LocaleTable read_table(const std::string& language) {
     return td::parse_locale_table(content.str(), file.string());
 }
 
+// The "{0}"-style placeholders of a text, with repeats.
 std::multiset<std::string> placeholders(const std::string& text) {
-    static const std::regex pattern(R"(\{[0-9]+\})");
     std::multiset<std::string> out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
-         ++it)
-        out.insert(it->str());
+    for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        std::size_t end = open + 1;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end > open + 1 && end < text.size() && text[end] == '}') out.insert(text.substr(open, end - open + 1));
+    }
     return out;
 }
 
@@ -113,6 +114,10 @@ TEST_F(LanguageSwitch, TheChoiceSurvivesARestartAndAFirstStartFollowsTheDevice) 
     open_settings();
     EXPECT_EQ(current_text(), "Current localization - Russian");
     EXPECT_EQ(text_of("Canvas/Settings/Title"), "Настройки");
+    menu().delay_play();  // the store's captions follow too
+    frame();
+    EXPECT_EQ(text_of("Store/StorePanel/Title"), "АНГАР");
+    EXPECT_EQ(text_of("Store/StorePanel/Ratings/Bar4/Caption"), "Топливо");
 
     new_process();
     engine().system<td::Device>()->set_system_language("French");

@@ -1,4 +1,4 @@
-#include "tests/content/scene_structure.h"
+#include "apps/touchdown/field_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "game/mission/segal_mov.h"
 #include "game/mission/triggerEnterRing.h"
 
-namespace content_check {
+namespace touchdown {
 
 namespace {
 
@@ -391,4 +391,4 @@ std::vector<std::string> check_mission_scene(const td::World& world, const std::
     return problems;
 }
 
-}  // namespace content_check
+}  // namespace touchdown
