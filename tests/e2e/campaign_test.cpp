@@ -110,6 +110,25 @@ TEST(Campaign, PrintsATableAndTheSameAsJson) {
     EXPECT_EQ(doc["complete"], true);
 }
 
+TEST(Campaign, AFlightThatKeepsFailingWithABoughtAircraftIsTriedAgainWithAircraftZero) {
+    auto engine = memory_engine();
+    engine->store().set_int("p_Cash", 15000);
+    CampaignConfig config;
+    config.last_mission = 1;
+    config.attempts = 1;
+    config.mission_time_limit = 3.0;  // no flight ends this soon
+    const CampaignResult r = run_campaign(*engine, config);
+    EXPECT_FALSE(r.complete);
+    ASSERT_EQ(r.missions.size(), 1u);
+    EXPECT_EQ(r.economy.aircraft_bought, std::vector<int>{1});
+    EXPECT_EQ(r.missions[0].aircraft, 0);
+    EXPECT_EQ(r.missions[0].attempts, 2);
+    EXPECT_EQ(r.missions[0].outcome, "unfinished");
+    // The fee was paid once; the second start had none due.
+    EXPECT_EQ(r.economy.fees, 1);
+    EXPECT_EQ(r.stopped, "mission 1: not finished within the time limit");
+}
+
 TEST(Campaign, TheSameRunTwiceGivesTheSameOutcomeFrameForFrame) {
     CampaignConfig config;
     config.last_mission = 2;
@@ -130,7 +149,8 @@ TEST(Campaign, TheSubcommandRejectsAnUnknownArgumentWithItsUsageLine) {
     const char* argv[] = {"touchdown", "campaign", "--fast"};
     std::ostringstream out, err;
     EXPECT_NE(run_cli(3, argv, out, err), 0);
-    EXPECT_NE((out.str() + err.str()).find("Usage: touchdown campaign"), std::string::npos) << out.str() << err.str();
+    EXPECT_NE((out.str() + err.str()).find("Usage: touchdown campaign"), std::string::npos)
+        << out.str() << err.str();
 }
 
 }  // namespace
