@@ -4,6 +4,7 @@
 // and field instead of being flown into a crash.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -172,6 +173,16 @@ TEST(SceneStructure, BrokenFieldsAreReportedByFileObjectAndField) {
                  {{"prefab", "field_hill"}, {"name", "OverTheSprite"}, {"position", sprite["position"]}});
          },
          {"object \"Checkpoints/Checkpoint2\"", "inside the solid Field/OverTheSprite"}},
+        {"a tower on the final approach",
+         [](json& d) {
+             auto& field = object_named(d["objects"], "Field")["children"];
+             const auto& finish = object_named(field, "FinishZone");
+             const float rad = finish["rotation"][1].get<float>() / 57.29578f;
+             const float x = finish["position"][0].get<float>() - std::sin(rad) * 150.0f;
+             const float z = finish["position"][2].get<float>() - std::cos(rad) * 150.0f;
+             field.push_back({{"prefab", "field_tower"}, {"name", "OnFinal"}, {"position", {x, 40, z}}});
+         },
+         {"object \"Field/FinishZone\"", "field \"rotation\"", "blocked by Field/OnFinal"}},
         {"no landing target",
          [](json& d) {
              auto& field = object_named(d["objects"], "Field")["children"];
