@@ -104,7 +104,12 @@ class Driver {
         if (c.x < 0 || c.y < 0 || c.x > input_->screen_width() || c.y > input_->screen_height()) return false;
         touches_->tap(c);
         frame();
-        frame();
+        // A tap queued behind a finger the bot lifted in the same frame arrives a frame late; run
+        // until the button has seen all of it, or the next tap looks for a panel not shown yet.
+        for (int guard = 0; guard < 10; ++guard) {
+            frame();
+            if (touches_->pending() == 0) break;
+        }
         ++result_.taps;
         return true;
     }
