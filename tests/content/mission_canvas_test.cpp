@@ -34,10 +34,10 @@ bool inside_screen(const td::Rect& r) {
 
 class MissionCanvas : public MenuTest {
   public:
-    Game_Manager& load_mission(int life = 40000) {
+    Game_Manager& load_mission(int life = 40000, int scene = kMission1) {
         store().set_int(keys::health_Index, life);
-        store().set_int(keys::level_played, 0);
-        engine().scenes().load_now(kMission1);
+        store().set_int(keys::level_played, scene - kMission1);
+        engine().scenes().load_now(scene);
         frame();
         Game_Manager* gm = Game_Manager::instance;
         EXPECT_NE(gm, nullptr);
@@ -162,6 +162,17 @@ TEST_F(MissionCanvas, ShownButtonsNeverShareARectangleInAnyStateAPlayerReaches) 
         load_mission(s.life);
         s.reach(*this);
         expect_apart(s.name);
+    }
+}
+
+TEST_F(MissionCanvas, EveryMissionFliesWithItsButtonsApart) {
+    for (int scene = kMission1; scene <= Game_Manager::kLastMissionScene; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        new_process();
+        load_mission(400000, scene);
+        // A seagull mission shows its controls once the opening sequence is over.
+        ASSERT_TRUE(run_until([&] { return active("Canvas/GamePlay/PauseButton"); }, 20.0));
+        expect_apart("flight");
     }
 }
 
