@@ -264,6 +264,13 @@ GLuint program(const char* vs, const char* fs, const char* what) {
 
 enum class Shade : std::uint8_t { Lit = 0, Water = 1, Billboard = 2, Glow = 3 };
 
+// Style tables are matched by a hash of the name, so a frame compares integers, not strings.
+constexpr std::uint32_t name_hash(std::string_view s) {
+    std::uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 struct MeshStyle {
     std::string_view name;
     Primitive primitive;
@@ -293,9 +300,20 @@ constexpr MeshStyle kStyles[] = {
 };
 constexpr std::size_t kAircraftStyle = std::size(kStyles) - 1;
 
+constexpr std::size_t kRunwayStyle = 10;
+static_assert(kStyles[kRunwayStyle].name == "runway");
+static_assert(kStyles[kAircraftStyle].name == "aircraft");
+
+constexpr auto kStyleHashes = [] {
+    std::array<std::uint32_t, std::size(kStyles)> h{};
+    for (std::size_t i = 0; i < h.size(); ++i) h[i] = name_hash(kStyles[i].name);
+    return h;
+}();
+
 const MeshStyle& style_of(std::string_view mesh) {
-    for (const MeshStyle& s : kStyles)
-        if (s.name == mesh) return s;
+    const std::uint32_t h = name_hash(mesh);
+    for (std::size_t i = 0; i < kStyleHashes.size(); ++i)
+        if (kStyleHashes[i] == h) return kStyles[i];
     return kStyles[0];
 }
 
@@ -329,12 +347,13 @@ struct ImageStyle {
     Color color;
     float radius;
     std::string_view icon;
+    bool title = false;  // the icon is a title line across a full-screen picture
 };
 
 constexpr ImageStyle kImageStyles[] = {
     {"button", {0.17f, 0.42f, 0.72f, 0.92f}, 0.25f, ""},
     {"panel", {0.06f, 0.09f, 0.16f, 0.86f}, 0.06f, ""},
-    {"splash", {0.05f, 0.16f, 0.34f, 1.0f}, 0.0f, "touchdown"},
+    {"splash", {0.05f, 0.16f, 0.34f, 1.0f}, 0.0f, "touchdown", true},
     {"star", {1.0f, 0.8f, 0.1f, 1.0f}, 0.5f, "\xE2\x98\x85"},
     {"handle", {0.9f, 0.9f, 0.95f, 0.55f}, 0.5f, ""},
     {"knob", {0.9f, 0.9f, 0.95f, 0.55f}, 0.5f, ""},
@@ -355,13 +374,18 @@ constexpr ImageStyle kImageStyles[] = {
     {"lock", {0.4f, 0.4f, 0.45f, 1.0f}, 0.3f, "\xE2\x9A\xBF"},
 };
 
+constexpr auto kImageHashes = [] {
+    std::array<std::uint32_t, std::size(kImageStyles)> h{};
+    for (std::size_t i = 0; i < h.size(); ++i) h[i] = name_hash(kImageStyles[i].name);
+    return h;
+}();
+
 ImageStyle image_style(std::string_view name) {
-    for (const ImageStyle& s : kImageStyles)
-        if (s.name == name) return s;
+    const std::uint32_t h = name_hash(name);
+    for (std::size_t i = 0; i < kImageHashes.size(); ++i)
+        if (kImageHashes[i] == h) return kImageStyles[i];
     if (name.starts_with("fuel_")) return {name, {0.2f, 0.8f, 0.3f, 0.9f}, 0.2f, ""};
     // Anything else: a translucent tile whose hue comes from its name, so different images differ.
-    std::uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     const float hue = static_cast<float>(h % 360u) / 60.0f;
     const float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
     Color c{0.6f, 0.6f, 0.6f, 0.8f};
@@ -563,7 +587,7 @@ struct Renderer::Impl {
             const Vec3 flat_size{uses_box ? world_size.x : world_size.x, 1.0f,
                                  uses_box ? world_size.z : world_size.z};
             add(st.shade, st.primitive, color, trs(at, rot, flat_size));
-            if (mr.mesh == "runway") runway_markings(at, rot, flat_size);
+            if (&st == &kStyles[kRunwayStyle]) runway_markings(at, rot, flat_size);
             return;
         }
         Vec3 shape = world_size;
@@ -724,7 +748,7 @@ struct Renderer::Impl {
                 rect(shown, radius, c);
                 if (!st.icon.empty()) {
                     const int size = static_cast<int>(std::min(shown.height * 0.62f, shown.width * 0.8f));
-                    text(st.icon, shown, st.name == "splash" ? static_cast<int>(r.height * 0.12f) : size,
+                    text(st.icon, shown, st.title ? static_cast<int>(r.height * 0.12f) : size,
                          {1, 1, 1, 0.95f * item.color.a});
                 }
                 break;
@@ -803,6 +827,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     }
 
     const Vec3 horizon{0.74f, 0.84f, 0.93f}, zenith{0.26f, 0.5f, 0.86f}, ground{0.5f, 0.6f, 0.5f};
+    Mat4 view_proj;
     if (camera) {
         const Transform& ct = camera->object().transform();
         const Quat q = ct.rotation();
@@ -813,17 +838,6 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
         const Mat4 view_proj = perspective(camera->field_of_view, aspect, std::max(camera->near_clip, 0.05f),
                                            std::max(camera->far_clip, 10.0f)) *
                                invert_affine_rigid_view(d.eye, q);
-
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(d.sky);
-        const Mat4 inv = inverse(view_proj);
-        glUniformMatrix4fv(d.sky_inv, 1, GL_FALSE, inv.m.data());
-        glUniform3f(d.sky_horizon, horizon.x, horizon.y, horizon.z);
-        glUniform3f(d.sky_zenith, zenith.x, zenith.y, zenith.z);
-        glUniform3f(d.sky_ground, ground.x, ground.y, ground.z);
-        glBindVertexArray(d.sky_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.draw_calls;
 
         d.instances.clear();
         if (!d.effects_bound) d.bind_effects(world);
@@ -873,6 +887,23 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
                 i = j;
             }
         }
+    }
+
+    if (camera) {
+        // The sky after the scene, only where nothing was drawn: its depth is the far plane.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(d.sky);
+        const Mat4 inv = inverse(view_proj);
+        glUniformMatrix4fv(d.sky_inv, 1, GL_FALSE, inv.m.data());
+        glUniform3f(d.sky_horizon, horizon.x, horizon.y, horizon.z);
+        glUniform3f(d.sky_zenith, zenith.x, zenith.y, zenith.z);
+        glUniform3f(d.sky_ground, ground.x, ground.y, ground.z);
+        glBindVertexArray(d.sky_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.draw_calls;
+        glDepthMask(GL_TRUE);
     }
 
     // The canvas on top, in one draw call.
