@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/campaign.h"
 #include "apps/touchdown/commands.h"
 #include "apps/touchdown/shot.h"
 #include "apps/touchdown/window.h"
@@ -98,7 +99,8 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     PlayConfig play_config;
     auto* play_cmd = app.add_subcommand(
         "play", "Play the game headless from the start-up scene, the bot at the controls; a line a mission");
-    play_cmd->add_option("--aircraft", play_config.aircraft, "The aircraft number")->check(CLI::Range(0, 6));
+    play_cmd->add_option("--aircraft", play_config.aircraft, "The best aircraft number to buy and fly")
+        ->check(CLI::Range(0, 6));
     play_cmd->add_flag("--json", play_config.json, "Print one JSON object instead");
     bool play_bot = false, play_headless = false;
     play_cmd->add_flag("--bot", play_bot, "Let the bot fly while you watch (in the window)");
@@ -106,6 +108,11 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     play_cmd->footer(window_controls_help());
     common(play_cmd);
 
+    bool campaign_json = false;
+    auto* campaign = app.add_subcommand(
+        "campaign", "Play the whole game from a fresh install headless, by taps, the bot at the controls");
+    campaign->add_flag("--json", campaign_json, "Print one JSON object instead");
+    common(campaign);
     ShotConfig shot_config;
     std::string shot_size = "1280x720";
     auto* shot = app.add_subcommand("shot", "Render one frame of a scene offscreen to a PNG file");
@@ -178,10 +185,16 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 #else
             if (!play_headless) err << "play: built without a window; playing headless on a store of its own\n";
 #endif
-            // A new player's run: a fresh profile unless --data-dir names one.
+            // A new player's run: a store in memory unless --data-dir names one.
             Options profile = options;
-            if (data_dir.empty()) profile.data_dir.clear();
+            profile.attach_store = !data_dir.empty();
             return play_game(profile, play_config, out, err);
+        }
+        if (*campaign) {
+            // Without --data-dir the campaign keeps its store in memory, never the player's.
+            Options run_options = options;
+            run_options.attach_store = !data_dir.empty();
+            return campaign_command(run_options, CampaignConfig{}, campaign_json, out, err);
         }
         if (*fly) {
             // Without --data-dir the flight gets a fresh store of its own, not the player's.
