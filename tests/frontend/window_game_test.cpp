@@ -18,6 +18,7 @@
 #include "frontend_fixture.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
+#include "game/menu/Menu_Manager.h"
 #include "game/mission/Game_Manager.h"
 
 namespace {
@@ -25,17 +26,17 @@ namespace {
 using touchdown::WindowGame;
 constexpr int kWidth = 320, kHeight = 180;
 
-touchdown::WindowGameConfig offscreen(bool bot = false) {
+touchdown::WindowGameConfig offscreen(bool bot = false, int width = kWidth, int height = kHeight) {
     touchdown::WindowGameConfig c;
-    c.width = kWidth;
-    c.height = kHeight;
+    c.width = width;
+    c.height = height;
     c.offscreen = true;
     c.sound = false;
     c.bot = bot;
     return c;
 }
 
-void push_mouse(Uint32 type, td::Vec2 window_point, Uint32 window_id) {
+void push_mouse(Uint32 type, td::Vec2 window_point, Uint32 window_id, int window_height = kHeight) {
     SDL_Event e{};
     e.type = type;
     e.button.windowID = window_id;
@@ -43,7 +44,8 @@ void push_mouse(Uint32 type, td::Vec2 window_point, Uint32 window_id) {
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
     e.button.x = static_cast<int>(window_point.x);
-    e.button.y = static_cast<int>(static_cast<float>(kHeight) - window_point.y);  // SDL counts from the top
+    e.button.y =
+        static_cast<int>(static_cast<float>(window_height) - window_point.y);  // SDL counts from the top
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
@@ -55,11 +57,11 @@ void push_window_event(Uint8 what, Uint32 window_id) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
-void frames(WindowGame& game, int n) {
+void frames(WindowGame& game, int n, int draw_every = 1) {
     for (int i = 0; i < n; ++i) {
         game.pump_events();
         game.logic_frame();
-        game.draw();
+        if (i % draw_every == 0) game.draw();
     }
 }
 
@@ -67,7 +69,8 @@ void frames(WindowGame& game, int n) {
 td::Rect drawn_rect(const WindowGame& game, const td::SceneObject* object) {
     for (const auto& item : game.renderer().layout().items())
         if (item.object == object && item.kind == td::frontend::UiKind::Image)
-            return td::frontend::CanvasScaler::fit(kWidth, kHeight).to_window(item.rect);
+            return td::frontend::CanvasScaler::fit(game.window().width(), game.window().height())
+                .to_window(item.rect);
     return {};
 }
 
@@ -101,6 +104,30 @@ TEST_F(WindowGameTest, ClickingThePauseButtonWithTheMousePausesTheMission) {
     EXPECT_TRUE(game::Game_Manager::isPause);
     EXPECT_EQ(engine->time().time_scale, 0.0f);
     EXPECT_TRUE(engine->world().find_path("Canvas/Pause")->active_in_hierarchy());
+}
+
+TEST_F(WindowGameTest, ClickingPlayOnTheMainMenuInAWindowOfAnotherShapeOpensTheStore) {
+    // 4:3, so the canvas is scaled and letterboxed: the click must still land on what is drawn.
+    constexpr int kW = 480, kH = 360;
+    WindowGame game(*engine, offscreen(false, kW, kH));
+    engine->scenes().load_now(1);
+    frames(game, 10);
+    ASSERT_FALSE(game::Menu_Manager::isPlay);
+    const td::SceneObject* play = engine->world().find_path("Canvas/Menu/Play");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->get_component<td::RectTransform>(), nullptr);  // the engine's own hit test takes it
+    const td::Rect r = drawn_rect(game, play);
+    ASSERT_GT(r.width, 0.0f) << "the Play button is not drawn";
+    EXPECT_GT(r.y, 45.0f);  // above the letterbox band at the bottom
+
+    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id(), kH);
+    frames(game, 2);
+    push_mouse(SDL_MOUSEBUTTONUP, r.center(), game.window().id(), kH);
+    frames(game, 2);
+    EXPECT_TRUE(game::Menu_Manager::isPlay);
+    frames(game, 200);
+    EXPECT_TRUE(engine->world().find_path("Store/StorePanel")->active_in_hierarchy());
+    EXPECT_FALSE(engine->world().find_path("Canvas/Menu")->active_in_hierarchy());
 }
 
 TEST_F(WindowGameTest, APressThatLeavesTheButtonDoesNotClick) {
@@ -195,7 +222,7 @@ TEST(WindowAndHeadless, TheSameFlightGivesTheSameStoreAndState) {
         auto engine = fe_test::engine_on(dir.path());
         WindowGame game(*engine, offscreen(true));
         engine->scenes().load_now(2);
-        frames(game, kFrames);
+        frames(game, kFrames, 4);
         windowed = outcome_of(*engine);
     }
     EXPECT_EQ(windowed.store, headless.store);
