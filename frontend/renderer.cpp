@@ -617,7 +617,8 @@ struct Renderer::Impl {
         // The shape's extent: the object's box collider when it has one, else the style's size.
         Vec3 size{st.default_size, st.default_size, st.default_size};
         Vec3 centre{0, 0, 0};
-        if (const BoxCollider* box = o.get_component<BoxCollider>()) {
+        const BoxCollider* box = o.get_component<BoxCollider>();
+        if (box) {
             size = box->size;
             centre = box->center;
         }
@@ -632,12 +633,11 @@ struct Renderer::Impl {
                 break;
         }
         if (st.primitive == Primitive::Plane || st.primitive == Primitive::Disc) {
-            // Flat shapes lie on the bottom of their extent (pads stand on the ground).
-            const float bottom = world_centre.y - (size.y == st.default_size ? 0.0f : world_size.y * 0.5f);
+            // Flat shapes lie on the bottom of their box (pads stand on the ground), just above it
+            // so they never fight the ground for depth.
+            const float bottom = world_centre.y - (box ? world_size.y * 0.5f : 0.0f);
             const Vec3 at{world_centre.x, std::max(bottom, 0.0f) + 0.03f, world_centre.z};
-            const bool uses_box = o.get_component<BoxCollider>() != nullptr;
-            const Vec3 flat_size{uses_box ? world_size.x : world_size.x, 1.0f,
-                                 uses_box ? world_size.z : world_size.z};
+            const Vec3 flat_size{world_size.x, 1.0f, world_size.z};
             add(st.shade, st.primitive, color, trs(at, rot, flat_size));
             if (&st == &kStyles[kRunwayStyle]) runway_markings(at, rot, flat_size);
             return;
