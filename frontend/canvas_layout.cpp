@@ -159,7 +159,7 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.name = image->texture;
             item.value = image->fill_amount;
             item.button = button != nullptr;
-            item.pressed = button && button->held();
+            item.pressed = button && (button->held() || held_ == &object);
             item.object = &object;
             item.flowed = !rt;
             items_.push_back(item);
@@ -169,7 +169,7 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.rect = r;
             item.name = "button";
             item.button = true;
-            item.pressed = button->held();
+            item.pressed = button->held() || held_ == &object;
             item.object = &object;
             item.flowed = !rt;
             items_.push_back(item);

@@ -68,6 +68,8 @@ class CanvasLayout {
     // Lays out every widget on an active object, in scene order (parents under their children), then
     // the immediate-mode list on top. Allocates nothing once the item list has grown to a frame's needs.
     void build(const World& world, const std::vector<DrawCommand>& gui);
+    // A flowed button the window holds down for a finger, drawn pressed (the engine does not know it).
+    void set_held(const SceneObject* object) { held_ = object; }
     const std::vector<UiItem>& items() const { return items_; }
     // The topmost button item placed by the flow (no RectTransform of its own, so the engine's
     // touch handling cannot see it) that contains `point`, or null.
@@ -86,6 +88,7 @@ class CanvasLayout {
     Rect next_screen_cell(float width);
 
     std::vector<UiItem> items_;
+    const SceneObject* held_ = nullptr;
     float cell_x_ = 0.0f, cell_y_ = 0.0f;
 };
 

@@ -228,6 +228,7 @@ void WindowGame::press_flowed_buttons() {
 void WindowGame::draw() {
     const auto* gui = engine_.system<td::ImmediateGui>();
     static const std::vector<td::DrawCommand> none;
+    renderer_->layout().set_held(held_button_);
     renderer_->render(engine_.world(), gui ? gui->draw_list() : none, window_->width(), window_->height(),
                       frames_);
     layout_current_ = true;

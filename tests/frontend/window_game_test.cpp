@@ -99,6 +99,10 @@ TEST_F(WindowGameTest, ClickingThePauseButtonWithTheMousePausesTheMission) {
     push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id());
     frames(game, 2);
     EXPECT_FALSE(game::Game_Manager::isPause);  // a click is down and up
+    bool drawn_pressed = false;
+    for (const auto& item : game.renderer().layout().items())
+        if (item.object == button && item.kind == td::frontend::UiKind::Image) drawn_pressed = item.pressed;
+    EXPECT_TRUE(drawn_pressed) << "a held button looks pressed";
     push_mouse(SDL_MOUSEBUTTONUP, r.center(), game.window().id());
     frames(game, 3);
     EXPECT_TRUE(game::Game_Manager::isPause);
