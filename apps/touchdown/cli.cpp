@@ -179,7 +179,10 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 WindowGameConfig window_config;
                 window_config.bot = play_bot;
                 window_config.aircraft = play_config.aircraft;
-                const int code = play_in_window(options, window_config, out, err);
+                // The bot's run is a fresh player's: a store in memory, never the player's own.
+                Options window_options = options;
+                window_options.attach_store = !play_bot;
+                const int code = play_in_window(window_options, window_config, out, err);
                 if (code >= 0) return code;
             }
 #else

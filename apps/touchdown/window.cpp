@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/campaign.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
@@ -63,7 +64,38 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     }
 }
 
+// Presents each frame of an engine driven from elsewhere; the last system, so it sees whole frames.
+struct WindowGame::Presenter : td::EngineSystem {
+    WindowGame* game = nullptr;
+    void end_frame(td::Engine&) override {
+        if (game) game->present_frame();
+    }
+};
+
+void WindowGame::present_every_frame() {
+    if (presenter_) return;
+    presenter_ = &engine_.add_system<Presenter>();
+    presenter_->game = this;
+}
+
+void WindowGame::present_frame() {
+    if (!pump_events()) {
+        // Stop presenting, so unwinding frames do not come back here.
+        if (presenter_) presenter_->game = nullptr;
+        throw WindowClosed();
+    }
+    ++frames_;
+    draw();
+    window_->swap();
+    // At the game's own pace, however fast the logic could run.
+    using Clock = std::chrono::steady_clock;
+    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (present_due_ > now) SDL_Delay(static_cast<Uint32>((present_due_ - now) * 1000.0));
+    present_due_ = std::max(present_due_, now - 0.1) + kFrameTime;
+}
+
 WindowGame::~WindowGame() {
+    if (presenter_) presenter_->game = nullptr;
     // The engine outlives this window: give it back a source that does not point into SDL.
     if (input_) engine_.require_system<td::Input>().set_source(nullptr);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -144,7 +176,7 @@ void WindowGame::scene_swapped() {
         controls_->throttle = o->get_component<td::Slider>();
     pilot_.reset();
     if (config_.bot && engine_.scenes().active_index() >= 2) {
-        game::shared().store.plane_number = config_.aircraft;
+        if (config_.aircraft >= 0) game::shared().store.plane_number = config_.aircraft;
         pilot_ = std::make_unique<BotPilot>(engine_);
         std::string why;
         if (!pilot_->attach(why)) pilot_.reset();
@@ -310,8 +342,21 @@ int play_in_window(const Options& options, const WindowGameConfig& config, std::
         if (engine) engine->quit();
         return 1;
     }
-    engine->scenes().load_now(0);
-    const int code = game->run(out, err);
+    int code = 0;
+    if (config.bot) {
+        // The bot plays the whole game, through the menu by taps, while the window shows it.
+        game->present_every_frame();
+        try {
+            const CampaignResult result = run_campaign(*engine, CampaignConfig{}, &out);
+            print_campaign(result, false, out);
+            code = result.complete ? 0 : 1;
+        } catch (const WindowClosed&) {
+            out << "play: the window was closed\n";
+        }
+    } else {
+        engine->scenes().load_now(0);
+        code = game->run(out, err);
+    }
     game.reset();
     engine->quit();
     return code;

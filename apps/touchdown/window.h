@@ -34,9 +34,16 @@ struct WindowGameConfig {
     bool offscreen = false;  // no display needed (tests, benchmarks)
     bool bot = false;        // the bot flies each mission; the player watches
     bool sound = true;
-    int aircraft = 0;
+    int aircraft = -1;                     // the bot's aircraft; below 0, the one chosen in the game
     std::filesystem::path font_file;       // empty: the built-in default
     std::filesystem::path screenshot_dir;  // where F12 writes (the data directory)
+};
+
+// Thrown out of a frame driven by someone else (the campaign road of `play --bot`) when the player
+// closes the window; the frame it ends in has run to its end.
+class WindowClosed : public std::exception {
+  public:
+    const char* what() const noexcept override { return "the window was closed"; }
 };
 
 // The keys, mouse, touch and controller mappings, as `touchdown play --help` and the README list them.
@@ -64,6 +71,10 @@ class WindowGame {
     // The real loop: events, logic at the fixed step against the clock, drawing, until the window
     // closes or the game quits. The store is flushed on the way out.
     int run(std::ostream& out, std::ostream& err);
+    // For frames driven by someone else: after every engine frame, handle events, draw and present,
+    // paced to the fixed step's rate. Closing the window throws WindowClosed out of that frame.
+    void present_every_frame();
+    void present_frame();
 
     bool paused_by_focus() const { return focus_paused_; }
     td::frontend::SdlInput* input() const { return input_; }
@@ -99,6 +110,9 @@ class WindowGame {
     const td::SceneObject* held_button_ = nullptr;
     struct Controls;
     std::unique_ptr<Controls> controls_;
+    struct Presenter;
+    Presenter* presenter_ = nullptr;  // owned by the engine
+    double present_due_ = 0.0;
 };
 
 // `touchdown play` in a window on `options.data_dir`. Returns -1 (after one line on `err`) when no

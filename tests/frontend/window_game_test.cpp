@@ -178,6 +178,21 @@ TEST_F(WindowGameTest, ClosingTheWindowMidMissionFlushesTheStore) {
     EXPECT_EQ(reopened.get_int("window_test_marker"), 7);
 }
 
+TEST_F(WindowGameTest, FramesDrivenFromElsewhereArePresentedUntilTheWindowCloses) {
+    WindowGame game(*engine, offscreen(true));
+    game.present_every_frame();
+    engine->scenes().load_now(1);
+    engine->run_frames(5, WindowGame::kFrameTime);
+    EXPECT_EQ(game.frames(), 5u);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_THROW(engine->frame(WindowGame::kFrameTime), touchdown::WindowClosed);
+    // Once closed, the engine runs on without the window.
+    EXPECT_NO_THROW(engine->run_frames(3, WindowGame::kFrameTime));
+    EXPECT_EQ(game.frames(), 5u);
+}
+
 // What the game ends up with after the bot flies mission 1 for `frame_count` frames.
 struct Outcome {
     std::string store;
