@@ -155,6 +155,11 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             UiItem item;
             item.kind = UiKind::Image;
             item.rect = r;
+            const Transform& t = object.transform();
+            const Vec3 moved = t.local_position();
+            item.rect.x += moved.x;
+            item.rect.y += moved.y;
+            if (t.local_rotation() != Quat::identity()) item.angle = t.local_euler_angles().z;
             item.color = image->color;
             item.name = image->texture;
             item.value = image->fill_amount;

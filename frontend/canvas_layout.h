@@ -8,6 +8,10 @@
 // children directly on the screen is a centred panel, a childless one a full-screen picture; other
 // widgets on the screen take cells along the top edge; widgets in a panel stack downwards in it; and
 // widgets inside a button-sized widget overlay it (icons and captions).
+//
+// Game code turns and slides some pictures through their object's own transform (a needle's z
+// rotation, a horizon's height): an image is drawn turned by its local z angle and moved by its local
+// x and y position, in reference pixels.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +64,7 @@ struct UiItem {
     const DrawCommand* command = nullptr;  // Gui: the immediate-mode command
     const SceneObject* object = nullptr;   // the widget's object (null for the immediate-mode list)
     bool flowed = false;                   // placed by the flow, not by a RectTransform
+    float angle = 0.0f;                    // Image: degrees counter-clockwise about its centre
 };
 
 class CanvasLayout {

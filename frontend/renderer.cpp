@@ -824,6 +824,14 @@ struct Renderer::Impl {
                     rect({r.x + 3 * sc.scale, r.y - 3 * sc.scale, r.width, r.height}, radius,
                          {0, 0, 0, 0.35f * c.a});
                 if (item.value < 1.0f && item.value >= 0.0f) shown.width *= item.value;
+                if (item.angle != 0.0f) {
+                    const Affine2 turn = Affine2::rotation_about(item.angle, shown.center());
+                    const Vec2 half{shown.width * 0.5f, shown.height * 0.5f};
+                    quad(turn.apply(shown.min()), turn.apply({shown.max().x, shown.y}),
+                         turn.apply(shown.max()), turn.apply({shown.x, shown.max().y}), half,
+                         std::min(radius, std::min(half.x, half.y)), c);
+                    break;
+                }
                 rect(shown, radius, c);
                 if (!st.icon.empty()) {
                     const int size = static_cast<int>(std::min(shown.height * 0.62f, shown.width * 0.8f));
