@@ -264,6 +264,10 @@ void WindowGame::draw() {
     renderer_->render(engine_.world(), gui ? gui->draw_list() : none, window_->width(), window_->height(),
                       frames_);
     layout_current_ = true;
+    if (want_screenshot_) {
+        want_screenshot_ = false;
+        save_screenshot();
+    }
     if (auto* audio = engine_.system<td::AudioSystem>())
         mixer_->update(*audio, game::shared().audio.background != 0, game::shared().audio.soundEffects != 0,
                        minimised_);
@@ -273,20 +277,21 @@ fr::Image WindowGame::read_pixels() const {
     return renderer_->read_pixels(window_->width(), window_->height());
 }
 
-void WindowGame::save_screenshot(std::ostream& out) {
+void WindowGame::save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::ostringstream name;
-    name << "screenshot-" << std::put_time(&local, "%Y%m%d-%H%M%S") << ".png";
+    // The frame number keeps two shots in one second apart.
+    name << "screenshot-" << std::put_time(&local, "%Y%m%d-%H%M%S") << "-" << frames_ << ".png";
     std::error_code ec;
     std::filesystem::create_directories(config_.screenshot_dir, ec);
     const auto file = config_.screenshot_dir / name.str();
     try {
         fr::write_png(file, read_pixels());
-        out << "screenshot: " << file.string() << "\n";
+        screenshot_note_ = "screenshot: " + file.string();
     } catch (const std::exception& e) {
-        out << "screenshot: " << e.what() << "\n";
+        screenshot_note_ = std::string("screenshot: ") + e.what();
     }
 }
 
@@ -312,9 +317,9 @@ int WindowGame::run(std::ostream& out, std::ostream& err) {
             continue;
         }
         draw();
-        if (want_screenshot_) {
-            want_screenshot_ = false;
-            save_screenshot(out);
+        if (!screenshot_note_.empty()) {
+            out << screenshot_note_ << "\n";
+            screenshot_note_.clear();
         }
         window_->swap();
     }

@@ -77,6 +77,8 @@ class WindowGame {
     void present_frame();
 
     bool paused_by_focus() const { return focus_paused_; }
+    // The line about the last screenshot (F12 saves one with the next drawn frame).
+    const std::string& screenshot_note() const { return screenshot_note_; }
     td::frontend::SdlInput* input() const { return input_; }
     td::frontend::Renderer& renderer() const { return *renderer_; }
     td::frontend::Window& window() const { return *window_; }
@@ -87,7 +89,7 @@ class WindowGame {
     void scene_swapped();
     void apply_controls();
     void press_flowed_buttons();
-    void save_screenshot(std::ostream& out);
+    void save_screenshot();
 
     td::Engine& engine_;
     WindowGameConfig config_;
@@ -105,6 +107,7 @@ class WindowGame {
     bool focus_paused_ = false;
     bool minimised_ = false;
     bool want_screenshot_ = false;
+    std::string screenshot_note_;  // what the last F12 wrote, until the loop reports it
     bool layout_current_ = false;  // the renderer's layout was drawn from the scene now loaded
     int held_finger_ = -1;         // the finger holding a flowed button down
     const td::SceneObject* held_button_ = nullptr;

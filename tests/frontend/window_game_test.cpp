@@ -13,6 +13,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/rect_transform.h"
 #include "frontend/canvas_layout.h"
+#include "frontend/image.h"
 #include "frontend/renderer.h"
 #include "frontend/window.h"
 #include "frontend_fixture.h"
@@ -191,6 +192,29 @@ TEST_F(WindowGameTest, FramesDrivenFromElsewhereArePresentedUntilTheWindowCloses
     // Once closed, the engine runs on without the window.
     EXPECT_NO_THROW(engine->run_frames(3, WindowGame::kFrameTime));
     EXPECT_EQ(game.frames(), 5u);
+}
+
+TEST_F(WindowGameTest, F12WritesAScreenshotOfTheNextFrameToTheDataDirectory) {
+    touchdown::WindowGameConfig config = offscreen();
+    config.screenshot_dir = dir.path() / "shots";
+    WindowGame game(*engine, config);
+    engine->scenes().load_now(1);
+    frames(game, 3);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    frames(game, 1);
+    ASSERT_TRUE(std::filesystem::exists(config.screenshot_dir)) << game.screenshot_note();
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(config.screenshot_dir)) {
+        ++shots;
+        const auto picture = td::frontend::read_png(entry.path());
+        EXPECT_EQ(picture.width, kWidth);
+        EXPECT_EQ(picture.height, kHeight);
+        EXPECT_NE(game.screenshot_note().find(entry.path().filename().string()), std::string::npos);
+    }
+    EXPECT_EQ(shots, 1);
 }
 
 // What the game ends up with after the bot flies mission 1 for `frame_count` frames.
