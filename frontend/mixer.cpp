@@ -114,6 +114,7 @@ void Mixer::update(const AudioSystem& audio, bool music_on, bool effects_on, boo
         if (v.active && v.held && !v.seen) v.target_volume = 0.0f, v.held = false, v.length = v.time + kFade;
 
     const auto& log = audio.log();
+    if (!primed_) log_seen_ = log.size(), primed_ = true;
     if (log_seen_ > log.size()) log_seen_ = 0;  // the log was cleared
     for (std::size_t i = log_seen_; i < log.size(); ++i) {
         const AudioEvent& e = log[i];

@@ -33,6 +33,9 @@ class SdlInput : public InputSource {
     static constexpr float kThrottleRate = 0.6f;  // of the full range per second
 
     SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+    ~SdlInput() override;  // closes the controllers it opened
 
     // The window's drawable size, for mapping positions (call when it changes).
     void set_window_size(int width, int height);

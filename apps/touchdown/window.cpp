@@ -85,6 +85,7 @@ void WindowGame::present_frame() {
         throw WindowClosed();
     }
     ++frames_;
+    update_sound();
     draw();
     window_->swap();
     // At the game's own pace, however fast the logic could run.
@@ -224,6 +225,14 @@ void WindowGame::logic_frame() {
     // the next one, after this frame's input has been read.
     apply_controls();
     press_flowed_buttons();
+    update_sound();
+}
+
+void WindowGame::update_sound() {
+    // Every logic frame, so one-shots start on time even while nothing is drawn.
+    if (auto* audio = engine_.system<td::AudioSystem>())
+        mixer_->update(*audio, game::shared().audio.background != 0, game::shared().audio.soundEffects != 0,
+                       minimised_);
 }
 
 void WindowGame::press_flowed_buttons() {
@@ -268,9 +277,6 @@ void WindowGame::draw() {
         want_screenshot_ = false;
         save_screenshot();
     }
-    if (auto* audio = engine_.system<td::AudioSystem>())
-        mixer_->update(*audio, game::shared().audio.background != 0, game::shared().audio.soundEffects != 0,
-                       minimised_);
 }
 
 fr::Image WindowGame::read_pixels() const {

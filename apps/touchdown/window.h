@@ -89,6 +89,7 @@ class WindowGame {
     void scene_swapped();
     void apply_controls();
     void press_flowed_buttons();
+    void update_sound();
     void save_screenshot();
 
     td::Engine& engine_;
