@@ -135,6 +135,26 @@ TEST_F(WindowGameTest, ClickingPlayOnTheMainMenuInAWindowOfAnotherShapeOpensTheS
     EXPECT_FALSE(engine->world().find_path("Canvas/Menu")->active_in_hierarchy());
 }
 
+TEST_F(WindowGameTest, AfterAResizeTheCanvasFollowsAndClicksStillLand) {
+    WindowGame game(*engine, offscreen());
+    engine->scenes().load_now(2);
+    frames(game, 120);
+    const td::SceneObject* button = engine->world().find_path("Canvas/GamePlay/PauseButton");
+    const td::Rect before = drawn_rect(game, button);
+    SDL_SetWindowSize(static_cast<SDL_Window*>(game.window().sdl_window()), kWidth * 2, kHeight * 2);
+    push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED, game.window().id());
+    frames(game, 2);
+    if (game.window().width() != kWidth * 2) GTEST_SKIP() << "this video driver does not resize windows";
+    const td::Rect after = drawn_rect(game, button);
+    EXPECT_FLOAT_EQ(after.width, before.width * 2);
+    EXPECT_FLOAT_EQ(after.x, before.x * 2);
+    push_mouse(SDL_MOUSEBUTTONDOWN, after.center(), game.window().id(), kHeight * 2);
+    frames(game, 2);
+    push_mouse(SDL_MOUSEBUTTONUP, after.center(), game.window().id(), kHeight * 2);
+    frames(game, 2);
+    EXPECT_TRUE(game::Game_Manager::isPause);
+}
+
 TEST_F(WindowGameTest, APressThatLeavesTheButtonDoesNotClick) {
     WindowGame game(*engine, offscreen());
     engine->scenes().load_now(2);
