@@ -82,6 +82,18 @@ int Window::height() const {
     return h;
 }
 
+int Window::point_width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return w;
+}
+
+int Window::point_height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return h;
+}
+
 void Window::swap() {
     if (!offscreen_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }

@@ -59,7 +59,7 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     if (!config.bot) {
         auto source = std::make_unique<fr::SdlInput>();
         input_ = source.get();
-        input_->set_window_size(window_->width(), window_->height());
+        input_->set_window_size(window_->point_width(), window_->point_height());
         engine_.require_system<td::Input>().set_source(std::move(source));
     }
 }
@@ -127,7 +127,7 @@ bool WindowGame::pump_events() {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
-                        if (input_) input_->set_window_size(window_->width(), window_->height());
+                        if (input_) input_->set_window_size(window_->point_width(), window_->point_height());
                         break;
                     default:
                         break;
@@ -136,7 +136,7 @@ bool WindowGame::pump_events() {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     window_->toggle_fullscreen();
-                    if (input_) input_->set_window_size(window_->width(), window_->height());
+                    if (input_) input_->set_window_size(window_->point_width(), window_->point_height());
                     break;
                 }
                 if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
