@@ -41,6 +41,22 @@ struct WindowGame::Controls {
     td::Slider* throttle = nullptr;
 };
 
+// Presents each frame of an engine driven from elsewhere; the last system, so it sees whole frames.
+struct WindowGame::Presenter : td::EngineSystem {
+    WindowGame* game = nullptr;
+    void end_frame(td::Engine&) override {
+        if (game) game->present_frame();
+    }
+};
+
+// Tells the window when the scene it draws is about to go, whoever drives the frames.
+struct WindowGame::SceneWatch : td::EngineSystem {
+    WindowGame* game = nullptr;
+    void scene_unloading(td::Engine&) override {
+        if (game) game->scene_unloading();
+    }
+};
+
 WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     : engine_(engine), config_(config), controls_(std::make_unique<Controls>()) {
     fr::WindowConfig wc;
@@ -56,6 +72,8 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         // No controllers on this machine: keys, mouse and touch still work.
     }
+    watch_ = &engine_.add_system<SceneWatch>();
+    watch_->game = this;
     if (!config.bot) {
         auto source = std::make_unique<fr::SdlInput>();
         input_ = source.get();
@@ -63,14 +81,6 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
         engine_.require_system<td::Input>().set_source(std::move(source));
     }
 }
-
-// Presents each frame of an engine driven from elsewhere; the last system, so it sees whole frames.
-struct WindowGame::Presenter : td::EngineSystem {
-    WindowGame* game = nullptr;
-    void end_frame(td::Engine&) override {
-        if (game) game->present_frame();
-    }
-};
 
 void WindowGame::present_every_frame() {
     if (presenter_) return;
@@ -85,9 +95,11 @@ void WindowGame::present_frame() {
         throw WindowClosed();
     }
     ++frames_;
+    if (scene_dirty_) scene_swapped();
     update_sound();
     draw();
     window_->swap();
+    if (!config_.paced) return;
     // At the game's own pace, however fast the logic could run.
     using Clock = std::chrono::steady_clock;
     const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
@@ -97,6 +109,7 @@ void WindowGame::present_frame() {
 
 WindowGame::~WindowGame() {
     if (presenter_) presenter_->game = nullptr;
+    if (watch_) watch_->game = nullptr;
     // The engine outlives this window: give it back a source that does not point into SDL.
     if (input_) engine_.require_system<td::Input>().set_source(nullptr);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -162,11 +175,19 @@ void WindowGame::on_focus_lost() {
     focus_paused_ = true;
 }
 
-void WindowGame::scene_swapped() {
+void WindowGame::scene_unloading() {
+    // Nothing may keep pointing into the scene that is going.
     renderer_->scene_changed();
     layout_current_ = false;
     held_finger_ = -1;
     held_button_ = nullptr;
+    *controls_ = Controls{};
+    pilot_.reset();
+    scene_dirty_ = true;
+}
+
+void WindowGame::scene_swapped() {
+    scene_dirty_ = false;
     *controls_ = Controls{};
     const char* paths[] = {"FlightUI/Gear", "FlightUI/Brake", "FlightUI/Boost", "FlightUI/Hold",
                            "FlightUI/CameraSwitch"};
@@ -210,13 +231,7 @@ void WindowGame::apply_controls() {
 }
 
 void WindowGame::logic_frame() {
-    const int active = engine_.scenes().active_index();
-    const bool loading = engine_.scenes().loading();
-    if (active != scene_ || (was_loading_ && !loading)) {
-        scene_ = active;
-        scene_swapped();
-    }
-    was_loading_ = loading;
+    if (scene_dirty_) scene_swapped();
     if (pilot_) pilot_->step();
     engine_.frame(kFrameTime);
     ++frames_;

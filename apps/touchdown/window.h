@@ -34,8 +34,9 @@ struct WindowGameConfig {
     bool offscreen = false;  // no display needed (tests, benchmarks)
     bool bot = false;        // the bot flies each mission; the player watches
     bool sound = true;
-    int aircraft = -1;                     // the bot's aircraft; below 0, the one chosen in the game
-    std::filesystem::path font_file;       // empty: the built-in default
+    bool paced = true;                // frames presented for someone else wait for their time (tests: false)
+    int aircraft = -1;                // the bot's aircraft; below 0, the one chosen in the game
+    std::filesystem::path font_file;  // empty: the built-in default
     std::filesystem::path screenshot_dir;  // where F12 writes (the data directory)
 };
 
@@ -86,6 +87,7 @@ class WindowGame {
 
   private:
     void on_focus_lost();
+    void scene_unloading();
     void scene_swapped();
     void apply_controls();
     void press_flowed_buttons();
@@ -102,8 +104,7 @@ class WindowGame {
     std::unique_ptr<BotPilot> pilot_;
     td::frontend::SdlInput* input_ = nullptr;  // owned by the engine's Input system
     std::uint64_t frames_ = 0;
-    int scene_ = -2;
-    bool was_loading_ = false;
+    bool scene_dirty_ = true;  // a scene came in since the controls were resolved
     bool closed_ = false;
     bool focus_paused_ = false;
     bool minimised_ = false;
@@ -116,6 +117,8 @@ class WindowGame {
     std::unique_ptr<Controls> controls_;
     struct Presenter;
     Presenter* presenter_ = nullptr;  // owned by the engine
+    struct SceneWatch;
+    SceneWatch* watch_ = nullptr;  // owned by the engine
     double present_due_ = 0.0;
 };
 

@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/scenario.h"
 #include "apps/touchdown/window.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -296,6 +299,36 @@ TEST(WindowAndHeadless, TheSameFlightGivesTheSameStoreAndState) {
     EXPECT_EQ(windowed.failed, headless.failed);
     EXPECT_EQ(windowed.sprites, headless.sprites);
     EXPECT_GT(headless.sprites + static_cast<int>(headless.complete), 0) << "the bot did not get anywhere";
+}
+
+TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
+    const auto scenario_file = std::filesystem::path(TOUCHDOWN_GOLDEN_DIR) / ".." / "scenarios" /
+                               "menu_play_to_mission1_by_taps.json";
+    std::ifstream in(scenario_file);
+    ASSERT_TRUE(in) << scenario_file;
+    const auto scenario = nlohmann::json::parse(in);
+    Outcome headless, windowed;
+    {
+        fe_test::TempDir dir;
+        auto engine = fe_test::engine_on(dir.path());
+        std::ostringstream out, err;
+        ASSERT_EQ(touchdown::run_scenario(*engine, scenario, "headless", true, out, err), 0) << err.str();
+        headless = outcome_of(*engine);
+    }
+    {
+        fe_test::TempDir dir;
+        auto engine = fe_test::engine_on(dir.path());
+        touchdown::WindowGameConfig config = offscreen(true);
+        config.paced = false;
+        WindowGame game(*engine, config);
+        game.present_every_frame();  // every frame the scenario runs is drawn
+        std::ostringstream out, err;
+        ASSERT_EQ(touchdown::run_scenario(*engine, scenario, "windowed", true, out, err), 0) << err.str();
+        EXPECT_GT(game.frames(), 60u);
+        windowed = outcome_of(*engine);
+    }
+    EXPECT_EQ(windowed.store, headless.store);
+    EXPECT_EQ(windowed, headless);
 }
 
 }  // namespace
