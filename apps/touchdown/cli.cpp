@@ -98,7 +98,7 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
     PlayConfig play_config;
     auto* play_cmd = app.add_subcommand(
-        "play", "Play the game headless from the start-up scene, the bot at the controls; a line a mission");
+        "play", "Play the game in a window; without a display the bot plays it headless, a line a mission");
     play_cmd->add_option("--aircraft", play_config.aircraft, "The best aircraft number to buy and fly")
         ->check(CLI::Range(0, 6));
     play_cmd->add_flag("--json", play_config.json, "Print one JSON object instead");
