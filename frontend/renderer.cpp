@@ -363,6 +363,7 @@ constexpr ImageStyle kImageStyles[] = {
     {"alert", {0.45f, 0.1f, 0.08f, 0.92f}, 0.06f, ""},
     {"splash", kLoading, 0.0f, "touchdown", true},
     {"menu_background", {0.85f, 0.92f, 1.0f, 0.12f}, 0.0f, ""},
+    {"title_plate", {0.05f, 0.12f, 0.26f, 0.72f}, 0.12f, ""},
     {"store_background", {0.06f, 0.1f, 0.18f, 0.88f}, 0.0f, ""},
     {"settings_background", {0.06f, 0.1f, 0.18f, 0.88f}, 0.0f, ""},
     {"levels_background", {0.06f, 0.1f, 0.18f, 0.88f}, 0.0f, ""},
