@@ -122,6 +122,7 @@ struct FlightResult {
     double game_seconds = 0.0;
     std::uint64_t frames = 0;
     td::Vec3 final_position;
+    std::string unsaved;  // when the store of a given data dir could not be saved: the report of it
 };
 
 struct FlyConfig {
@@ -130,12 +131,13 @@ struct FlyConfig {
 };
 
 // Loads mission `mission` (1..21) for aircraft number `aircraft` into a fresh engine built from
-// `options` (whose data dir must exist), gives the player the life cash for the fee when the store
-// has none, and lets the bot fly until completion, failure or the time limit.
+// `options` (a store in memory when its data dir is empty), gives the player the life cash for the fee when
+// the store has none, and lets the bot fly until completion, failure or the time limit.
 FlightResult fly_mission(const Options& options, int mission, int aircraft, const FlyConfig& config = {});
 
-// The `fly` subcommand: runs fly_mission (in a fresh temporary data dir when `options.data_dir` is
-// empty) and prints the outcome as text or as one JSON object. 0 on completion, 1 on failure.
+// The `fly` subcommand: runs fly_mission (on a store in memory when `options.data_dir` is empty)
+// and prints the outcome as text or as one JSON object. 0 on completion, 1 on failure or when the
+// store of the given data dir could not be saved.
 int fly_command(const Options& options, int mission, int aircraft, bool as_json, std::ostream& out,
                 std::ostream& err);
 

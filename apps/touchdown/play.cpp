@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/commands.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "game/core/keys.h"
@@ -48,29 +49,14 @@ struct Row {
     double game_seconds = 0.0;
 };
 
-fs::path fresh_dir() {
-    std::string pattern = (fs::temp_directory_path() / "touchdown-play-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
 }  // namespace
 
-int play_game(const Options& given, const PlayConfig& config, std::ostream& out, std::ostream& err) {
-    Options options = given;
-    fs::path temp;
-    if (options.data_dir.empty()) {
-        temp = fresh_dir();
-        if (temp.empty()) {
-            err << "play: could not make a temporary data directory\n";
-            return 1;
-        }
-        options.data_dir = temp;
-    }
+int play_game(const Options& options, const PlayConfig& config, std::ostream& out, std::ostream& err) {
     std::vector<Row> rows;
+    bool saved = true;
     bool all_complete = true;
     {
-        auto engine = make_engine(options);
+        auto engine = make_tool_engine(options, err);
         const int menu = engine->scenes().index_of("Menu");
         if (menu < 0) {
             err << "play: the scene list has no \"Menu\"\n";
@@ -163,16 +149,16 @@ int play_game(const Options& given, const PlayConfig& config, std::ostream& out,
         } else {
             out << "played " << rows.size() << " mission" << (rows.size() == 1 ? "" : "s") << " in "
                 << std::fixed << std::setprecision(1) << engine->time().time - game_start
-                << " s of game time; stored coins " << engine->store().get_int(game::keys::p_Cash)
-                << ", mission unlocked " << engine->store().get_int(game::keys::level_Unlocked) << "\n";
+                << " s of game time; coins " << engine->store().get_int(game::keys::p_Cash)
+                << ", mission unlocked " << engine->store().get_int(game::keys::level_Unlocked)
+                << (options.data_dir.empty() ? " (kept in memory only: --data-dir D keeps them)"
+                                             : " (stored in " + store_file(options.data_dir).string() + ")")
+                << "\n";
         }
+        saved = save_for_good(engine->store(), options, "the progress of this play is lost", err);
         engine->quit();
     }
-    if (!temp.empty()) {
-        std::error_code ec;
-        fs::remove_all(temp, ec);
-    }
-    return all_complete && !rows.empty() ? 0 : 1;
+    return all_complete && !rows.empty() && saved ? 0 : 1;
 }
 
 }  // namespace touchdown

@@ -14,8 +14,8 @@ struct PlayConfig {
     bool json = false;
 };
 
-// Runs in `options.data_dir` (a fresh temporary one when empty). 0 when every mission flown was
-// completed, 1 otherwise.
+// Plays on the store of `options.data_dir`, or on one in memory when that is empty. 0 when every
+// mission flown was completed (and a given store was saved), 1 otherwise.
 int play_game(const Options& options, const PlayConfig& config, std::ostream& out, std::ostream& err);
 
 }  // namespace touchdown

@@ -562,7 +562,7 @@ std::vector<Condition> compile_conditions(const ScenarioRun& run, const json& bo
 // ---- the run ----
 
 int run_scenario(td::Engine& engine, const json& scenario, const std::string& label, bool quiet,
-                 std::ostream& out, std::ostream& err) {
+                 std::ostream& out, std::ostream& err, const std::function<bool(std::ostream& err)>& finish) {
     std::string stage = "the scenario";
     static const bool service_steps = (register_service_steps(), true);
     (void)service_steps;
@@ -637,12 +637,15 @@ int run_scenario(td::Engine& engine, const json& scenario, const std::string& la
             run.begin_step(static_cast<int>(i + 1), kind);
             tables().steps.at(kind).run(run, steps[i][kind], steps[i]);
         }
+        const bool finished = !finish || finish(err);
+        const bool failed = run.failures() > 0 || !finished;
         if (!quiet) {
             out << label << ": " << (name.empty() ? "" : "\"" + name + "\" ")
-                << (run.failures() ? "FAILED" : "passed") << ": " << run.failures() << " of " << run.checks()
-                << " checks failed, " << steps.size() << " steps, " << run.frames_run() << " frames\n";
+                << (failed ? "FAILED" : "passed") << ": " << run.failures() << " of " << run.checks()
+                << " checks failed, " << steps.size() << " steps, " << run.frames_run() << " frames"
+                << (finished ? "" : ", the store was not saved") << "\n";
         }
-        return run.failures() ? 1 : 0;
+        return failed ? 1 : 0;
     } catch (const ScenarioError& e) {
         err << label << ": " << stage << ": " << e.what() << "\n";
         return 2;

@@ -156,7 +156,10 @@ std::vector<Condition> compile_conditions(const ScenarioRun& run, const nlohmann
 // scene at once (no frame runs before the first step), then runs the steps. Failed checks and
 // errors go to `err`; a one-line summary goes to `out` unless `quiet`. Returns 0 when every check
 // held, 1 when any failed or the start scene did not build, 2 for a bad scenario.
+// `finish`, when given, runs after the last step and before the summary (the runner saves the
+// store there); false makes the run fail.
 int run_scenario(td::Engine& engine, const nlohmann::json& scenario, const std::string& label, bool quiet,
-                 std::ostream& out, std::ostream& err);
+                 std::ostream& out, std::ostream& err,
+                 const std::function<bool(std::ostream& err)>& finish = {});
 
 }  // namespace touchdown
