@@ -3,6 +3,7 @@
 // settings-store reads and writes beside a plain unordered_map.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <unordered_map>
 
@@ -68,6 +69,38 @@ void BM_HandWrittenLoop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HandWrittenLoop);
+
+// The two above side by side in one run, in alternating blocks, so a busy machine slows both
+// alike: `ratio` is the engine frame's time over the hand-written loop's.
+void BM_EngineFrameOverHandLoop(benchmark::State& state) {
+    Scene engine_scene;
+    Scene hand_scene;
+    std::vector<BenchMover*> movers = hand_scene.engine.world().find_components<BenchMover>();
+    unsigned frame = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engine_time{}, hand_time{};
+    constexpr int kBlock = 3000;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) engine_scene.engine.frame(1.0f / 60.0f);
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) {
+            for (auto* m : movers) m->update();
+            if (++frame % 3 == 0)
+                for (auto* m : movers) m->tick();
+            benchmark::DoNotOptimize(movers.data());
+        }
+        const auto t2 = Clock::now();
+        engine_time += t1 - t0;
+        hand_time += t2 - t1;
+    }
+    const double frames = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["engine_ns"] = std::chrono::duration<double, std::nano>(engine_time).count() / frames;
+    state.counters["hand_ns"] = std::chrono::duration<double, std::nano>(hand_time).count() / frames;
+    state.counters["ratio"] =
+        static_cast<double>(engine_time.count()) / static_cast<double>(hand_time.count());
+}
+BENCHMARK(BM_EngineFrameOverHandLoop);
 
 void BM_StoreGetInt(benchmark::State& state) {
     td::SettingsStore store;

@@ -1,5 +1,5 @@
-// Flight speed: one frame of mission 1 in steady flight, and the bot's whole mission-1 flight
-// (reported as game seconds flown per wall second).
+// Flight speed: one frame of mission 1 in steady flight (reported as times real time), and the
+// bot's whole mission-1 flight (reported as game seconds flown per wall second).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,19 +26,21 @@ void BM_MissionOneSteadyFrame(benchmark::State& state) {
     engine->run_seconds(2.0, 1.0f / 60.0f);
     engine->world().find_path("Canvas/GamePlay/Throttle")->get_component<td::Slider>()->set_value(0.5f);
     engine->run_seconds(6.0, 1.0f / 60.0f);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) engine->frame(1.0f / 60.0f);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Game seconds per wall second: times real time at 60 frames a second.
+    state.counters["x_real_time"] = wall > 0.0 ? static_cast<double>(state.iterations()) / 60.0 / wall : 0.0;
 }
 BENCHMARK(BM_MissionOneSteadyFrame);
 
-void BM_BotFliesMissionOne(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "touchdown-flight-bench";
-    std::filesystem::create_directories(dir);
-    touchdown::Options options = headless();
-    options.attach_store = true;
-    options.data_dir = dir;
+// The whole flight in process, scene load included: with the store in memory, as `touchdown fly`
+// keeps it without a data folder, and with a store file saved on every scene change.
+void fly_mission_one(benchmark::State& state, const touchdown::Options& options,
+                     const std::filesystem::path& store_file) {
     double game_seconds = 0.0, wall_seconds = 0.0;
     for (auto _ : state) {
-        std::filesystem::remove(dir / "store.dat");
+        if (!store_file.empty()) std::filesystem::remove(store_file);
         const auto start = std::chrono::steady_clock::now();
         auto result = touchdown::fly_mission(options, 1, 0);
         wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -46,9 +48,23 @@ void BM_BotFliesMissionOne(benchmark::State& state) {
         if (!result.complete) state.SkipWithError("the bot did not complete mission 1");
     }
     state.counters["game_s_per_wall_s"] = wall_seconds > 0.0 ? game_seconds / wall_seconds : 0.0;
-    std::filesystem::remove_all(dir);
+}
+
+void BM_BotFliesMissionOne(benchmark::State& state) {
+    fly_mission_one(state, headless(), {});
 }
 BENCHMARK(BM_BotFliesMissionOne)->Unit(benchmark::kMillisecond);
+
+void BM_BotFliesMissionOneStoreFile(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "touchdown-flight-bench";
+    std::filesystem::create_directories(dir);
+    touchdown::Options options = headless();
+    options.attach_store = true;
+    options.data_dir = dir;
+    fly_mission_one(state, options, dir / "store.dat");
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BotFliesMissionOneStoreFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

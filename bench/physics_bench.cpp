@@ -3,6 +3,7 @@
 // boxes around it, moved by game code before each step as the flight controller does.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/physics/physics_world.h"
@@ -82,6 +83,79 @@ void BM_PhysicsStepFlightScene(benchmark::State& state) {
     state.counters["collisions_per_loop"] = static_cast<double>(hits.collisions) / loops;
 }
 BENCHMARK(BM_PhysicsStepFlightScene);
+
+// One moving body among `n` static boxes spread over a wide field, most of them far from it: the
+// cost of a step should hardly grow with the boxes the body is nowhere near.
+struct StaticField {
+    td::Engine engine;
+    td::PhysicsWorld& physics;
+    td::SceneObject* plane = nullptr;
+    td::Rigidbody* body = nullptr;
+    float angle = 0.0f;
+
+    explicit StaticField(int n)
+        : physics((td::register_physics_classes(), engine.add_system<td::PhysicsWorld>())) {
+        td::World& world = engine.world();
+        td::SceneObject& ground = world.create_object("Ground");
+        ground.transform().set_position({0.0f, -0.5f, 0.0f});
+        ground.add_component<td::BoxCollider>().size = {4000.0f, 1.0f, 4000.0f};
+        // A square lattice of buildings, 40 m apart, centred on the loop.
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n - 1))));
+        for (int i = 0; i < n - 1; ++i) {
+            const float x = (static_cast<float>(i % side) - 0.5f * static_cast<float>(side)) * 40.0f + 20.0f;
+            const float z = (static_cast<float>(i / side) - 0.5f * static_cast<float>(side)) * 40.0f + 20.0f;
+            td::SceneObject& b = world.create_object("Building");
+            b.transform().set_position({x, 5.0f, z});
+            b.add_component<td::BoxCollider>().size = {8.0f, 10.0f, 8.0f};
+        }
+        plane = &world.create_object("Plane");
+        plane->add_component<td::BoxCollider>().size = {2.0f, 1.0f, 6.0f};
+        body = &plane->add_component<td::Rigidbody>();
+        body->use_gravity = false;
+    }
+    void step() {
+        angle += kSpeed * kStep / kLoopRadius;
+        if (angle > 2.0f * td::kPi) angle -= 2.0f * td::kPi;
+        const td::Vec3 tangent{-std::sin(angle), 0.0f, std::cos(angle)};
+        plane->transform().set_position(on_loop(angle, kLoopRadius, kAltitude));
+        plane->transform().set_rotation(td::Quat::look_rotation(tangent));
+        body->velocity = tangent * kSpeed;
+        physics.fixed_step(engine, kStep);
+        benchmark::DoNotOptimize(body->velocity);
+    }
+};
+
+void BM_PhysicsStepStaticField(benchmark::State& state) {
+    StaticField field(static_cast<int>(state.range(0)));
+    for (auto _ : state) field.step();
+    state.counters["colliders"] = static_cast<double>(field.physics.collider_count());
+}
+BENCHMARK(BM_PhysicsStepStaticField)->Arg(50)->Arg(250)->Arg(850);
+
+// The 50 and 850 fields side by side in alternating blocks: `ratio` is the 850 step's time over
+// the 50 step's.
+void BM_PhysicsStaticFieldGrowth(benchmark::State& state) {
+    StaticField small(50);
+    StaticField large(850);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration small_time{}, large_time{};
+    constexpr int kBlock = 500;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) small.step();
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) large.step();
+        const auto t2 = Clock::now();
+        small_time += t1 - t0;
+        large_time += t2 - t1;
+    }
+    const double steps = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["ns_50"] = std::chrono::duration<double, std::nano>(small_time).count() / steps;
+    state.counters["ns_850"] = std::chrono::duration<double, std::nano>(large_time).count() / steps;
+    state.counters["ratio"] =
+        static_cast<double>(large_time.count()) / static_cast<double>(small_time.count());
+}
+BENCHMARK(BM_PhysicsStaticFieldGrowth);
 
 }  // namespace
 

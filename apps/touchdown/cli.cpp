@@ -2,9 +2,10 @@
 // where it keeps progress, its own options and the function it runs. --data-dir and --content are
 // accepted before or after the subcommand words.
 //
-// Only the player's own game touches the player's progress. Tools (run, fly, a headless play) use a
-// store in memory unless --data-dir names one; inspect and scenes use no store at all; the store
-// subcommands exist to look at and change the player's store, so they default to it.
+// Only the player's own game, `play` in a window, touches the player's progress. Tools (run, fly,
+// campaign, shot, record, replay, a headless play) use a store in memory unless --data-dir names
+// one; inspect and scenes use no store at all; the store subcommands exist to look at and change
+// the player's store, so they default to it.
 #include "apps/touchdown/cli.h"
 
 #include <CLI/CLI.hpp>
@@ -15,9 +16,12 @@
 #include <sstream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/campaign.h"
 #include "apps/touchdown/commands.h"
 #include "apps/touchdown/play.h"
 #include "apps/touchdown/replay.h"
+#include "apps/touchdown/shot.h"
+#include "apps/touchdown/window.h"
 
 namespace touchdown {
 
@@ -264,16 +268,81 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     }
 
     {
-        auto config = std::make_shared<PlayConfig>();
-        auto* play =
-            commands.add(&app, "play",
-                         "Play the game from the start-up scene, the bot at the controls, headless, "
-                         "on a store of its own; a line a mission",
-                         Progress::Tool, [config](const Options& o, std::ostream& out, std::ostream& err) {
-                             return play_game(o, *config, out, err);
-                         });
-        play->add_option("--aircraft", config->aircraft, "The aircraft number")->check(CLI::Range(0, 6));
-        play->add_flag("--json", config->json, "Print one JSON object instead");
+        struct Args {
+            PlayConfig config;
+            bool bot = false, headless = false;
+        };
+        auto a = std::make_shared<Args>();
+        // The player's data directory for the window; a headless play falls back to a store of its own.
+        auto* play = commands.add(
+            &app, "play",
+            "Play the game from the start-up scene in a window, on the player's progress; without a display "
+            "(or with --headless) the bot plays it headless on a store of its own, a line a mission",
+            Progress::Player, [a, &commands](const Options& o, std::ostream& out, std::ostream& err) {
+#ifdef TOUCHDOWN_HAVE_WINDOW
+                if (!a->headless) {
+                    WindowGameConfig window;
+                    window.bot = a->bot;
+                    window.aircraft = a->config.aircraft;
+                    const int code = play_in_window(o, window, out, err);
+                    if (code >= 0) return code;
+                }
+#else
+                if (!a->headless) err << "play: built without a window; playing headless on a store of its own\n";
+#endif
+                Options headless = o;
+                if (commands.data_dir.empty()) headless.data_dir.clear();
+                return play_game(headless, a->config, out, err);
+            });
+        play->add_option("--aircraft", a->config.aircraft, "The best aircraft number to buy and fly")
+            ->check(CLI::Range(0, 6));
+        play->add_flag("--json", a->config.json, "Headless: print one JSON object instead");
+        play->add_flag("--bot", a->bot, "Let the bot fly while you watch (in the window)");
+        play->add_flag("--headless", a->headless, "Never open a window: the bot plays the campaign headless");
+        play->footer(window_controls_help());
+    }
+
+    {
+        auto json = std::make_shared<bool>(false);
+        auto* campaign = commands.add(
+            &app, "campaign",
+            "Play the whole game from a fresh install headless, by taps, the bot at the controls, on a store "
+            "of its own",
+            Progress::Tool, [json](const Options& o, std::ostream& out, std::ostream& err) {
+                return campaign_command(o, CampaignConfig{}, *json, out, err);
+            });
+        campaign->add_flag("--json", *json, "Print one JSON object instead");
+    }
+
+    {
+        struct Args {
+            ShotConfig config;
+            std::string size = "1280x720";
+            CLI::App* shot = nullptr;
+        };
+        auto a = std::make_shared<Args>();
+        auto* shot = commands.add(
+            &app, "shot", "Render one frame of a scene offscreen to a PNG file (on a store of its own)",
+            Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
+                if (!parse_size(a->size, a->config.width, a->config.height))
+                    return refuse(a->shot, "--size: \"" + a->size + "\" is not WxH (16 to 4096 each)", err);
+#ifdef TOUCHDOWN_HAVE_WINDOW
+                return shot_command(o, a->config, out, err);
+#else
+                (void)o;
+                (void)out;
+                err << "shot: this touchdown was built without the window layer (SDL2 was not found)\n";
+                return 1;
+#endif
+            });
+        shot->add_option("SCENE", a->config.scene, "A scene name or index from the scene list")->required();
+        shot->add_option("--script", a->config.script, "A scenario file run before the shot");
+        shot->add_option("--frames", a->config.frames, "Frames to run before the shot")
+            ->check(CLI::Range(0, 1000000));
+        shot->add_flag("--bot", a->config.bot, "The bot flies those frames");
+        shot->add_option("--size", a->size, "Picture size WxH (default 1280x720)");
+        shot->add_option("--out", a->config.out, "The PNG file to write")->required();
+        a->shot = shot;
     }
 
     {

@@ -1,5 +1,5 @@
-// Delayed calls kept in a binary heap (no allocation once its capacity is reached) and routines
-// kept in a flat list that is swept after each walk.
+// Delayed calls kept in one sorted vector (no allocation once its capacity is reached) and
+// routines kept in a flat list that is swept after each walk.
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
@@ -16,64 +16,96 @@ void DelayedCalls::insert(const Entry& e) {
 }
 
 void DelayedCalls::schedule(ComponentHandle owner, const OpInfo& op, double due, float period) {
-    insert(Entry{due, next_sequence_++, owner, &op, period, false});
+    const Entry e{due, next_sequence_++, owner, &op, period, false};
+    if (running_)
+        incoming_.push_back(e);
+    else
+        insert(e);
 }
 
 void DelayedCalls::cancel_all(ComponentHandle owner) {
-    for (auto* list : {&queue_, &batch_, &rearmed_})
+    for (auto* list : {&queue_, &incoming_})
         for (auto& e : *list)
             if (e.owner == owner) e.cancelled = true;
+}
+
+void DelayedCalls::clear() {
+    if (running_) {
+        // The run in progress still walks queue_: leave it in place, dead.
+        for (auto& e : queue_) e.cancelled = true;
+        cleared_in_run_ = true;
+    } else {
+        queue_.clear();
+    }
+    incoming_.clear();
 }
 
 bool DelayedCalls::has_any(ComponentHandle owner) const {
     auto live = [&](const Entry& e) { return e.owner == owner && !e.cancelled; };
     return std::any_of(queue_.begin(), queue_.end(), live) ||
-           std::any_of(batch_.begin() + static_cast<std::ptrdiff_t>(std::min(batch_next_, batch_.size())),
-                       batch_.end(), live) ||
-           std::any_of(rearmed_.begin(), rearmed_.end(), live);
+           std::any_of(incoming_.begin(), incoming_.end(), live);
 }
 
 std::size_t DelayedCalls::pending() const {
     auto live = [](const Entry& e) { return !e.cancelled; };
-    return static_cast<std::size_t>(std::count_if(queue_.begin(), queue_.end(), live) +
-                                    std::count_if(rearmed_.begin(), rearmed_.end(), live));
+    // The calls of a run in progress that have not run yet are no longer pending.
+    const auto skip_from = static_cast<std::ptrdiff_t>(running_ ? run_begin_ : queue_.size());
+    const auto skip_to = static_cast<std::ptrdiff_t>(running_ ? run_next_ : queue_.size());
+    return static_cast<std::size_t>(std::count_if(queue_.begin(), queue_.begin() + skip_from, live) +
+                                    std::count_if(queue_.begin() + skip_to, queue_.end(), live) +
+                                    std::count_if(incoming_.begin(), incoming_.end(), live));
 }
 
 void DelayedCalls::run_due(World& world, double now) {
-    if (queue_.empty() || queue_.back().due > now) return;
-    // Everything due now leaves the queue first, so calls scheduled while these run (and repeats
-    // whose next time has already come) wait for the next frame.
-    batch_.clear();
-    while (!queue_.empty() && queue_.back().due <= now) {
-        batch_.push_back(queue_.back());
-        queue_.pop_back();
-    }
-    rearmed_.clear();
-    for (batch_next_ = 0; batch_next_ < batch_.size();) {
-        Entry& e = batch_[batch_next_++];
+    if (running_ || queue_.empty() || queue_.back().due > now) return;
+    run_begin_ = static_cast<std::size_t>(
+        std::partition_point(queue_.begin(), queue_.end(), [now](const Entry& e) { return e.due > now; }) -
+        queue_.begin());
+    running_ = true;
+    // Earliest first, from the back. queue_ keeps its size until the run ends, so `e` stays put.
+    for (run_next_ = queue_.size(); run_next_ > run_begin_;) {
+        Entry& e = queue_[--run_next_];
         if (e.cancelled) continue;
         GameComponent* target = world.resolve(e.owner);
-        if (!target || target->destroyed()) continue;
+        if (!target || target->destroyed()) {
+            e.cancelled = true;
+            continue;
+        }
         // A repeat is re-armed before it runs, so that a call that cancels its own component's
         // calls also cancels its next repeat.
-        if (e.period >= 0.0f)
-            rearmed_.push_back(
-                Entry{e.due + std::max(e.period, 1e-4f), next_sequence_++, e.owner, e.op, e.period, false});
+        if (e.period >= 0.0f) {
+            e.due += std::max(e.period, 1e-4f);
+            e.sequence = next_sequence_++;
+        } else {
+            e.cancelled = true;
+        }
         e.op->invoke(*target, Arg::none());
     }
-    batch_.clear();
-    batch_next_ = 0;
-    if (rearmed_.empty()) return;
-    // Re-armed in due order, so usually already ordered earliest first: reversing suffices.
-    if (std::is_sorted(rearmed_.rbegin(), rearmed_.rend(), Later{}))
-        std::reverse(rearmed_.begin(), rearmed_.end());
-    else
-        std::sort(rearmed_.begin(), rearmed_.end(), Later{});
-    merged_.clear();
-    merged_.resize(queue_.size() + rearmed_.size());
-    std::merge(queue_.begin(), queue_.end(), rearmed_.begin(), rearmed_.end(), merged_.begin(), Later{});
-    queue_.swap(merged_);
-    rearmed_.clear();
+    running_ = false;
+    settle_after_run();
+}
+
+void DelayedCalls::settle_after_run() {
+    if (cleared_in_run_) {
+        cleared_in_run_ = false;
+        queue_.clear();
+    }
+    const auto tail = static_cast<std::ptrdiff_t>(std::min(run_begin_, queue_.size()));
+    queue_.erase(
+        std::remove_if(queue_.begin() + tail, queue_.end(), [](const Entry& e) { return e.cancelled; }),
+        queue_.end());
+    const auto begin = queue_.begin() + tail;
+    // The re-armed repeats got their sequence numbers earliest first, from the back, so with equal
+    // periods the tail is already in order.
+    if (!std::is_sorted(begin, queue_.end(), Later{})) std::sort(begin, queue_.end(), Later{});
+    // Merged only when some re-armed call now comes due after the earliest of the others.
+    if (begin != queue_.begin() && begin != queue_.end() && Later{}(*begin, *(begin - 1))) {
+        merged_.resize(queue_.size());
+        std::merge(queue_.begin(), begin, begin, queue_.end(), merged_.begin(), Later{});
+        queue_.swap(merged_);
+    }
+    for (const Entry& e : incoming_) insert(e);
+    incoming_.clear();
 }
 
 // ---- routines ----

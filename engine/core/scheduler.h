@@ -15,9 +15,12 @@ struct OpInfo;
 class World;
 struct Time;
 
-// Calls are kept sorted, latest first, so the calls due this frame come off the back in order.
-// A frame takes all its due calls off at once, runs them, and merges the re-armed repeats back in
-// one pass: many repeats due together cost a merge, not a heap operation each.
+// Calls are kept in one vector sorted latest first, so the calls due this frame are its tail. A
+// frame runs that tail in place, earliest first: a repeat gets its next due time and sequence
+// number where it stands, a call that is done is marked dead. Afterwards the dead are dropped and
+// the tail is merged back only if its new times reach past the rest. Many repeats due together
+// thus cost one pass and no copies. tests/engine/core/scheduler_test.cpp pins this against a plain
+// sorted list.
 class DelayedCalls {
   public:
     void schedule(ComponentHandle owner, const OpInfo& op, double due, float period);
@@ -27,15 +30,10 @@ class DelayedCalls {
     // while this runs wait for the next frame.
     void run_due(World& world, double now);
     std::size_t pending() const;
-    void clear() {
-        queue_.clear();
-        batch_.clear();
-        rearmed_.clear();
-    }
+    void clear();
     void reserve(std::size_t n) {
         queue_.reserve(n);
-        batch_.reserve(n);
-        rearmed_.reserve(n);
+        incoming_.reserve(n);
         merged_.reserve(n);
     }
 
@@ -45,8 +43,8 @@ class DelayedCalls {
         std::uint64_t sequence;
         ComponentHandle owner;
         const OpInfo* op;
-        float period;  // < 0: once
-        bool cancelled;
+        float period;    // < 0: once
+        bool cancelled;  // also: done, or its component is gone
     };
     // Orders latest first: the earliest call is at the back.
     struct Later {
@@ -55,12 +53,18 @@ class DelayedCalls {
         }
     };
     void insert(const Entry& e);
+    // Puts the tail run since run_begin_ back in order and takes in what was scheduled meanwhile.
+    void settle_after_run();
 
-    std::vector<Entry> queue_;    // sorted by Later
-    std::vector<Entry> batch_;    // this frame's due calls, earliest first
-    std::size_t batch_next_ = 0;  // the next of them to run
-    std::vector<Entry> rearmed_;  // repeats re-armed during this frame's run
-    std::vector<Entry> merged_;   // scratch for the merge
+    std::vector<Entry> queue_;  // sorted by Later, except for the tail while it runs
+    // While a run is going: its calls are queue_[run_begin_, end); those below run_next_ have not
+    // run yet. New calls wait in incoming_ so that queue_ does not move under the run.
+    bool running_ = false;
+    bool cleared_in_run_ = false;
+    std::size_t run_begin_ = 0;
+    std::size_t run_next_ = 0;
+    std::vector<Entry> incoming_;
+    std::vector<Entry> merged_;  // scratch for the merge
     std::uint64_t next_sequence_ = 0;
 };
 

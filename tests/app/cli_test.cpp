@@ -407,7 +407,7 @@ TEST_F(Cli, CommandsReadAsAPersonTypesThem) {
         std::string says;
     };
     for (const Unknown& c : std::vector<Unknown>{
-             {{"flyy", "1"}, "unknown command \"flyy\" (commands: scenes, inspect, store, run, play, fly"},
+             {{"flyy", "1"}, "unknown command \"flyy\" (commands: scenes, inspect, store, run, play"},
              {{"--data-dir", data, "shop"}, "unknown command \"shop\""},
              {{"store", "shw"}, "unknown command \"shw\" for store (commands: show, get, set, reset)"}}) {
         auto r = cli(c.args);
