@@ -13,18 +13,17 @@
 #include <sstream>
 
 #include "apps/touchdown/cli.h"
-#include "tests/app/cli_runner.h"
 #include "apps/touchdown/demo_components.h"
 #include "apps/touchdown/runtime_setup.h"
 #include "apps/touchdown/scenario.h"
 #include "engine/storage/settings_store.h"
+#include "tests/app/cli_runner.h"
 
 namespace touchdown {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
 
 class Cli : public ::testing::Test {
   protected:
@@ -382,6 +381,12 @@ TEST_F(Cli, ToolsNeverTouchThePlayersStore) {
     EXPECT_EQ(cli({"run", write("writes.json", writes), "--fresh"}).code, 0);
     EXPECT_EQ(cli({"inspect", "0"}).code, 0);
     EXPECT_EQ(cli({"scenes"}).code, 0);
+    // The sample content has no missions: these end early, but after their engine and store exist.
+    for (std::vector<std::string> tool : {std::vector<std::string>{"fly", "1"},
+                                          {"campaign"},
+                                          {"record", (dir / "r.replay").string()},
+                                          {"play", "--headless"}})
+        cli(tool);
     EXPECT_FALSE(fs::exists(player)) << "a tool wrote to the player's folder";
 
     // Given a folder, run keeps its store there.
