@@ -379,11 +379,14 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     }
     {
         auto file = std::make_shared<std::string>();
-        auto* replay = commands.add(
-            &app, "replay", "Replay a recording headless, bit for bit, and print the state hash at the end",
-            Progress::Tool, [file](const Options& o, std::ostream& out, std::ostream& err) {
-                return replay_command(o, *file, out, err);
-            });
+        auto* replay =
+            commands.add(&app, "replay",
+                         "Replay a recording headless, bit for bit, and print the state hash at the end; it "
+                         "starts from the "
+                         "recording's stored keys (with --data-dir they replace that store's)",
+                         Progress::Tool, [file](const Options& o, std::ostream& out, std::ostream& err) {
+                             return replay_command(o, *file, out, err);
+                         });
         replay->add_option("FILE", *file, "The recording")->required();
     }
 
