@@ -295,6 +295,7 @@ void World::detach_from_parent(SceneObject& o) {
     else
         std::erase(roots_, &o);
     o.parent_ = nullptr;
+    ++SceneObject::hierarchy_changes_;
     o.transform_.touch();
 }
 
