@@ -89,6 +89,7 @@ void World::abort_build() {
 void World::attach_component(SceneObject& owner, std::unique_ptr<GameComponent> component,
                              const ClassInfo& info) {
     GameComponent& c = *component;
+    ++components_attached_;
     c.object_ = &owner;
     c.class_info_ = &info;
     std::uint32_t index;

@@ -90,6 +90,9 @@ class World {
     void set_component_enabled(GameComponent& component, bool enabled);
 
     std::size_t object_count() const { return objects_.size(); }
+    // Components attached so far, counting from 1: a cache of "this object has no such component"
+    // holds while it stands still.
+    std::uint64_t components_attached() const { return components_attached_; }
     // Objects created so far (copies included), for telling frames that create something apart.
     std::uint64_t objects_created() const { return objects_created_; }
 
@@ -132,6 +135,7 @@ class World {
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<GameComponent>> graveyard_components_;
     std::uint64_t objects_created_ = 0;
+    std::uint64_t components_attached_ = 1;
     int build_depth_ = 0;
     bool order_dirty_ = false;
 };
