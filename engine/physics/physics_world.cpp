@@ -447,7 +447,8 @@ void PhysicsWorld::move_body(Rigidbody& body, Vec3 delta) {
     t.set_position(t.position() + delta);
     ++body_moves_;
     // Later pairs this step see the body where it now stands.
-    for (std::size_t k = 0; k < colliders_.size(); ++k) {
+    // Only movers have a body, so only they can move with this one.
+    for (const std::size_t k : movers_) {
         if (colliders_[k]->body_ != &body) continue;
         cache_[k].shape.translate(delta);
         cache_[k].bounds.min += delta;
