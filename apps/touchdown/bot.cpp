@@ -4,6 +4,8 @@
 // refuel buttons. Steering is proportional on heading and height errors with rate damping.
 #include "apps/touchdown/bot.h"
 
+#include "apps/touchdown/field_check.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/math/scalar.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/rect_transform.h"
@@ -28,6 +31,7 @@
 #include "game/flight/HeliController.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/destroy_this.h"
+#include "game/mission/plane_activator.h"
 
 namespace touchdown {
 
@@ -39,7 +43,11 @@ constexpr float kRadToDeg = 57.29578f;
 // while they are down.
 constexpr int kStickFinger = 0;
 constexpr int kThrottleFinger = 7;
+constexpr int kHoldFinger = 8;
 constexpr int kTapCooldownFrames = 30;
+
+constexpr const char* kFinishZoneTag = "srazufin";
+constexpr const char* kLandingPadTag = "landstay";
 
 // Flight tuning, in the aircraft's own terms: degrees of heading per second per unit of smoothed
 // stick x and unit speed, and degrees of pitch per unit of smoothed stick y at flying speed.
@@ -57,9 +65,31 @@ constexpr float kMaxClimbAngle = 14.0f;
 constexpr float kRotateSpeed = 6.0f;      // ground speed at which the nose comes up
 constexpr float kGearUpHeight = 7.0f;     // raise the gear once this high
 constexpr float kApproachHeight = 12.0f;  // held on the way back until lined up with the gear down
-constexpr float kApproachLead = 80.0f;    // how far down the runway line the approach aims
-constexpr float kLinedUpOffset = 8.0f;    // metres off the runway line
-constexpr float kLinedUpHeading = 8.0f;   // degrees off the runway heading
+constexpr float kApproachLead = 80.0f;    // how far down the final line the approach aims
+constexpr float kFinalAimMin = 0.0f;
+constexpr float kDescentStart = 260.0f;    // metres before the target the last descent may begin      // the
+                                           // aim never falls behind the target's own point
+constexpr float kGateDistance = 300.0f;    // where the final line begins, before the target
+constexpr float kGateReach = 60.0f;        // close enough to the gate to turn onto the line
+constexpr float kJoinOffset = 40.0f;       // metres off the final line that still count as on it
+constexpr float kJoinHeading = 40.0f;      // degrees off its heading that still count as on it
+constexpr float kGroundZoneHeight = 6.0f;  // a target centred no higher is landed on the floor
+constexpr float kRaisedFinalBelowCentre = 0.5f;
+constexpr float kPadHeightTolerance = 1.5f;
+// Held down at full pace the speed decays at about 1.2 per second, so the aircraft coasts about
+// 0.8 s worth of its pace before it counts as stopped.
+constexpr float kCoastPerPace = 0.8f;
+constexpr float kCoastMargin = 0.0f;
+constexpr float kClimbRate = 3.0f;
+// Obstacles: rays ahead over this many seconds of flight, raised in steps until clear.
+constexpr float kLookAheadSeconds = 10.0f;  // long enough to climb 25 units at the climb rate
+constexpr float kMinLookAhead = 100.0f;
+constexpr float kClearanceStep = 5.0f;
+constexpr float kClearanceMargin = 6.0f;
+constexpr float kHighestClimb = 140.0f;
+constexpr int kClimbHoldFrames = 240;
+constexpr float kLinedUpOffset = 8.0f;   // metres off the runway line
+constexpr float kLinedUpHeading = 8.0f;  // degrees off the runway heading
 constexpr float kDescentRate = 2.5f;
 constexpr float kLeadFraction = 0.5f;
 constexpr float kMaxLead = 70.0f;
@@ -88,6 +118,12 @@ const td::RectTransform* rect_of(const td::SceneObject* o) {
 
 BotPilot::BotPilot(td::Engine& engine) : engine_(engine) {}
 
+BotPilot::~BotPilot() {
+    if (!touches_) return;
+    for (int finger : {kStickFinger, kHoldFinger})
+        if (touches_->finger_will_be_down(finger)) touches_->touch_end(finger);
+}
+
 bool BotPilot::shown(const td::SceneObject* o) {
     return o && o->active_in_hierarchy();
 }
@@ -99,6 +135,7 @@ bool BotPilot::attach(std::string& why) {
         why = "the engine has no scripted input source";
         return false;
     }
+    physics_ = engine_.system<td::PhysicsWorld>();
     manager_ = game::Game_Manager::instance;
     if (!manager_) {
         why = "the scene has no mission manager";
@@ -135,6 +172,9 @@ bool BotPilot::attach(std::string& why) {
     }
     boost_button_ = aircraft_->x1Btn ? aircraft_->x1Btn->parent() : nullptr;
     if (!rect_of(boost_button_)) boost_button_ = nullptr;
+    hold_button_ = aircraft_->btnHold ? aircraft_->btnHold->parent() : nullptr;
+    if (!rect_of(hold_button_)) hold_button_ = nullptr;
+    route_alert_ = aircraft_->alert_for_route;
     refuel_button_ = nullptr;
     if (manager_->alert_fuel)
         for (td::SceneObject* child : manager_->alert_fuel->children())
@@ -146,24 +186,55 @@ bool BotPilot::attach(std::string& why) {
     std::sort(checkpoints_.begin(), checkpoints_.end(),
               [](const Checkpoint& a, const Checkpoint& b) { return a.number < b.number; });
 
-    const auto finishes = engine_.world().find_with_tag("srazufin");
-    const auto pads = engine_.world().find_with_tag("landstay");
+    // A finish zone is flown into; a pad needs a stop inside it, so a zone is preferred.
+    const auto finishes = engine_.world().find_with_tag(kFinishZoneTag);
+    const auto pads = engine_.world().find_with_tag(kLandingPadTag);
     if (finishes.empty() && pads.empty()) {
         why = "the scene has no finish zone or landing pad";
         return false;
     }
-    finish_ = (finishes.empty() ? pads.front() : finishes.front())->transform().position();
-    runway_start_ = aircraft_->transform().position();
-    td::Vec3 along = finish_ - runway_start_;
-    along.y = 0.0f;
-    if (td::length(along) < 1.0f) {
-        why = "the finish zone lies where the aircraft starts";
+    const bool finish = !finishes.empty();
+    const td::Transform& zone = (finish ? finishes.front() : pads.front())->transform();
+    target_ = zone.position();
+    td::Vec3 heading = zone.forward();
+    heading.y = 0.0f;
+    if (td::length(heading) < 0.1f) {
+        why = "the landing target has no level heading";
         return false;
     }
-    runway_dir_ = td::normalized(along);
+    final_dir_ = td::normalized(heading);
+    if (target_.y <= kGroundZoneHeight) {
+        landing_ = finish ? Landing::GroundFinish : Landing::GroundPad;
+        final_height_ = 0.0f;
+    } else {
+        landing_ = finish ? Landing::RaisedFinish : Landing::RaisedPad;
+        final_height_ = target_.y - kRaisedFinalBelowCentre;
+    }
     phase_ = Phase::WaitForControls;
     measured_ = false;
+    holding_ = false;
+    route_alerts_ = 0;
     return true;
+}
+
+const char* BotPilot::phase_name() const {
+    switch (phase_) {
+        case Phase::WaitForControls:
+            return "wait for controls";
+        case Phase::Takeoff:
+            return "takeoff";
+        case Phase::Route:
+            return "route";
+        case Phase::Approach:
+            return "approach";
+        case Phase::Final:
+            return "final";
+        case Phase::Rollout:
+            return "rollout";
+        case Phase::Stopping:
+            return "stopping";
+    }
+    return "";
 }
 
 int BotPilot::sprites_passed() const {
@@ -200,16 +271,28 @@ const BotPilot::Checkpoint* BotPilot::next_checkpoint() const {
     return nullptr;
 }
 
-td::Vec3 BotPilot::following_point(const Checkpoint& current, td::Vec3 at) const {
+td::Vec3 BotPilot::following_point(const Checkpoint& current) const {
     for (const Checkpoint& c : checkpoints_) {
         if (c.number <= current.number) continue;
         auto* sprite = static_cast<game::destroy_this*>(engine_.world().resolve(c.sprite));
         if (sprite && sprite->play_once && sprite->object().active_in_hierarchy())
             return sprite->transform().position();
     }
-    // After the last one the route turns onto the runway.
-    const float along = std::max(td::dot(at - runway_start_, runway_dir_), 0.0f);
-    return runway_start_ + runway_dir_ * (along + kApproachLead);
+    // After the last one the route turns onto the final line.
+    return on_final(-kGateDistance);
+}
+
+float BotPilot::along_final() const {
+    return td::dot(position_ - target_, final_dir_);
+}
+
+float BotPilot::off_final() const {
+    const td::Vec3 d = position_ - on_final(along_final());
+    return td::length(td::Vec3{d.x, 0.0f, d.z});
+}
+
+td::Vec3 BotPilot::on_final(float along) const {
+    return target_ + final_dir_ * along;
 }
 
 td::Vec3 BotPilot::lead_point(td::Vec3 target, td::Vec3 from, td::Vec3 then) const {
@@ -251,6 +334,26 @@ float BotPilot::hold_height(float height, float max_rate) const {
     return td::clamp(-angle / kPitchPerStick, -1.0f, 1.0f);
 }
 
+float BotPilot::clear_height(float wanted) {
+    if (climb_frames_ > 0) --climb_frames_;
+    if (physics_ && ground_speed_ > 1.0f) {
+        const float rad = heading_ / kRadToDeg;
+        const td::Vec3 ahead{std::sin(rad), 0.0f, std::cos(rad)};
+        const float reach = std::max(kMinLookAhead, ground_speed_ * kLookAheadSeconds);
+        const float from = std::max(position_.y, wanted);
+        if (physics_->raycast(td::Vec3{position_.x, from, position_.z}, ahead, reach)) {
+            // Something solid ahead at the height to be flown: find the lowest clear one above.
+            float h = from + kClearanceStep;
+            while (h < kHighestClimb &&
+                   physics_->raycast(td::Vec3{position_.x, h, position_.z}, ahead, reach))
+                h += kClearanceStep;
+            climb_height_ = std::max(climb_frames_ > 0 ? climb_height_ : 0.0f, h + kClearanceMargin);
+            climb_frames_ = kClimbHoldFrames;
+        }
+    }
+    return climb_frames_ > 0 ? std::max(wanted, climb_height_) : wanted;
+}
+
 void BotPilot::move_stick(float x, float y) {
     const td::Vec2 at{stick_centre_.x + x * stick_travel_, stick_centre_.y + y * stick_travel_};
     touches_->hold(kStickFinger, at);
@@ -274,10 +377,22 @@ void BotPilot::set_throttle_full() {
     touches_->touch_end(kThrottleFinger);
 }
 
+void BotPilot::hold_button(bool down) {
+    if (!hold_button_ || down == holding_) return;
+    if (down)
+        touches_->touch_begin(kHoldFinger, rect_centre(rect_of(hold_button_)->screen_rect()));
+    else
+        touches_->touch_end(kHoldFinger);
+    holding_ = down;
+}
+
 void BotPilot::step() {
     if (!aircraft_) return;
     update_measurements();
     if (tap_cooldown_ > 0) --tap_cooldown_;
+    const bool alert = shown(route_alert_);
+    if (alert && !alert_seen_) ++route_alerts_;
+    alert_seen_ = alert;
 
     if (phase_ == Phase::WaitForControls) {
         // The knob measures its rest place when it first shows; until then it cannot be held.
@@ -304,6 +419,7 @@ void BotPilot::step() {
 
     float x = 0.0f;
     float y = 0.0f;
+    const float along = along_final();
     switch (phase_) {
         case Phase::WaitForControls:
             break;
@@ -316,36 +432,66 @@ void BotPilot::step() {
                 leg_start_ = position_;
                 target_number_ = next->number;
             }
-            x = steer_toward(lead_point(target, leg_start_, following_point(*next, target)));
-            y = ground_speed_ < kRotateSpeed && phase_ == Phase::Takeoff ? 0.0f : hold_height(target.y, 3.0f);
+            x = steer_toward(lead_point(target, leg_start_, following_point(*next)));
+            const bool rolling = ground_speed_ < kRotateSpeed && phase_ == Phase::Takeoff;
+            y = rolling ? 0.0f : hold_height(clear_height(target.y), kClimbRate);
             if (position_.y > 5.0f) phase_ = Phase::Route;
             if (gear_down && gear_free && position_.y > kGearUpHeight && shown(gear_button_))
                 tap(gear_button_);
             break;
         }
         case Phase::Approach: {
-            const td::Vec3 from_start = position_ - runway_start_;
-            const float along = td::dot(from_start, runway_dir_);
-            const td::Vec3 on_line = runway_start_ + runway_dir_ * along;
-            const float offset = td::length(td::Vec3{position_.x - on_line.x, 0.0f, position_.z - on_line.z});
-            const td::Vec3 aim = runway_start_ + runway_dir_ * (std::max(along, 0.0f) + kApproachLead);
-            x = steer_toward(aim);
-            const bool lined_up =
-                offset < kLinedUpOffset &&
-                std::fabs(wrap_degrees(heading_of(runway_dir_) - heading_)) < kLinedUpHeading;
-            if (!gear_down && gear_free && shown(gear_button_)) tap(gear_button_);
-            if (gear_down && lined_up)
-                y = hold_height(0.0f, kDescentRate);
-            else
-                y = hold_height(kApproachHeight, 3.0f);
-            if (gear_down && position_.y <= kTouchdownHeight) phase_ = Phase::Rollout;
+            // Onto the final line from its gate; from behind the target or far off the line, by the
+            // gate itself.
+            const float cruise = std::max(final_height_, kApproachHeight);
+            const bool on_line = along < -kGateDistance * 0.5f && off_final() < kJoinOffset &&
+                                 std::fabs(wrap_degrees(heading_of(final_dir_) - heading_)) < kJoinHeading;
+            const td::Vec3 gate = on_final(-kGateDistance);
+            const td::Vec3 to_gate = gate - position_;
+            if (on_line || td::length(td::Vec3{to_gate.x, 0.0f, to_gate.z}) < kGateReach) {
+                phase_ = Phase::Final;
+            }
+            x = steer_toward(on_line ? on_final(along + kApproachLead) : gate);
+            y = hold_height(clear_height(cruise), kClimbRate);
+            if (gear_down && gear_free && position_.y > kGearUpHeight && shown(gear_button_))
+                tap(gear_button_);
+            break;
+        }
+        case Phase::Final: {
+            x = steer_toward(on_final(std::min(along, -kFinalAimMin) + kApproachLead));
+            if (landing_ == Landing::GroundFinish || landing_ == Landing::GroundPad) {
+                const bool lined_up =
+                    off_final() < kLinedUpOffset &&
+                    std::fabs(wrap_degrees(heading_of(final_dir_) - heading_)) < kLinedUpHeading;
+                if (!gear_down && gear_free && shown(gear_button_)) tap(gear_button_);
+                // Down to the floor only over the last stretch, which is land up to the target.
+                if (gear_down && lined_up && along > -kDescentStart)
+                    y = hold_height(0.0f, kDescentRate);
+                else
+                    y = hold_height(kApproachHeight, kClimbRate);
+                if (gear_down && position_.y <= kTouchdownHeight) phase_ = Phase::Rollout;
+            } else {
+                y = hold_height(final_height_, kClimbRate);
+                // Holding from the coasting distance stops the aircraft over the pad's centre.
+                const float coast = ground_speed_ * kCoastPerPace;
+                if (landing_ == Landing::RaisedPad && along > -coast - kCoastMargin &&
+                    std::fabs(position_.y - final_height_) < kPadHeightTolerance)
+                    phase_ = Phase::Stopping;
+            }
             break;
         }
         case Phase::Rollout: {
-            const td::Vec3 from_start = position_ - runway_start_;
-            const float along = td::dot(from_start, runway_dir_);
-            x = steer_toward(runway_start_ + runway_dir_ * (along + kApproachLead));
+            x = steer_toward(on_final(along + kApproachLead));
             y = kRolloutStickY;
+            // A pad on the ground has to be stopped in; a finish zone is rolled into.
+            if (landing_ == Landing::GroundPad && along > -ground_speed_ * kCoastPerPace - kCoastMargin)
+                hold_button(true);
+            break;
+        }
+        case Phase::Stopping: {
+            x = steer_toward(on_final(along + kApproachLead));
+            y = hold_height(final_height_, kClimbRate);
+            hold_button(true);
             break;
         }
     }
@@ -354,23 +500,61 @@ void BotPilot::step() {
 
 // ---- flying a mission ----
 
+namespace {
+
+// Why a flight the mission manager failed went wrong, from the mission's own outcome flags.
+std::string failure_reason(const game::Game_Manager& manager, const game::HeliController* aircraft) {
+    const auto& s = game::shared();
+    if (s.plane_activator.is_missionTimeOver) return "the mission timer ran out";
+    if (manager.fuel_index < 0) return "the fuel ran out";
+    if (s.collision.isWaterDetected) return "the aircraft went into the water";
+    if (s.collision.environment_collision) return "the aircraft crashed into the ground or scenery";
+    if (aircraft && aircraft->boundry_alarming > 5.0f) return "the aircraft stayed outside the mission area";
+    return "the mission failed";
+}
+
+}  // namespace
+
 FlightResult fly_mission(const Options& options, int mission, int aircraft, const FlyConfig& config) {
     FlightResult result;
     auto engine = make_engine(options);
     const int scene = mission + 1;
     if (scene < 2 || scene >= engine->scenes().count()) {
+        result.cannot_fly = true;
         result.reason = "there is no mission " + std::to_string(mission);
         return result;
     }
     auto& store = engine->store();
-    if (!store.has(game::keys::health_Index)) store.set_int(game::keys::health_Index, 100000);
+    // Enough for the entry fee, which grows with the mission number.
+    const int fee = mission <= 2 ? 10000 : (mission - 1) * 10000;
+    if (!store.has(game::keys::health_Index)) store.set_int(game::keys::health_Index, std::max(100000, fee));
     if (!store.has(game::keys::level_played)) store.set_int(game::keys::level_played, mission - 1);
 
-    game::shared().store.plane_number = aircraft;
-    engine->scenes().load_now(scene);
+    // A field that does not build or fails its structural check is reported, not flown.
+    try {
+        auto scratch = make_headless_engine(false);
+        const td::SceneDef& def = engine->scenes().scene(scene);
+        def.build(scratch->world());
+        const auto problems =
+            check_mission_scene(scratch->world(), def.file.empty() ? def.name : def.file, scene);
+        if (!problems.empty()) {
+            result.cannot_fly = true;
+            result.reason = problems.front();
+            return result;
+        }
+        game::shared().store.plane_number = aircraft;
+        engine->scenes().load_now(scene);
+    } catch (const td::SceneError& e) {
+        result.cannot_fly = true;
+        result.reason = e.what();
+        return result;
+    }
 
     BotPilot pilot(*engine);
-    if (!pilot.attach(result.reason)) return result;
+    if (!pilot.attach(result.reason)) {
+        result.cannot_fly = true;
+        return result;
+    }
 
     const auto& gm = game::shared().game_manager;
     const auto limit_frames = static_cast<std::uint64_t>(config.time_limit / BotPilot::kFrameTime);
@@ -380,6 +564,12 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
         pilot.step();
         engine->frame(BotPilot::kFrameTime);
         ++frames;
+        if (config.trace && frames % 60 == 0) {
+            const auto p = pilot.aircraft_position();
+            *config.trace << std::fixed << std::setprecision(1) << engine->time().time << " s: phase "
+                          << pilot.phase_name() << ", at " << p.x << " " << p.y << " " << p.z << ", sprites "
+                          << pilot.sprites_passed() << "\n";
+        }
         const game::Game_Manager* manager = gm.instance;
         if (!manager) {
             result.reason = "the mission scene went away";
@@ -390,7 +580,10 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
             result.complete = true;
             done = true;
         } else if (!manager->isFailedOnce) {
-            result.reason = "the mission failed";
+            result.reason = failure_reason(*manager, dynamic_cast<const game::HeliController*>(manager->hel));
+            done = true;
+        } else if (frames == 1 && !manager->isPlaying) {
+            result.reason = "the life cash does not cover the entry fee";
             done = true;
         }
     }
@@ -402,7 +595,10 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
             if (star && star->active_self()) ++result.stars;
         result.coins = manager->current_score;
     }
+    if (auto* activator = game::shared().plane_activator.instance; activator && activator->isTime_Based)
+        result.time_left = activator->missionTime;
     result.sprites = pilot.sprites_passed();
+    result.route_alerts = pilot.route_alerts();
     result.life_cash = store.get_int(game::keys::health_Index);
     result.game_seconds = engine->time().time;
     result.frames = frames;
@@ -453,22 +649,33 @@ int fly_command(const Options& options, int mission, int aircraft, bool as_json,
         err << e.what() << "\n";
         return 1;
     }
+    const char* outcome = r.complete ? "complete" : r.cannot_fly ? "cannot be flown" : "failed";
     if (as_json) {
-        nlohmann::json j = {{"outcome", r.complete ? "complete" : "failed"},
+        nlohmann::json j = {{"mission", mission},
+                            {"aircraft", aircraft},
+                            {"outcome", outcome},
+                            {"reason", r.reason},
                             {"stars", r.stars},
                             {"sprites", r.sprites},
                             {"coins", r.coins},
                             {"life_cash", r.life_cash},
+                            {"route_alerts", r.route_alerts},
                             {"game_seconds", r.game_seconds},
                             {"frames", r.frames}};
+        if (r.time_left >= 0.0) j["time_left"] = r.time_left;
         out << j.dump() << "\n";
     } else {
-        out << "mission " << mission << ", aircraft " << aircraft << ": "
-            << (r.complete ? "complete" : "failed (" + r.reason + ")") << "\n"
-            << "  stars " << r.stars << ", sprites " << r.sprites << ", coins " << r.coins << ", life cash "
-            << r.life_cash << "\n"
-            << "  " << std::fixed << std::setprecision(3) << r.game_seconds << " s of game time, " << r.frames
-            << " frames\n";
+        out << "mission " << mission << ", aircraft " << aircraft << ": " << outcome;
+        if (!r.complete) out << " (" << r.reason << ")";
+        out << "\n";
+        if (!r.cannot_fly) {
+            out << "  stars " << r.stars << ", sprites " << r.sprites << ", coins " << r.coins
+                << ", life cash " << r.life_cash << ", route alerts " << r.route_alerts << "\n"
+                << "  " << std::fixed << std::setprecision(3) << r.game_seconds << " s of game time, "
+                << r.frames << " frames";
+            if (r.time_left >= 0.0) out << ", " << r.time_left << " s left on the timer";
+            out << "\n";
+        }
     }
     return r.complete ? 0 : 1;
 }

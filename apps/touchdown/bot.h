@@ -16,6 +16,7 @@
 namespace td {
 class Engine;
 class Input;
+class PhysicsWorld;
 class ScriptedInput;
 class SceneObject;
 class Slider;
@@ -31,17 +32,23 @@ class destroy_this;
 
 namespace touchdown {
 
-// Steers toward the next visible checkpoint sprite, then back onto the runway line, lowers the gear
-// and sets down into the finish zone. It reads the scene (positions, what is shown) and writes
-// nothing but touches.
+// Takes off, steers through the checkpoint sprites in the order they are shown, climbs over what
+// a forward ray cast finds in its way, then lines up with the finish zone or landing pad along the
+// zone's own heading and lands: onto the floor and rolling for a zone on the ground, level through
+// a raised finish zone, or stopping with the hold button over a raised pad. It reads the scene
+// (positions, tags, what is shown) and writes nothing but touches.
 class BotPilot {
   public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
 
     explicit BotPilot(td::Engine& engine);
+    // Lifts the fingers it keeps down, so the next pilot in the same engine starts with a free screen.
+    ~BotPilot();
+    BotPilot(const BotPilot&) = delete;
+    BotPilot& operator=(const BotPilot&) = delete;
 
-    // Finds the chosen aircraft, its controls and the checkpoints in the loaded scene. False (with
-    // the reason in `why`) when the scene lacks something the bot needs.
+    // Finds the chosen aircraft, its controls, the checkpoints and the landing target in the loaded
+    // scene. False (with the reason in `why`) when the scene lacks something the bot needs.
     bool attach(std::string& why);
     // Queues this frame's touches; call once before each engine frame.
     void step();
@@ -49,9 +56,16 @@ class BotPilot {
     // Checkpoint sprites passed so far, as the mission counts them.
     int sprites_passed() const;
     td::Vec3 aircraft_position() const;
+    // Times the out-of-route alert came up.
+    int route_alerts() const { return route_alerts_; }
+    // What the pilot is doing now, in words.
+    const char* phase_name() const;
 
   private:
-    enum class Phase : std::uint8_t { WaitForControls, Takeoff, Route, Approach, Rollout };
+    enum class Phase : std::uint8_t { WaitForControls, Takeoff, Route, Approach, Final, Rollout, Stopping };
+    // How the landing target is reached: rolled into (a finish zone on the ground), stopped in (a
+    // pad on the ground), flown through (a raised finish zone) or stopped over (a raised pad).
+    enum class Landing : std::uint8_t { GroundFinish, GroundPad, RaisedFinish, RaisedPad };
 
     // Held by handle: a passed sprite removes itself from the scene.
     struct Checkpoint {
@@ -62,23 +76,31 @@ class BotPilot {
     void update_measurements();
     // The next checkpoint still to pass, or null when all are passed or gone.
     const Checkpoint* next_checkpoint() const;
-    // The checkpoint after `current` that is shown, else the runway point the route returns to.
-    td::Vec3 following_point(const Checkpoint& current, td::Vec3 at) const;
+    // The checkpoint after `current` that is shown, else the point the final approach begins at.
+    td::Vec3 following_point(const Checkpoint& current) const;
     // Where to aim on the way to `target` so the aircraft passes it heading from `from` toward `then`.
     td::Vec3 lead_point(td::Vec3 target, td::Vec3 from, td::Vec3 then) const;
     // Stick x that turns the aircraft toward `target` (xz plane).
     float steer_toward(td::Vec3 target) const;
     // Stick y that brings the aircraft's height to `height`, climbing or sinking at most `max_rate`.
     float hold_height(float height, float max_rate) const;
+    // The lowest height, at least `wanted`, that the forward ray casts find clear ahead.
+    float clear_height(float wanted);
+    // Signed distance along the final line from the target (negative before it) and off it.
+    float along_final() const;
+    float off_final() const;
+    td::Vec3 on_final(float along) const;
     void move_stick(float x, float y);
     // Taps the centre of the widget's screen rectangle; false when it could not this frame.
     bool tap(const td::SceneObject* widget);
     void set_throttle_full();
+    void hold_button(bool down);
     static bool shown(const td::SceneObject* o);
 
     td::Engine& engine_;
     td::Input* input_ = nullptr;
     td::ScriptedInput* touches_ = nullptr;
+    td::PhysicsWorld* physics_ = nullptr;
     game::Game_Manager* manager_ = nullptr;
     game::HeliController* aircraft_ = nullptr;
     game::Aircraft_Handle* stick_ = nullptr;
@@ -87,16 +109,24 @@ class BotPilot {
     td::SceneObject* throttle_object_ = nullptr;
     td::SceneObject* gear_button_ = nullptr;
     td::SceneObject* boost_button_ = nullptr;
+    td::SceneObject* hold_button_ = nullptr;
     td::SceneObject* refuel_button_ = nullptr;
+    td::SceneObject* route_alert_ = nullptr;
     std::vector<Checkpoint> checkpoints_;
-    td::Vec3 runway_start_;
-    td::Vec3 runway_dir_{0.0f, 0.0f, 1.0f};
-    td::Vec3 finish_;
+    td::Vec3 target_;                       // the landing target's centre
+    td::Vec3 final_dir_{0.0f, 0.0f, 1.0f};  // its heading, level
+    float final_height_ = 0.0f;             // height flown over the target
+    Landing landing_ = Landing::GroundFinish;
 
     Phase phase_ = Phase::WaitForControls;
     bool boost_on_ = false;
+    bool holding_ = false;
+    bool alert_seen_ = false;
+    int route_alerts_ = 0;
     int tap_cooldown_ = 0;
     int target_number_ = -1;
+    int climb_frames_ = 0;  // frames left of the climb over the last obstacle seen
+    float climb_height_ = 0.0f;
     td::Vec3 leg_start_;
     td::Vec2 stick_centre_;
     float stick_travel_ = 0.0f;
@@ -114,7 +144,10 @@ class BotPilot {
 // The outcome of one flight.
 struct FlightResult {
     bool complete = false;
-    std::string reason;  // why it failed; empty on completion
+    // The scene has no playing field the bot can fly (no such mission, no aircraft controller, no
+    // controls, no landing target): nothing was flown. `reason` says what is missing.
+    bool cannot_fly = false;
+    std::string reason;  // why it failed or could not be flown; empty on completion
     int stars = 0;
     int sprites = 0;
     int coins = 0;
@@ -122,11 +155,15 @@ struct FlightResult {
     double game_seconds = 0.0;
     std::uint64_t frames = 0;
     td::Vec3 final_position;
+    int route_alerts = 0;     // times the out-of-route alert came up
+    double time_left = -1.0;  // seconds left on the mission timer; -1 when the mission is not timed
 };
 
 struct FlyConfig {
     // Game seconds after which an unfinished flight counts as failed.
-    double time_limit = 300.0;
+    double time_limit = 600.0;
+    // When set, a line a second of game time: the pilot's phase, the aircraft's position, sprites.
+    std::ostream* trace = nullptr;
 };
 
 // Loads mission `mission` (1..21) for aircraft number `aircraft` into a fresh engine built from
@@ -135,7 +172,8 @@ struct FlyConfig {
 FlightResult fly_mission(const Options& options, int mission, int aircraft, const FlyConfig& config = {});
 
 // The `fly` subcommand: runs fly_mission (in a fresh temporary data dir when `options.data_dir` is
-// empty) and prints the outcome as text or as one JSON object. 0 on completion, 1 on failure.
+// empty) and prints the outcome as text or as one JSON object: "complete", "failed" or "cannot be
+// flown" with the reason. 0 on completion, 1 otherwise.
 int fly_command(const Options& options, int mission, int aircraft, bool as_json, std::ostream& out,
                 std::ostream& err);
 

@@ -10,7 +10,10 @@
 #include <sstream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/campaign.h"
 #include "apps/touchdown/commands.h"
+#include "apps/touchdown/shot.h"
+#include "apps/touchdown/window.h"
 
 namespace touchdown {
 
@@ -96,9 +99,30 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     PlayConfig play_config;
     auto* play_cmd = app.add_subcommand(
         "play", "Play the game headless from the start-up scene, the bot at the controls; a line a mission");
-    play_cmd->add_option("--aircraft", play_config.aircraft, "The aircraft number")->check(CLI::Range(0, 6));
+    play_cmd->add_option("--aircraft", play_config.aircraft, "The best aircraft number to buy and fly")
+        ->check(CLI::Range(0, 6));
     play_cmd->add_flag("--json", play_config.json, "Print one JSON object instead");
+    bool play_bot = false, play_headless = false;
+    play_cmd->add_flag("--bot", play_bot, "Let the bot fly while you watch (in the window)");
+    play_cmd->add_flag("--headless", play_headless, "Never open a window: the bot plays the campaign headless");
+    play_cmd->footer(window_controls_help());
     common(play_cmd);
+
+    bool campaign_json = false;
+    auto* campaign = app.add_subcommand(
+        "campaign", "Play the whole game from a fresh install headless, by taps, the bot at the controls");
+    campaign->add_flag("--json", campaign_json, "Print one JSON object instead");
+    common(campaign);
+    ShotConfig shot_config;
+    std::string shot_size = "1280x720";
+    auto* shot = app.add_subcommand("shot", "Render one frame of a scene offscreen to a PNG file");
+    shot->add_option("SCENE", shot_config.scene, "A scene name or index from the scene list")->required();
+    shot->add_option("--script", shot_config.script, "A scenario file run before the shot");
+    shot->add_option("--frames", shot_config.frames, "Frames to run before the shot")->check(CLI::Range(0, 1000000));
+    shot->add_flag("--bot", shot_config.bot, "The bot flies those frames");
+    shot->add_option("--size", shot_size, "Picture size WxH (default 1280x720)");
+    shot->add_option("--out", shot_config.out, "The PNG file to write")->required();
+    common(shot);
 
     int fly_number = 0;
     int fly_aircraft = 0;
@@ -137,11 +161,40 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         }
         if (*reset) return store_reset(options, out, err);
         if (*run) return run_scenario_file(options, scenario, fresh, quiet, out, err);
+        if (*shot) {
+            if (!parse_size(shot_size, shot_config.width, shot_config.height))
+                return app.exit(CLI::ValidationError("--size", "\"" + shot_size + "\" is not WxH (16 to 4096 each)"),
+                                out, err);
+#ifdef TOUCHDOWN_HAVE_WINDOW
+            return shot_command(options, shot_config, out, err);
+#else
+            err << "shot: this touchdown was built without the window layer (SDL2 was not found)\n";
+            return 1;
+#endif
+        }
         if (*play_cmd) {
-            // A new player's run: a fresh profile unless --data-dir names one.
+#ifdef TOUCHDOWN_HAVE_WINDOW
+            // The player's own game, in a window, on the player's data directory.
+            if (!play_headless) {
+                WindowGameConfig window_config;
+                window_config.bot = play_bot;
+                window_config.aircraft = play_config.aircraft;
+                const int code = play_in_window(options, window_config, out, err);
+                if (code >= 0) return code;
+            }
+#else
+            if (!play_headless) err << "play: built without a window; playing headless on a store of its own\n";
+#endif
+            // A new player's run: a store in memory unless --data-dir names one.
             Options profile = options;
-            if (data_dir.empty()) profile.data_dir.clear();
+            profile.attach_store = !data_dir.empty();
             return play_game(profile, play_config, out, err);
+        }
+        if (*campaign) {
+            // Without --data-dir the campaign keeps its store in memory, never the player's.
+            Options run_options = options;
+            run_options.attach_store = !data_dir.empty();
+            return campaign_command(run_options, CampaignConfig{}, campaign_json, out, err);
         }
         if (*fly) {
             // Without --data-dir the flight gets a fresh store of its own, not the player's.

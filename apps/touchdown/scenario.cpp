@@ -297,8 +297,10 @@ void cond_activity(const ScenarioRun& run, const json& v, std::vector<Condition>
 void cond_field(const ScenarioRun& run, const json& v, std::vector<Condition>& out) {
     if (!v.is_object()) throw ScenarioError("\"field\" expects {\"Class.field\": value}, got " + shown(v));
     for (auto& [key, value] : v.items()) {
-        const auto [ref, field] = checked_field(run, key, value);
-        const td::FieldInfo& f = field;
+        // Named copies, not a structured binding: lambdas capture them below.
+        const auto checked = checked_field(run, key, value);
+        const MemberRef ref = checked.first;
+        const td::FieldInfo& f = checked.second;
         Condition c;
         c.expected = key + " = " + shown(value);
         c.holds = [ref, &f, value](const ScenarioRun& r, std::string& found) {

@@ -107,10 +107,19 @@ void step_slider(ScenarioRun& run, const json& v, const json&) {
 
 void step_touch(ScenarioRun& run, const json& v, const json& step) {
     auto& in = scripted(run);
-    const int finger = step.value("finger", 0);
+    int finger = 0;
+    if (auto it = step.find("finger"); it != step.end()) {
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
+            it->get<std::int64_t>() > td::InputState::kMaxFingerId)
+            throw ScenarioError("\"finger\" must be a finger id from 0 to " +
+                                std::to_string(td::InputState::kMaxFingerId) + ", got " + shown(*it));
+        finger = it->get<int>();
+    }
     if (!v.is_object() || v.size() != 1)
         throw ScenarioError("expected one of tap, begin, move, end, hold, drag");
-    const auto& [kind, arg] = *v.items().begin();
+    // Copied out: the items() range is a temporary, and so is what its iterator yields.
+    const std::string kind = v.begin().key();
+    const json& arg = v.begin().value();
     try {
         if (kind == "tap") {
             in.tap(point(arg, "tap"));

@@ -65,6 +65,8 @@ class AudioSystem : public EngineSystem {
     void add_source(AudioSource& source);
     void remove_source(AudioSource& source);
     std::size_t source_count() const { return sources_.size(); }
+    // Every loaded source, for a mixer that sounds them.
+    const std::vector<AudioSource*>& sources() const { return sources_; }
 
   private:
     struct NameHash {

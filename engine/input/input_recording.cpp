@@ -2,6 +2,7 @@
 #include "engine/input/input_recording.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <istream>
@@ -12,6 +13,8 @@ namespace td {
 namespace {
 
 constexpr std::string_view kHeader = "td-input 1";
+// No screen is this large; a bigger side is damage, and keeps pixel arithmetic far from overflow.
+constexpr int kMaxScreenSide = 1 << 16;
 
 void write_float(std::FILE* f, float v) {
     std::fprintf(f, " %a", static_cast<double>(v));
@@ -67,10 +70,24 @@ class LineReader {
         if (t.empty() || end != t.c_str() + t.size()) fail(std::string("bad ") + what + " '" + t + "'");
         return v;
     }
+    // A screen coordinate or a distance on the screen: a number that is not finite is damage.
+    float coordinate(const char* what) {
+        const float v = real(what);
+        if (!std::isfinite(v)) fail(std::string(what) + " must be a finite number");
+        return v;
+    }
     Vec2 vec2(const char* what) {
-        float x = real(what);
-        float y = real(what);
+        float x = coordinate(what);
+        float y = coordinate(what);
         return {x, y};
+    }
+    template <class I>
+    I integer_in(const char* what, I low, I high) {
+        const I v = integer<I>(what);
+        if (v < low || v > high)
+            fail(std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
+                 std::to_string(high));
+        return v;
     }
     void done() const {
         if (at_ != tokens_.size())
@@ -146,9 +163,8 @@ std::vector<InputState> read_input_recording(std::istream& in, const std::string
             r.fail("frame " + std::to_string(frame) + " follows frame " + std::to_string(expected_frame - 1));
         expected_frame = frame + 1;
         r.keyword("screen");
-        s.screen_width = r.integer<int>("screen width");
-        s.screen_height = r.integer<int>("screen height");
-        if (s.screen_width <= 0 || s.screen_height <= 0) r.fail("the screen size must be positive");
+        s.screen_width = r.integer_in<int>("screen width", 1, kMaxScreenSide);
+        s.screen_height = r.integer_in<int>("screen height", 1, kMaxScreenSide);
         r.keyword("back");
         s.back_key_down = r.flag("back key");
         r.keyword("mouse");
@@ -157,9 +173,9 @@ std::vector<InputState> read_input_recording(std::istream& in, const std::string
         s.mouse_up = r.flag("mouse up");
         s.mouse_position = r.vec2("mouse position");
         r.keyword("accel");
-        s.acceleration.x = r.real("acceleration");
-        s.acceleration.y = r.real("acceleration");
-        s.acceleration.z = r.real("acceleration");
+        s.acceleration.x = r.coordinate("acceleration");
+        s.acceleration.y = r.coordinate("acceleration");
+        s.acceleration.z = r.coordinate("acceleration");
         r.keyword("axes");
         for (float& a : s.axes) a = r.real("axis value");
         r.keyword("touches");
@@ -176,11 +192,13 @@ std::vector<InputState> read_input_recording(std::istream& in, const std::string
             LineReader t(line, source_name, number);
             Touch touch;
             t.keyword("touch");
-            touch.finger_id = t.integer<int>("finger id");
+            touch.finger_id = t.integer_in<int>("finger id", 0, InputState::kMaxFingerId);
+            if (s.find_touch(touch.finger_id))
+                t.fail("finger " + std::to_string(touch.finger_id) + " is down twice in one frame");
             touch.phase = parse_phase(t);
             touch.position = t.vec2("touch position");
             touch.delta = t.vec2("touch delta");
-            touch.tap_count = t.integer<int>("tap count");
+            touch.tap_count = t.integer_in<int>("tap count", 1, InputState::kMaxTapCount);
             t.done();
             s.add_touch(touch);
         }

@@ -30,6 +30,9 @@ inline constexpr std::array<std::string_view, kAxisCount> kAxisNames = {"Horizon
 
 struct InputState {
     static constexpr int kMaxTouches = 10;
+    // Finger ids are small on every platform; tap counts stop rising here instead of wrapping.
+    static constexpr int kMaxFingerId = 1023;
+    static constexpr int kMaxTapCount = 1000;
     static constexpr int kDefaultScreenWidth = 1280;
     static constexpr int kDefaultScreenHeight = 720;
 

@@ -136,7 +136,7 @@ bool ScriptedInput::apply(const Action& a, std::uint64_t frame) {
                 has_last_tap_ &&
                 static_cast<double>(frame - last_tap_frame_) * frame_time_ <= kTapInterval + 1e-6 &&
                 distance(a.position, last_tap_position_) <= kTapRadius;
-            f.tap_count = repeat ? last_tap_count_ + 1 : 1;
+            f.tap_count = repeat ? std::min(last_tap_count_ + 1, InputState::kMaxTapCount) : 1;
             return true;
         }
         case Kind::Move:

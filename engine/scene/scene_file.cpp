@@ -122,6 +122,14 @@ class Reader {
     }
 
   private:
+    struct DepthGuard {
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+        int& depth;
+    };
+
     struct PendingRef {
         GameComponent* component;
         const FieldInfo* field;
@@ -154,6 +162,11 @@ class Reader {
                               const std::string& parent_path, std::size_t index,
                               const std::string* name_override) {
         Where w{ctx.label, child_path(parent_path, "#" + std::to_string(index)), {}, {}};
+        // Prefabs may include prefabs, so one file's depth limit does not bound the scene's.
+        const DepthGuard guard(depth_);
+        if (depth_ > kMaxObjectDepth)
+            fail(w, "objects and prefab includes nest deeper than " + std::to_string(kMaxObjectDepth) +
+                        " levels");
         if (!desc.is_object()) fail(w, "expected an object, got " + shown(desc));
         if (auto it = desc.find("name"); it != desc.end() && it->is_string())
             w.object = child_path(parent_path, it->get<std::string>());
@@ -267,6 +280,8 @@ class Reader {
             }
             write_field_value(*f, &c, value, no_lookup_);
         } catch (const FieldValueError& e) {
+            fail(w, e.what());
+        } catch (const json::exception& e) {
             fail(w, e.what());
         }
     }
@@ -406,6 +421,8 @@ class Reader {
                 write_field_value(*p.field, p.component, p.value, lookup);
             } catch (const FieldValueError& e) {
                 fail(p.where, e.what());
+            } catch (const json::exception& e) {
+                fail(p.where, e.what());
             }
         }
         pending_.clear();
@@ -419,8 +436,37 @@ class Reader {
     std::vector<std::function<void()>> static_restores_;
     std::vector<std::string> stack_;  // prefabs being built, for cycles
     std::map<std::string, json> prefabs_;
+    int depth_ = 0;  // objects being built, one inside the other
     const ObjectLookup no_lookup_ = [](std::string_view) -> SceneObject* { return nullptr; };
 };
+
+// A number too large for a double is reported without a place; find the token it names.
+std::string where_token(std::string_view text, const std::string& what) {
+    const auto open = what.find("parsing '");
+    if (what.find("at line") != std::string::npos || open == std::string::npos) return {};
+    const auto from = open + 9;
+    const auto close = what.find('\'', from);
+    if (close == std::string::npos || close == from) return {};
+    const auto at = text.find(what.substr(from, close - from));
+    if (at == std::string_view::npos) return {};
+    const auto line_start = text.rfind('\n', at);
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    const auto column = at - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+    return " at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Walks the document with a stack of its own, so the check itself is safe on any depth.
+bool nesting_exceeds(const json& doc, int limit) {
+    std::vector<std::pair<const json*, int>> todo{{&doc, 0}};
+    while (!todo.empty()) {
+        auto [v, depth] = todo.back();
+        todo.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth + 1 > limit) return true;
+        for (const json& child : *v) todo.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
 
 std::function<void(World&)> file_build(fs::path file, fs::path prefab_dir, std::string expected_name) {
     return [file = std::move(file), prefab_dir = std::move(prefab_dir),
@@ -440,18 +486,31 @@ std::function<void(World&)> file_build(fs::path file, fs::path prefab_dir, std::
 }  // namespace
 
 json read_json_file(const fs::path& file, const std::string& label) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) throw SceneError(label + ": is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneError(label + ": cannot read the file");
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) throw SceneError(label + ": cannot read the file");
+    return parse_json_text(text.str(), label);
+}
+
+json parse_json_text(std::string_view text, const std::string& label) {
+    json doc;
     try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers that overflow a double alike.
         std::string what = e.what();
         if (auto end = what.find("] "); what.starts_with("[json.exception") && end != std::string::npos)
             what = what.substr(end + 2);
-        throw SceneError(label + ": bad JSON: " + what);
+        throw SceneError(label + ": bad JSON: " + what + where_token(text, what));
     }
+    if (nesting_exceeds(doc, kMaxJsonDepth))
+        throw SceneError(label + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                         " levels of lists and objects");
+    return doc;
 }
 
 void build_scene_json(World& world, const json& doc, const std::string& file_label,

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/scene_manager.h"
@@ -65,7 +66,18 @@ std::vector<SceneDef> load_scene_list(const std::filesystem::path& content_dir);
 void build_scene_json(World& world, const nlohmann::json& doc, const std::string& file_label,
                       const std::filesystem::path& prefab_dir);
 
+// The deepest nesting of arrays and objects a file read from outside may have. Real files stay
+// near 20; the limit keeps every recursive walk over a document (building, printing) far from the
+// end of the stack.
+inline constexpr int kMaxJsonDepth = 100;
+// How deep objects may nest in one scene; a prefab include counts as a level of its own.
+inline constexpr int kMaxObjectDepth = 100;
+
 // Reads and parses a JSON file; a SceneError names the file and, for bad JSON, the line and column.
+// Every failure is a SceneError: a folder, an unreadable file, bad JSON, a number too large for a
+// double, nesting deeper than kMaxJsonDepth.
 nlohmann::json read_json_file(const std::filesystem::path& file, const std::string& label);
+// The same for text already in memory.
+nlohmann::json parse_json_text(std::string_view text, const std::string& label);
 
 }  // namespace td

@@ -22,7 +22,12 @@ class BannerInterstitialService {
 
     virtual void initialize(std::string_view app_id) = 0;
 
-    virtual void request_banner(std::string_view ad_unit_id, BannerPosition position) = 0;
+    // A request may name test devices, as an interstitial's does.
+    virtual void request_banner(std::string_view ad_unit_id, BannerPosition position,
+                                const std::vector<std::string>& test_device_ids) = 0;
+    void request_banner(std::string_view ad_unit_id, BannerPosition position) {
+        request_banner(ad_unit_id, position, {});
+    }
     virtual void show_banner() = 0;
     virtual void hide_banner() = 0;
     virtual void destroy_banner() = 0;

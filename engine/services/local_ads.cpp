@@ -45,8 +45,10 @@ void LocalAds::initialize(std::string_view app_id) {
     add("initialize", std::string(app_id));
 }
 
-void LocalAds::request_banner(std::string_view ad_unit_id, BannerPosition position) {
+void LocalAds::request_banner(std::string_view ad_unit_id, BannerPosition position,
+                              const std::vector<std::string>& test_device_ids) {
     add("request_banner", std::string(ad_unit_id) + " " + to_string(position));
+    test_device_ids_ = test_device_ids;
     // A new request replaces the banner there was.
     banner_loaded_ = false;
     banner_shown_ = true;

@@ -42,7 +42,9 @@ class LocalAds : public EngineSystem, public BannerInterstitialService, public R
 
     // ---- BannerInterstitialService ----
     void initialize(std::string_view app_id) override;
-    void request_banner(std::string_view ad_unit_id, BannerPosition position) override;
+    using BannerInterstitialService::request_banner;
+    void request_banner(std::string_view ad_unit_id, BannerPosition position,
+                        const std::vector<std::string>& test_device_ids) override;
     void show_banner() override;
     void hide_banner() override;
     void destroy_banner() override;
@@ -62,6 +64,7 @@ class LocalAds : public EngineSystem, public BannerInterstitialService, public R
     bool banner_visible() const { return banner_loaded_ && banner_shown_; }
     BannerPosition banner_position() const { return banner_position_; }
     bool interstitial_showing() const { return interstitial_showing_; }
+    // The test devices named by the last banner or interstitial request.
     const std::vector<std::string>& test_device_ids() const { return test_device_ids_; }
     int rewarded_shown() const { return rewarded_shown_; }
 

@@ -141,6 +141,11 @@ std::string Localization::text(std::string_view key) {
     return it->second;
 }
 
+std::string Localization::text(std::string_view key, std::string_view language) {
+    if (key.empty() || language.empty()) return "[EMPTY]";
+    return text(key);
+}
+
 void Localization::add_listener(LocalizationListener& listener) {
     if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
         listeners_.push_back(&listener);

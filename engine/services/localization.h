@@ -73,6 +73,9 @@ class Localization : public EngineSystem {
     // The current table's text for `key`; "[ERROR KEY <key>]" when the table lacks the key and
     // "[EMPTY]" when its text is empty. Allocates: call it when the text changes, not per frame.
     std::string text(std::string_view key);
+    // The request the game's language switch makes: `language` must not be empty but does not
+    // choose the table (the current one answers). An empty key or language gives "[EMPTY]".
+    std::string text(std::string_view key, std::string_view language);
 
     void add_listener(LocalizationListener& listener);
     void remove_listener(LocalizationListener& listener);

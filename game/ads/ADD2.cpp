@@ -86,7 +86,7 @@ void ADD2::showBanner() {
     append(kLoadingBanner);
     auto* service = banner_ads(engine());
     if (!service) return;
-    service->request_banner(bannerID, td::BannerPosition::Top);
+    service->request_banner(bannerID, td::BannerPosition::Top, request);
     service->on_banner_failed =
         through_handle(world(), handle(), [](ADD2& a, std::string_view m) { a.OnBannerFailed(m); });
     service->on_banner_loaded = through_handle(world(), handle(), [](ADD2& a) { a.OnBannerLoaded(); });

@@ -4,15 +4,27 @@
 #include "engine/core/reflection.h"
 #include "game/ads/ADD2.h"
 #include "game/ads/callVideoAd.h"
+#include "game/ambient/FloatScript.h"
+#include "game/ambient/RotateProperller.h"
+#include "game/ambient/Rotate_propeller_new.h"
+#include "game/ambient/SmoothFollow2D.h"
+#include "game/ambient/Translate.h"
+#include "game/ambient/WaveAnimation.h"
+#include "game/ambient/WaveMeshAdjustment.h"
+#include "game/ambient/staring_rotation.h"
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
-#include "game/flight/HeliController.h"
-#include "game/flight/collisionDetect.h"
-#include "game/flight/rayCast.h"
+#include "game/cameras/CameraMove.h"
+#include "game/cameras/MouseLookPlus2.h"
+#include "game/cameras/SmoothMouseLook.h"
+#include "game/cameras/orbit/CameraRotateFinal.h"
+#include "game/cameras/rig.h"
+#include "game/cameras/turn/CameraRotateFinal.h"
 #include "game/flight/AccelerometerCalibrator.h"
 #include "game/flight/Aircraft_Handle.h"
 #include "game/flight/CamController.h"
 #include "game/flight/CockpitCam.h"
+#include "game/flight/HeliController.h"
 #include "game/flight/SmoothFollowBB.h"
 #include "game/flight/SmoothFollowBB1.h"
 #include "game/flight/SmoothFollowCSharp.h"
@@ -20,17 +32,21 @@
 #include "game/flight/animateArrow.h"
 #include "game/flight/blink.h"
 #include "game/flight/boostbtn.h"
+#include "game/flight/collisionDetect.h"
 #include "game/flight/indictorDir.h"
 #include "game/flight/lockRot.h"
 #include "game/flight/ochko.h"
 #include "game/flight/pessedBrake.h"
+#include "game/flight/rayCast.h"
 #include "game/flight/rotate_cam.h"
 #include "game/flight/rotate_me.h"
 #include "game/flight/speedometer.h"
 #include "game/loading/SplashManager.h"
 #include "game/loading/sliderMgr.h"
-#include "game/mission/Fuel_count_down.h"
+#include "game/menu/LocolizeTest.h"
+#include "game/menu/Menu_Manager.h"
 #include "game/mission/Follow_Checkpoints.h"
+#include "game/mission/Fuel_count_down.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/ParrotWaypoints.h"
 #include "game/mission/WayPoint.h"
@@ -41,6 +57,8 @@
 #include "game/mission/plane_activator.h"
 #include "game/mission/segal_mov.h"
 #include "game/mission/triggerEnterRing.h"
+#include "game/store/ScrollRectSnap.h"
+#include "game/store/Store_Manager.h"
 
 namespace game {
 
@@ -48,6 +66,9 @@ void register_game_classes() {
     auto& r = td::ClassRegistry::global();
     // Mission flow.
     r.add<Game_Manager>("Game_Manager");
+    // Store and rewards.
+    r.add<Store_Manager>("Store_Manager");
+    r.add<ScrollRectSnap>("ScrollRectSnap");
     r.add<Fuel_count_down>("Fuel_count_down");
     r.add<disable_this>("disable_this");
     r.add<destroyThis>("destroyThis");
@@ -82,6 +103,9 @@ void register_game_classes() {
     // Loading.
     r.add<sliderMgr>("sliderMgr");
     r.add<SplashManager>("SplashManager");
+    // Menu: panels, mission selection and briefing, language switch.
+    r.add<Menu_Manager>("Menu_Manager");
+    r.add<LocolizeTest>("LocolizeTest");
     // Audio.
     r.add<PlaySound>("PlaySound");
     r.add<MyAudioSettings>("MyAudioSettings");
@@ -92,6 +116,23 @@ void register_game_classes() {
     r.add<HeliController>("HeliController");
     r.add<collisionDetect>("collisionDetect");
     r.add<rayCast>("rayCast");
+    // Ambient motion.
+    r.add<RotateProperller>("RotateProperller");
+    r.add<Rotate_propeller_new>("Rotate_propeller_new");
+    r.add<Translate>("Translate");
+    r.add<FloatScript>("FloatScript");
+    r.add<staring_rotation>("staring_rotation");
+    r.add<SmoothFollow2D>("SmoothFollow2D");
+    r.add<WaveAnimation>("WaveAnimation");
+    r.add<WaveMeshAdjustment>("WaveMeshAdjustment");
+    // Showcase cameras and the item spinner; the two swipe cameras share a class name in the game,
+    // so their scene names carry their kind.
+    r.add<CameraMove>("CameraMove");
+    r.add<orbit::CameraRotateFinal>("CameraRotateFinal_orbit");
+    r.add<turn::CameraRotateFinal>("CameraRotateFinal_turn");
+    r.add<SmoothMouseLook>("SmoothMouseLook");
+    r.add<MouseLookPlus2>("MouseLookPlus2");
+    r.add<rig>("rig");
 }
 
 }  // namespace game

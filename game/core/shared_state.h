@@ -19,6 +19,7 @@ class ADD2;
 class callVideoAd;
 class Follow_Checkpoints;
 class Aircraft_Handle;
+class SmoothMouseLook;
 
 struct SharedState {
     struct GameManager {
@@ -65,6 +66,7 @@ struct SharedState {
     struct MenuManager {
         Menu_Manager* instance = nullptr;
         bool isPlay = false;
+        bool is_videoForlevel = false;
     } menu;
 
     struct AudioSettings {
@@ -84,6 +86,16 @@ struct SharedState {
         td::Vec3 FirstInput;
         td::Vec3 CalliberatedInput;
     } accelerometer;
+
+    struct Ambient {
+        bool isCollide = false;
+    } ambient;
+
+    struct Showcase {
+        bool isDrag = false;
+        bool isRotateCamera = false;
+        SmoothMouseLook* mouse_look = nullptr;
+    } showcase;
 
     struct Sound {
         PlaySound* instance = nullptr;

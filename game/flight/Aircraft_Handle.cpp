@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -157,7 +158,8 @@ void Aircraft_Handle::process_touch(int finger_id, td::Vec2 at, int tap_count, b
         if (touchPad && gui) gui->color.a = touchPadPressed;
         lastFingerId = finger_id;
         if (tapTimeWindow > 0.0f) {
-            ++tapCount;
+            // Saturates: a recording may carry any tap count the platform reported.
+            if (tapCount < std::numeric_limits<int>::max()) ++tapCount;
         } else {
             tapCount = 1;
             tapTimeWindow = tapTimeDelta;

@@ -20,7 +20,6 @@
 #include "game/audio/PlaySound.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
-#include "game/loading/sliderMgr.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/plane_activator.h"
 
@@ -430,9 +429,9 @@ void HeliController::fuel_end_force() {
                           td::Space::Self);
 }
 
+// Straight back into the same mission, without the loading screen.
 void HeliController::reloadScene() {
-    auto& scenes = engine().scenes();
-    if (!sliderMgr::load_through_loader(world(), scenes.active_index())) scenes.reload();
+    engine().scenes().reload();
 }
 
 void HeliController::button_click_sound() {

@@ -87,24 +87,29 @@ void plane_activator::update() {
 void plane_activator::time_Calculation() {
     if (missionTime >= 0.0f) {
         missionTime -= engine().time().delta_time;
-        if (!score_Text) return;
-        char* const first = time_text_.data();
-        char* const last = first + time_text_.size();
-        char* p = first;
-        std::memcpy(p, kTimePrefix.data(), kTimePrefix.size());
-        p += kTimePrefix.size();
-        // The buffer holds the widest long, so the conversion cannot run out of room.
-        p = std::to_chars(p, last - kTimeSuffix.size(), td::round_half_even(missionTime)).ptr;
-        std::memcpy(p, kTimeSuffix.data(), kTimeSuffix.size());
-        p += kTimeSuffix.size();
-        score_Text->set_text(std::string_view(first, static_cast<std::size_t>(p - first)));
-        return;
+        show_time();
     }
+    // Tested on the value just counted down, so the mission fails on the frame the time runs out.
+    if (missionTime >= 0.0f) return;
     auto& gm = shared().game_manager;
     if (gm.isComplete || gm.isFailed || gm.isPause) return;
     is_missionTimeOver = true;
     show(time_end_text, true);
     gm.isFailed = true;
+}
+
+void plane_activator::show_time() {
+    if (!score_Text) return;
+    char* const first = time_text_.data();
+    char* const last = first + time_text_.size();
+    char* p = first;
+    std::memcpy(p, kTimePrefix.data(), kTimePrefix.size());
+    p += kTimePrefix.size();
+    // The buffer holds the widest long, so the conversion cannot run out of room.
+    p = std::to_chars(p, last - kTimeSuffix.size(), td::round_half_even(missionTime)).ptr;
+    std::memcpy(p, kTimeSuffix.data(), kTimeSuffix.size());
+    p += kTimeSuffix.size();
+    score_Text->set_text(std::string_view(first, static_cast<std::size_t>(p - first)));
 }
 
 td::SceneObject* plane_activator::chosen_aircraft() const {

@@ -49,6 +49,8 @@ class plane_activator : public td::GameComponent {
     void time_Calculation();
 
   private:
+    // Writes "Time : ", the seconds left rounded half to even, and " Sec" into the timer label.
+    void show_time();
     // The chosen aircraft, or null when the aircraft number has no entry.
     td::SceneObject* chosen_aircraft() const;
 

@@ -342,6 +342,16 @@ TEST_F(Cli, BadScenariosExitTwoNamingTheStep) {
         {"bad store value", R"({"store": {"x": 1.5}, "steps": []})", {"\"store\"", "\"x\""}},
         {"unknown top key", R"({"stpes": []})", {"\"stpes\""}},
         {"bad fps", R"({"fps": 0, "steps": []})", {"\"fps\""}},
+        {"a number too large for a double",
+         R"({"steps": [{"wait": 1e999}]})",
+         {"bad JSON", "1e999", "line 1"}},
+        {"values nested past the depth limit",
+         R"({"steps": [{"expect": {"field": {"DemoSwitch.label": )" + std::string(5000, '[') +
+             std::string(5000, ']') + "}}}]}",
+         {"nested deeper than 100 levels"}},
+        {"a touch finger that is not a number",
+         R"({"steps": [{"touch": {"begin": [1, 2]}, "finger": "one"}]})",
+         {"step 1 (touch)", "finger"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

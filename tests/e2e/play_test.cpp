@@ -22,6 +22,7 @@ TEST(Play, FromStartUpThroughMissionOneAndBackToTheMenu) {
     options.content_dir = touchdown::default_content_dir();
     touchdown::PlayConfig config;
     config.json = true;
+    config.last_mission = 1;
     std::ostringstream out, err;
     const int code = touchdown::play_game(options, config, out, err);
     EXPECT_EQ(code, 0) << err.str();
@@ -32,7 +33,7 @@ TEST(Play, FromStartUpThroughMissionOneAndBackToTheMenu) {
     EXPECT_EQ(first["outcome"], "complete");
     EXPECT_EQ(first["sprites"], 4);
     EXPECT_EQ(first["stars"], 3);
-    EXPECT_EQ(first["coins"], 10000);
+    EXPECT_EQ(first["coins_earned"], 10000);
 
     // The progress is on disk: mission 2 unlocked, the coins paid.
     auto store = td::SettingsStore::open(dir / "store.dat");

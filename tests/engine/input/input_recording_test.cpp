@@ -2,7 +2,10 @@
 // including awkward floats; damaged files fail with the line that is wrong.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -17,9 +20,29 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
-std::string temp_path(const std::string& name) {
-    return ::testing::TempDir() + "td_input_" + name;
-}
+// A folder of this test's own (process and test name), removed when the test ends, so parallel
+// runs of the suite never share a file.
+class TempFolder {
+  public:
+    TempFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::temp_directory_path() / ("td-input-" + std::to_string(::getpid()) + "-" +
+                                                          info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
 
 // A busy script: several fingers, taps, the back key, the mouse, axes with values that only an
 // exact format survives.
@@ -54,7 +77,8 @@ void script_run(ScriptedInput& s, Engine& engine, std::vector<InputState>& seen,
 }
 
 TEST(InputRecording, ARecordedRunReplaysBitForBit) {
-    const std::string path = temp_path("roundtrip.rec");
+    const TempFolder temp;
+    const std::string path = temp.file("roundtrip.rec");
     std::vector<InputState> recorded;
     {
         Engine engine;
@@ -117,12 +141,16 @@ std::string frame_line(int n, const std::string& touches = "0") {
            " screen 1280 720 back 0 mouse 0 0 0 0 0 accel 0 0 0 axes 0 0 0 0 0 touches " + touches + "\n";
 }
 
+// A recording of one frame with one touch line.
+std::string one_touch(const std::string& touch_line) {
+    return "td-input 1\n" + frame_line(1, "1") + touch_line + "\n";
+}
+
 TEST(InputRecording, DamagedFilesNameTheLineAtFault) {
     const BadFile cases[] = {
         {"empty", "", "rec: empty file"},
         {"header", "td-input 2\n", "rec, line 1: expected 'td-input 1'"},
-        {"bad phase", "td-input 1\n" + frame_line(1, "1") + "touch 0 Pressed 0 0 0 0 1\n",
-         "rec, line 3: unknown touch phase 'Pressed'"},
+        {"bad phase", one_touch("touch 0 Pressed 0 0 0 0 1"), "rec, line 3: unknown touch phase 'Pressed'"},
         {"missing touch line", "td-input 1\n" + frame_line(1, "2") + "touch 0 Began 0 0 0 0 1\n",
          "rec, line 4: the file ends where touch 2 of 2 should be"},
         {"touch line where a frame should be", "td-input 1\n" + frame_line(1, "1") + frame_line(2),
@@ -141,6 +169,24 @@ TEST(InputRecording, DamagedFilesNameTheLineAtFault) {
         {"flag", "td-input 1\nframe 1 screen 1280 720 back 2", "rec, line 2: back key must be 0 or 1"},
         {"stray line", "td-input 1\n" + kFrame1 + "hello\n",
          "rec, line 4: expected a 'frame' line but found 'hello'"},
+        // Values no platform reports, which the game's counters and geometry must never see.
+        {"tap count at the int limit", one_touch("touch 0 Began 0 0 0 0 2147483647"),
+         "rec, line 3: tap count 2147483647 is outside 1..1000"},
+        {"tap count of zero", one_touch("touch 0 Began 0 0 0 0 0"),
+         "rec, line 3: tap count 0 is outside 1..1000"},
+        {"negative finger", one_touch("touch -1 Began 0 0 0 0 1"),
+         "rec, line 3: finger id -1 is outside 0..1023"},
+        {"finger down twice",
+         "td-input 1\n" + frame_line(1, "2") + "touch 4 Began 0 0 0 0 1\ntouch 4 Moved 0 0 0 0 1\n",
+         "rec, line 4: finger 4 is down twice in one frame"},
+        {"infinite touch position", one_touch("touch 0 Began inf 0 0 0 1"),
+         "rec, line 3: touch position must be a finite number"},
+        {"NaN touch delta", one_touch("touch 0 Moved 0 0 0 nan 1"),
+         "rec, line 3: touch delta must be a finite number"},
+        {"NaN mouse position", "td-input 1\nframe 1 screen 1280 720 back 0 mouse 0 0 0 nan 0",
+         "rec, line 2: mouse position must be a finite number"},
+        {"huge screen", "td-input 1\nframe 1 screen 2147483647 720",
+         "rec, line 2: screen width 2147483647 is outside 1..65536"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +205,8 @@ TEST(InputRecording, DamagedFilesNameTheLineAtFault) {
 }
 
 TEST(InputRecording, MissingFilesAreClearErrors) {
-    const std::string path = temp_path("does_not_exist.rec");
+    const TempFolder temp;
+    const std::string path = temp.file("does_not_exist.rec");
     try {
         ReplayInput replay(path);
         ADD_FAILURE() << "no error";

@@ -329,7 +329,7 @@ TEST_F(SceneFiles, BadFilesFailWithMessagesThatSayWhereAndWhatAndLoadNothing) {
         std::string s = gadget_at_pause;
         return s.replace(s.find("FIELDS"), 6, fields);
     };
-    const std::vector<BadCase> cases = {
+    std::vector<BadCase> cases = {
         {"unknown class",
          R"({"objects": [{"name": "Canvas", "children": [{"name": "Pause", "components": [{"class": "Nope"}]}]}]})",
          {},
@@ -432,6 +432,33 @@ TEST_F(SceneFiles, BadFilesFailWithMessagesThatSayWhereAndWhatAndLoadNothing) {
          {},
          {"\"A\"", "\"position\""}},
     };
+
+    // Deep input: one file nesting objects past the file limit, a value nesting lists past it, and
+    // a chain of prefabs each shallow on its own but together deeper than a scene may go.
+    std::string deep_objects = R"({"name": "N"})";
+    for (int i = 0; i < 80; ++i) deep_objects = R"({"name": "N", "children": [)" + deep_objects + "]}";
+    cases.push_back({"objects nested past the file's depth limit",
+                     R"({"objects": [)" + deep_objects + "]}",
+                     {},
+                     {"bad.json", "nested deeper than 100 levels"}});
+    cases.push_back({"a value nested past the depth limit",
+                     with_fields(R"("numbers": )" + std::string(200, '[') + std::string(200, ']')),
+                     {},
+                     {"bad.json", "nested deeper than 100 levels"}});
+    BadCase chain{"prefabs nesting past the scene's depth limit",
+                  R"({"objects": [{"prefab": "p0", "name": "UI"}]})",
+                  {},
+                  {"p49.json", "included from", "objects and prefab includes nest deeper than 100 levels"}};
+    for (int i = 0; i < 120; ++i)
+        chain.prefabs["p" + std::to_string(i)] =
+            R"({"name": "P", "children": [{"prefab": "p)" + std::to_string(i + 1) + R"("}]})";
+    chain.prefabs["p120"] = R"({"name": "End"})";
+    cases.push_back(chain);
+    cases.push_back({"a number too large for a double",
+                     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"class\": \"TestGadget\",\n"
+                     "  \"fields\": {\"speed\": 1e999}}]}]}",
+                     {},
+                     {"bad.json", "bad JSON", "1e999", "line 2, column 23"}});
 
     write("scenes/good.json", R"({"scene": "Good", "objects": [{"name": "Keep", "components": [
         {"class": "TestGadget", "fields": {"label": "kept", "shared": 21, "target": "Keep"}}]}]})");

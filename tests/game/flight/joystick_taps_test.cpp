@@ -2,6 +2,8 @@
 // lifting the joystick's.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/game/flight/joystick_fixture.h"
 
 namespace game::test {
@@ -78,6 +80,19 @@ TEST_F(JoystickTaps, WindowLengthIsTheSharedTapTimeDelta) {
     touches->tap({at.x + 30.0f, at.y});
     frame();
     EXPECT_EQ(h.tapCount, 2);
+}
+
+TEST_F(JoystickTaps, CountStopsAtTheLargestIntInsteadOfWrapping) {
+    // A recording may carry any count the platform reported; a second finger then adds one more.
+    Aircraft_Handle& h = add_joystick();
+    frame();
+    touches->touch_begin(0, point_for(h, {-0.2f, 0.0f}));
+    frame();
+    h.tapCount = std::numeric_limits<int>::max();
+    touches->touch_begin(1, point_for(h, {0.2f, 0.0f}));
+    frame();
+    EXPECT_EQ(h.lastFingerId, 1);
+    EXPECT_EQ(h.tapCount, std::numeric_limits<int>::max());
 }
 
 }  // namespace

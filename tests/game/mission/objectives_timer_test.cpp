@@ -93,7 +93,7 @@ TEST_F(ObjectivesTimerTest, SecondsAreRoundedHalvesToEven) {
         {
             {2.75f, "Time : 2 Sec"}, {3.75f, "Time : 4 Sec"}, {0.75f, "Time : 0 Sec"},
             {1.75f, "Time : 2 Sec"}, {2.85f, "Time : 3 Sec"}, {10.0f, "Time : 10 Sec"},
-            {0.10f, "Time : 0 Sec"},  // already below zero after the frame
+            {0.10f, "Time : 0 Sec"},  // below zero after the frame: shown, and failed on that frame
         };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.start);
@@ -101,7 +101,7 @@ TEST_F(ObjectivesTimerTest, SecondsAreRoundedHalvesToEven) {
         build(tc.start, false);
         frames(1, kQuarter);
         EXPECT_EQ(label->text, tc.text);
-        EXPECT_FALSE(Game_Manager::isFailed);
+        EXPECT_EQ(Game_Manager::isFailed, tc.start < kQuarter);
         TearDown();
     }
 }

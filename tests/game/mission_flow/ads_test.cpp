@@ -103,6 +103,10 @@ TEST_F(AdsFacade, RequestsNameTheTestDevicesOnlyInTestMode) {
         frame();
         a.showInterstitialBanner();
         EXPECT_EQ(ads().test_device_ids(), c.devices) << "the request after a show";
+        start_process();
+        ADD2& b = facade(c.test_mode);
+        b.showBanner();
+        EXPECT_EQ(ads().test_device_ids(), c.devices) << "the banner's request";
     }
 }
 

@@ -1,0 +1,394 @@
+#include "apps/touchdown/field_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/camera.h"
+#include "game/flight/HeliController.h"
+#include "game/flight/SmoothFollowCSharp.h"
+#include "game/flight/collisionDetect.h"
+#include "game/mission/Follow_Checkpoints.h"
+#include "game/mission/Game_Manager.h"
+#include "game/mission/destroy_this.h"
+#include "game/mission/plane_activator.h"
+#include "game/mission/segal_mov.h"
+#include "game/mission/triggerEnterRing.h"
+
+namespace touchdown {
+
+namespace {
+
+constexpr std::size_t kAircraftCount = 7;  // every store aircraft has its object in every mission
+constexpr std::size_t kFlightViews = 5;    // the camera button cycles at least this many
+constexpr std::size_t kMostSprites = 4;    // the reward table pays for 0 to 4
+constexpr const char* kEnvironment = "Environment";
+constexpr const char* kWater = "Water";
+constexpr const char* kFinishZone = "srazufin";
+constexpr const char* kLandingPad = "landstay";
+constexpr const char* kRouteZone = "box_Trig";
+
+class Report {
+  public:
+    Report(std::string file, std::vector<std::string>& out) : file_(std::move(file)), out_(out) {}
+
+    void add(const td::SceneObject* o, const std::string& component, const std::string& field,
+             const std::string& what) {
+        std::string m = file_;
+        std::string sep = ": ";
+        if (o) {
+            m += sep + "object \"" + o->path() + "\"";
+            sep = ", ";
+        }
+        if (!component.empty()) {
+            m += sep + "component " + component;
+            sep = ", ";
+        }
+        if (!field.empty()) m += sep + "field \"" + field + "\"";
+        out_.push_back(m + ": " + what);
+    }
+
+  private:
+    std::string file_;
+    std::vector<std::string>& out_;
+};
+
+template <class T>
+void require(Report& r, const td::GameComponent& c, const char* cls, const char* field, const T* value) {
+    if (!value) r.add(&c.object(), cls, field, "is not set");
+}
+
+// A list of references of which the first `count` must be set.
+template <class T>
+void require_list(Report& r, const td::GameComponent& c, const char* cls, const char* field,
+                  const std::vector<T*>& list, std::size_t count, const char* what) {
+    if (list.size() < count) {
+        r.add(&c.object(), cls, field,
+              "holds " + std::to_string(list.size()) + " entries, needs " + std::to_string(count) + " (" +
+                  what + ")");
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!list[i]) r.add(&c.object(), cls, field, "entry " + std::to_string(i) + " is not set");
+}
+
+bool below(const td::SceneObject& o, const td::SceneObject& ancestor) {
+    for (const td::SceneObject* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+bool is_main(const td::Camera* c) {
+    return c && c->object().compare_tag(td::Camera::kMainTag);
+}
+
+// Active once the scene runs with `aircraft` shown and every other aircraft hidden.
+bool active_with(const td::SceneObject& o, const td::SceneObject& aircraft,
+                 const std::vector<td::SceneObject*>& fleet) {
+    for (const td::SceneObject* p = &o; p; p = p->parent()) {
+        if (p == &aircraft) continue;
+        if (std::find(fleet.begin(), fleet.end(), p) != fleet.end()) return false;
+        if (!p->active_self()) return false;
+    }
+    return true;
+}
+
+bool inside(const td::Bounds& b, td::Vec3 p) {
+    return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y && p.z >= b.min.z &&
+           p.z <= b.max.z;
+}
+
+float level_distance(td::Vec3 a, td::Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+const td::Collider* trigger_of(const td::SceneObject& o) {
+    for (const auto& c : o.components())
+        if (auto* col = dynamic_cast<const td::Collider*>(c.get()); col && col->is_trigger) return col;
+    return nullptr;
+}
+
+void check_cameras(Report& r, const td::World& world, const game::HeliController& heli,
+                   const td::SceneObject& aircraft, const std::vector<td::SceneObject*>& fleet) {
+    const char* cls = "HeliController";
+    require_list(r, heli, cls, "All_camera", heli.All_camera, kFlightViews, "the flight views");
+    require(r, heli, cls, "mCameraObj", heli.mCameraObj);
+    require(r, heli, cls, "missionCompleteCamera", heli.missionCompleteCamera);
+    if (heli.mCameraObj && !is_main(heli.mCameraObj))
+        r.add(&heli.object(), cls, "mCameraObj", "the crash camera is not tagged \"MainCamera\"");
+    if (heli.missionCompleteCamera && !is_main(heli.missionCompleteCamera))
+        r.add(&heli.object(), cls, "missionCompleteCamera",
+              "the landing camera is not tagged \"MainCamera\"");
+    if (heli.All_camera.size() < kFlightViews) return;
+
+    // Cameras that stay on whatever the camera button does: enabled at load, outside the cycle.
+    int steady = 0;
+    for (const td::Camera* c : world.find_components<td::Camera>(true)) {
+        if (std::find(heli.All_camera.begin(), heli.All_camera.end(), c) != heli.All_camera.end()) continue;
+        if (c->enabled() && is_main(c) && active_with(c->object(), aircraft, fleet)) ++steady;
+    }
+    for (std::size_t v = 0; v < heli.All_camera.size(); ++v) {
+        const td::Camera* c = heli.All_camera[v];
+        if (!c) continue;
+        const int mains = steady + (is_main(c) && active_with(c->object(), aircraft, fleet) ? 1 : 0);
+        if (mains != 1)
+            r.add(&heli.object(), cls, "All_camera",
+                  "flight view " + std::to_string(v) + " (" + c->object().path() + ") has " +
+                      std::to_string(mains) + " cameras tagged \"MainCamera\", needs exactly 1");
+    }
+}
+
+void check_aircraft(Report& r, const td::World& world, const game::Game_Manager& gm,
+                    const std::vector<td::SceneObject*>& fleet,
+                    const std::vector<td::SceneObject*>& targets) {
+    for (std::size_t i = 0; i < kAircraftCount && i < fleet.size(); ++i) {
+        const td::SceneObject* a = fleet[i];
+        if (!a) continue;
+        const auto* heli = a->get_component_in_children<game::HeliController>(true);
+        if (!heli) {
+            r.add(a, "", "", "aircraft " + std::to_string(i) + " has no HeliController");
+            continue;
+        }
+        const char* cls = "HeliController";
+        require(r, *heli, cls, "aircraft_obj", heli->aircraft_obj);
+        require(r, *heli, cls, "Throttle", heli->Throttle);
+        require(r, *heli, cls, "engineAudio", heli->engineAudio);
+        require(r, *heli, cls, "plane_fly", heli->plane_fly);
+        require(r, *heli, cls, "landingGear", heli->landingGear);
+        require(r, *heli, cls, "x1Btn", heli->x1Btn);
+        require(r, *heli, cls, "btnHold", heli->btnHold);
+        require(r, *heli, cls, "alert_for_route", heli->alert_for_route);
+        require(r, *heli, cls, "counter_val", heli->counter_val);
+        require(r, *heli, cls, "center_object", heli->center_object);
+        require(r, *heli, cls, "player_center_object", heli->player_center_object);
+        if (!a->compare_tag("Player")) r.add(a, "", "tag", "an aircraft must be tagged \"Player\"");
+        check_cameras(r, world, *heli, *a, fleet);
+
+        const auto* crash = a->get_component_in_children<game::collisionDetect>(true);
+        if (!crash) {
+            r.add(a, "", "", "aircraft " + std::to_string(i) + " has no collisionDetect");
+        } else if (!dynamic_cast<const game::SmoothFollowCSharp*>(crash->sF)) {
+            // A crash must stop the chase follower, not switch a camera off.
+            r.add(&crash->object(), "collisionDetect", "sF", "must be the chase camera's SmoothFollowCSharp");
+        }
+
+        // Everything the mission asks for lies inside the mission area.
+        if (heli->center_object) {
+            const td::Vec3 centre = heli->center_object->transform().position();
+            for (const td::SceneObject* t : targets) {
+                const float d = level_distance(t->transform().position(), centre);
+                if (d > static_cast<float>(heli->boundry_val))
+                    r.add(&heli->object(), cls, "boundry_val",
+                          t->path() + " lies " + std::to_string(static_cast<int>(d)) +
+                              " from the mission area's centre, outside its radius " +
+                              std::to_string(heli->boundry_val));
+            }
+        }
+    }
+    (void)gm;
+}
+
+void check_landing(Report& r, const td::World& world, std::vector<td::SceneObject*>& targets, float ceiling) {
+    std::vector<td::SceneObject*> zones = world.find_with_tag(kFinishZone);
+    for (td::SceneObject* p : world.find_with_tag(kLandingPad)) zones.push_back(p);
+    if (zones.empty()) {
+        r.add(nullptr, "", "", "no finish zone (\"srazufin\") or landing pad (\"landstay\") to land on");
+        return;
+    }
+    for (td::SceneObject* z : world.find_with_tag(kRouteZone))
+        if (!trigger_of(*z)) r.add(z, "", "tag", "a route zone needs a trigger collider");
+    bool reachable = false;
+    for (td::SceneObject* z : zones) {
+        const td::Collider* t = trigger_of(*z);
+        if (!t) {
+            r.add(z, "", "tag", "a landing zone needs a trigger collider");
+            continue;
+        }
+        if (!z->active_in_hierarchy()) continue;
+        targets.push_back(z);
+        const td::Bounds b = t->bounds();
+        const td::Vec3 c = b.center();
+        // On the ground the aircraft rests at the floor height; a raised zone is reached in flight.
+        const bool on_ground = b.min.y <= game::HeliController::kFloorHeight;
+        if (on_ground && b.max.y < game::HeliController::kFloorHeight) continue;
+        if (!on_ground && c.y >= ceiling) {
+            r.add(z, "", "position", "the zone lies above the aircraft's ceiling");
+            continue;
+        }
+        // Nothing solid may fill the point the aircraft flies into.
+        bool blocked = false;
+        const td::Vec3 probe{c.x, on_ground ? game::HeliController::kFloorHeight : c.y, c.z};
+        for (const td::Collider* s : world.find_components<td::Collider>(false))
+            if (!s->is_trigger && !s->object().compare_tag("Player") && inside(s->bounds(), probe) &&
+                !below(s->object(), *z))
+                blocked = true;
+        if (!blocked) reachable = true;
+    }
+    if (!reachable) r.add(zones.front(), "", "position", "no landing zone can be reached");
+}
+
+// Solid colliders outside the aircraft are ground and scenery ("Environment") or water ("Water");
+// an untagged one is only right as the deck under a landing pad.
+void check_tags(Report& r, const td::World& world, const std::vector<td::SceneObject*>& fleet) {
+    const auto pads = world.find_with_tag(kLandingPad);
+    bool environment = false;
+    for (const td::Collider* c : world.find_components<td::Collider>(true)) {
+        if (c->is_trigger) continue;
+        const td::SceneObject& o = c->object();
+        bool on_aircraft = false;
+        for (const td::SceneObject* a : fleet)
+            if (a && below(o, *a)) on_aircraft = true;
+        if (on_aircraft) continue;
+        if (o.compare_tag(kEnvironment)) {
+            environment = true;
+            continue;
+        }
+        if (o.compare_tag(kWater)) continue;
+        bool deck = false;
+        const td::Bounds b = c->bounds();
+        for (const td::SceneObject* p : pads) {
+            const td::Collider* t = trigger_of(*p);
+            if (!t) continue;
+            const td::Bounds pb = t->bounds();
+            if (pb.min.y <= game::HeliController::kFloorHeight) continue;  // a pad on the ground has no deck
+            const td::Vec3 foot{pb.center().x, pb.min.y - 0.5f, pb.center().z};
+            if (inside(b, foot)) deck = true;
+        }
+        if (!deck)
+            r.add(
+                &o, "", "tag",
+                "a solid collider outside the aircraft must be tagged \"Environment\" or \"Water\" (or carry "
+                "a landing pad), has \"" +
+                    o.tag() + "\"");
+    }
+    if (!environment) r.add(nullptr, "", "", "no ground: no solid collider is tagged \"Environment\"");
+}
+
+void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneObject*>& targets) {
+    const auto lists = world.find_components<game::Follow_Checkpoints>(true);
+    const auto sprites = world.find_components<game::destroy_this>(true);
+    if (sprites.empty()) return;
+    if (lists.size() != 1) {
+        r.add(nullptr, "", "",
+              "checkpoint sprites need one Follow_Checkpoints, found " + std::to_string(lists.size()));
+        return;
+    }
+    const game::Follow_Checkpoints& list = *lists.front();
+    require_list(r, list, "Follow_Checkpoints", "checkpoints", list.checkpoints, 4, "checkpoints 0 to 3");
+    if (sprites.size() > kMostSprites)
+        r.add(&list.object(), "Follow_Checkpoints", "checkpoints",
+              std::to_string(sprites.size()) + " sprites, but the reward table pays for at most 4");
+    std::set<int> numbers;
+    for (const game::destroy_this* s : sprites) {
+        targets.push_back(&s->object());
+        if (!numbers.insert(s->this_number).second)
+            r.add(&s->object(), "destroy_this", "this_number",
+                  "checkpoint number " + std::to_string(s->this_number) + " is used twice");
+        const bool shown_at_start = s->this_number < 2;
+        if (s->object().active_in_hierarchy() != shown_at_start)
+            r.add(&s->object(), "destroy_this", "this_number",
+                  shown_at_start ? "checkpoints 0 and 1 must be shown at the start"
+                                 : "checkpoints 2 and 3 must be hidden at the start");
+        const auto& cps = list.checkpoints;
+        if (s->this_number >= 0 && static_cast<std::size_t>(s->this_number) < cps.size() &&
+            cps[static_cast<std::size_t>(s->this_number)] != &s->object())
+            r.add(&s->object(), "destroy_this", "this_number",
+                  "is not entry " + std::to_string(s->this_number) + " of Follow_Checkpoints.checkpoints");
+    }
+}
+
+void check_seagull(Report& r, const td::World& world, const game::Game_Manager& gm) {
+    const char* cls = "Game_Manager";
+    require(r, gm, cls, "segull", gm.segull);
+    const auto birds = world.find_components<game::segal_mov>(true);
+    if (birds.empty()) {
+        r.add(&gm.object(), cls, "isSegull_level", "the seagull mission has no seagull (segal_mov)");
+    }
+    for (const game::segal_mov* b : birds) {
+        require_list(r, *b, "segal_mov", "target_obj", b->target_obj, kAircraftCount,
+                     "one target per aircraft");
+        if (!b->object().compare_tag(game::triggerEnterRing::kSeagullTag))
+            r.add(&b->object(), "", "tag", "the seagull must be tagged \"segull\"");
+    }
+    if (world.find_components<game::triggerEnterRing>(true).empty())
+        r.add(&gm.object(), cls, "isSegull_level",
+              "the seagull mission has no strike ring (triggerEnterRing)");
+}
+
+}  // namespace
+
+std::vector<std::string> check_mission_scene(const td::World& world, const std::string& file,
+                                             int scene_index) {
+    std::vector<std::string> problems;
+    Report r(file, problems);
+
+    const auto managers = world.find_components<game::Game_Manager>(true);
+    if (managers.size() != 1) {
+        r.add(nullptr, "", "",
+              "a mission scene holds one Game_Manager, found " + std::to_string(managers.size()));
+        if (managers.empty()) return problems;
+    }
+    const game::Game_Manager& gm = *managers.front();
+    const char* cls = "Game_Manager";
+    if (gm.current_Level != scene_index)
+        r.add(&gm.object(), cls, "current_Level",
+              "is " + std::to_string(gm.current_Level) + ", the scene's index is " +
+                  std::to_string(scene_index));
+    require(r, gm, cls, "gamePlay", gm.gamePlay);
+    require(r, gm, cls, "joyStick", gm.joyStick);
+    require(r, gm, cls, "completeDialogue", gm.completeDialogue);
+    require(r, gm, cls, "failedDialogue", gm.failedDialogue);
+    require(r, gm, cls, "pauseDialogue", gm.pauseDialogue);
+    require(r, gm, cls, "Alert", gm.Alert);
+    require(r, gm, cls, "alert_fuel", gm.alert_fuel);
+    require(r, gm, cls, "fuel_Counter_bg", gm.fuel_Counter_bg);
+    require(r, gm, cls, "throtle_Slider", gm.throtle_Slider);
+    require(r, gm, cls, "main_Camera", gm.main_Camera);
+    require(r, gm, cls, "Camera_Start_anim", gm.Camera_Start_anim);
+    require(r, gm, cls, "start_look_follower", gm.start_look_follower);
+    require(r, gm, cls, "start_chase_follower", gm.start_chase_follower);
+    require(r, gm, cls, "main_camera_follower", gm.main_camera_follower);
+    if (gm.stars_on_Complete.size() < 3)
+        r.add(&gm.object(), cls, "stars_on_Complete", "needs the three stars of the complete panel");
+    require_list(r, gm, cls, "Player_Collection", gm.Player_Collection, kAircraftCount, "aircraft 0 to 6");
+    if (gm.fuel.size() < 12) r.add(&gm.object(), cls, "fuel", "the fuel gauge needs at least 12 images");
+
+    const auto activators = world.find_components<game::plane_activator>(true);
+    if (activators.size() != 1) {
+        r.add(nullptr, "", "",
+              "a mission scene holds one plane_activator, found " + std::to_string(activators.size()));
+    } else {
+        const game::plane_activator& pa = *activators.front();
+        require_list(r, pa, "plane_activator", "players", pa.players, kAircraftCount, "aircraft 0 to 6");
+        for (std::size_t i = 0;
+             i < kAircraftCount && i < pa.players.size() && i < gm.Player_Collection.size(); ++i)
+            if (pa.players[i] && gm.Player_Collection[i] && pa.players[i] != gm.Player_Collection[i])
+                r.add(&pa.object(), "plane_activator", "players",
+                      "entry " + std::to_string(i) + " is not Game_Manager.Player_Collection's");
+        if (pa.isTime_Based) {
+            require(r, pa, "plane_activator", "Score", pa.Score);
+            require(r, pa, "plane_activator", "time_end_text", pa.time_end_text);
+            if (!(pa.missionTime > 0.0f))
+                r.add(&pa.object(), "plane_activator", "missionTime", "a timed mission needs time to fly");
+        }
+    }
+
+    std::vector<td::SceneObject*> fleet = gm.Player_Collection;
+    fleet.resize(std::max(fleet.size(), kAircraftCount), nullptr);
+    float ceiling = 150.0f;
+    if (fleet[0])
+        if (const auto* h = fleet[0]->get_component_in_children<game::HeliController>(true))
+            ceiling = static_cast<float>(h->transform_y_val);
+    std::vector<td::SceneObject*> targets;
+    check_landing(r, world, targets, ceiling);
+    check_checkpoints(r, world, targets);
+    check_tags(r, world, fleet);
+    check_aircraft(r, world, gm, fleet, targets);
+    if (gm.isSegull_level) check_seagull(r, world, gm);
+    return problems;
+}
+
+}  // namespace touchdown

@@ -1,0 +1,333 @@
+// The window driver: SDL events, the fixed-step loop, the game's controls for keys and controllers,
+// pausing on focus loss, screenshots, and the play command's window path.
+#ifdef TOUCHDOWN_HAVE_WINDOW
+
+#include "apps/touchdown/window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "apps/touchdown/bot.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "frontend/audio_device.h"
+#include "frontend/font.h"
+#include "frontend/image.h"
+#include "frontend/mixer.h"
+#include "frontend/renderer.h"
+#include "frontend/sdl_input.h"
+#include "frontend/window.h"
+#include "game/core/shared_state.h"
+#include "game/flight/Aircraft_Handle.h"
+#include "game/mission/Game_Manager.h"
+
+namespace touchdown {
+
+namespace fr = td::frontend;
+
+std::string window_controls_help() {
+    return "Window controls:\n"
+           "  mouse / touch        tap and drag the on-screen controls (the mouse is one finger)\n"
+           "  arrows or W A S D    steer (moves the joystick knob)\n"
+           "  R / Page Up          throttle up        F / Page Down   throttle down\n"
+           "  G gear   B brake (hold)   Space boost   H hold (hold)   C camera\n"
+           "  Escape               back (pause in a mission, close a panel)\n"
+           "  F11 full screen      F12 screenshot to the data directory\n"
+           "  controller           left stick steers, right/left trigger throttle up/down,\n"
+           "                       A gear, B brake, X boost, Y hold, right shoulder camera, Back = back\n";
+}
+
+// The game's own on-screen controls that keys and controller buttons press, resolved per scene.
+struct WindowGame::Controls {
+    td::Button* buttons[static_cast<int>(fr::Control::Count)] = {};
+    td::Slider* throttle = nullptr;
+};
+
+WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
+    : engine_(engine), config_(config), controls_(std::make_unique<Controls>()) {
+    fr::WindowConfig wc;
+    wc.width = config.width;
+    wc.height = config.height;
+    wc.offscreen = config.offscreen;
+    window_ = std::make_unique<fr::Window>(wc);
+    font_ = std::make_unique<fr::Font>(config.font_file.empty() ? std::filesystem::path(TOUCHDOWN_FONT_FILE)
+                                                                : config.font_file);
+    renderer_ = std::make_unique<fr::Renderer>(*font_);
+    mixer_ = std::make_unique<fr::Mixer>();
+    if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        // No controllers on this machine: keys, mouse and touch still work.
+    }
+    if (!config.bot) {
+        auto source = std::make_unique<fr::SdlInput>();
+        input_ = source.get();
+        input_->set_window_size(window_->width(), window_->height());
+        engine_.require_system<td::Input>().set_source(std::move(source));
+    }
+}
+
+WindowGame::~WindowGame() {
+    // The engine outlives this window: give it back a source that does not point into SDL.
+    if (input_) engine_.require_system<td::Input>().set_source(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool WindowGame::pump_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        closed_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        on_focus_lost();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimised_ = true;
+                        on_focus_lost();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        minimised_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        if (input_) input_->set_window_size(window_->width(), window_->height());
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    window_->toggle_fullscreen();
+                    if (input_) input_->set_window_size(window_->width(), window_->height());
+                    break;
+                }
+                if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+                    want_screenshot_ = true;
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                if (input_) input_->handle(e);
+                break;
+        }
+    }
+    return !closed_;
+}
+
+void WindowGame::on_focus_lost() {
+    // As a phone game going to the background: a running mission pauses the way its own pause
+    // button pauses it, and stays paused when the player comes back.
+    game::Game_Manager* manager = game::Game_Manager::instance;
+    if (!manager || !manager->enabled() || game::Game_Manager::isPause) return;
+    if (!manager->isCompleteOnce || !manager->isFailedOnce) return;  // the mission is already over
+    manager->onPauseClick();
+    focus_paused_ = true;
+}
+
+void WindowGame::scene_swapped() {
+    renderer_->scene_changed();
+    layout_current_ = false;
+    held_finger_ = -1;
+    held_button_ = nullptr;
+    *controls_ = Controls{};
+    const char* paths[] = {"FlightUI/Gear", "FlightUI/Brake", "FlightUI/Boost", "FlightUI/Hold",
+                           "FlightUI/CameraSwitch"};
+    for (int i = 0; i < static_cast<int>(fr::Control::Count); ++i)
+        if (td::SceneObject* o = engine_.world().find_path(paths[i]))
+            controls_->buttons[i] = o->get_component<td::Button>();
+    if (td::SceneObject* o = engine_.world().find_path("Canvas/GamePlay/Throttle"))
+        controls_->throttle = o->get_component<td::Slider>();
+    pilot_.reset();
+    if (config_.bot && engine_.scenes().active_index() >= 2) {
+        game::shared().store.plane_number = config_.aircraft;
+        pilot_ = std::make_unique<BotPilot>(engine_);
+        std::string why;
+        if (!pilot_->attach(why)) pilot_.reset();
+    }
+}
+
+void WindowGame::apply_controls() {
+    if (!input_) return;
+    // The joystick's knob: where the virtual finger of the keys and sticks goes.
+    const auto& sticks = game::Aircraft_Handle::joysticks;
+    if (!sticks.empty() && sticks.front() && sticks.front()->is_active_and_enabled())
+        input_->set_stick(sticks.front()->guiCenter, sticks.front()->guiTouchOffset.x);
+    else
+        input_->set_stick({}, 0.0f);
+    if (controls_->throttle && controls_->throttle->is_active_and_enabled()) {
+        const float rate = input_->throttle_rate();
+        if (rate != 0.0f) {
+            td::Slider& s = *controls_->throttle;
+            s.set_value(s.value + rate * (s.max_value - s.min_value) * kFrameTime);
+        }
+    }
+    for (int i = 0; i < static_cast<int>(fr::Control::Count); ++i) {
+        td::Button* b = controls_->buttons[i];
+        if (!b) continue;
+        const auto c = static_cast<fr::Control>(i);
+        const bool hold = c == fr::Control::Brake || c == fr::Control::Hold;
+        if (input_->control_pressed(c)) hold ? (void)b->pointer_down() : (void)b->press();
+        if (hold && input_->control_released(c)) b->pointer_up();
+    }
+}
+
+void WindowGame::logic_frame() {
+    const int active = engine_.scenes().active_index();
+    const bool loading = engine_.scenes().loading();
+    if (active != scene_ || (was_loading_ && !loading)) {
+        scene_ = active;
+        scene_swapped();
+    }
+    was_loading_ = loading;
+    if (pilot_) pilot_->step();
+    engine_.frame(kFrameTime);
+    ++frames_;
+    if (game::Game_Manager::isPause == false) focus_paused_ = false;
+    // The window's input is taken at the start of the frame; the game's controls are pressed for
+    // the next one, after this frame's input has been read.
+    apply_controls();
+    press_flowed_buttons();
+}
+
+void WindowGame::press_flowed_buttons() {
+    // Buttons the scene gives no rectangle are placed by the canvas flow; the engine cannot hit-test
+    // them, so a finger on one drives it here, as the engine would: down, then up and a click when
+    // the finger leaves the screen still on it.
+    const auto* input = engine_.system<td::Input>();
+    if (!input || !layout_current_) return;
+    const auto& layout = renderer_->layout();
+    for (int i = 0; i < input->touch_count(); ++i) {
+        const td::Touch& t = input->touch(i);
+        if (t.phase == td::TouchPhase::Began && held_finger_ < 0) {
+            if (const fr::UiItem* item = layout.flowed_button_at(t.position)) {
+                if (td::Button* b = item->object->get_component<td::Button>(); b && b->pointer_down()) {
+                    held_finger_ = t.finger_id;
+                    held_button_ = item->object;
+                }
+            }
+        } else if (t.finger_id == held_finger_ &&
+                   (t.phase == td::TouchPhase::Ended || t.phase == td::TouchPhase::Cancelled)) {
+            const fr::UiItem* item = layout.flowed_button_at(t.position);
+            const bool inside = item && item->object == held_button_ && t.phase == td::TouchPhase::Ended;
+            held_finger_ = -1;
+            if (td::Button* b = held_button_->get_component<td::Button>()) {
+                b->pointer_up();
+                // The up binding may have swapped the scene out from under the button.
+                if (inside && layout_current_) b->press();
+            }
+            held_button_ = nullptr;
+        }
+    }
+}
+
+void WindowGame::draw() {
+    const auto* gui = engine_.system<td::ImmediateGui>();
+    static const std::vector<td::DrawCommand> none;
+    renderer_->render(engine_.world(), gui ? gui->draw_list() : none, window_->width(), window_->height(),
+                      frames_);
+    layout_current_ = true;
+    if (auto* audio = engine_.system<td::AudioSystem>())
+        mixer_->update(*audio, game::shared().audio.background != 0, game::shared().audio.soundEffects != 0,
+                       minimised_);
+}
+
+fr::Image WindowGame::read_pixels() const {
+    return renderer_->read_pixels(window_->width(), window_->height());
+}
+
+void WindowGame::save_screenshot(std::ostream& out) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::ostringstream name;
+    name << "screenshot-" << std::put_time(&local, "%Y%m%d-%H%M%S") << ".png";
+    std::error_code ec;
+    std::filesystem::create_directories(config_.screenshot_dir, ec);
+    const auto file = config_.screenshot_dir / name.str();
+    try {
+        fr::write_png(file, read_pixels());
+        out << "screenshot: " << file.string() << "\n";
+    } catch (const std::exception& e) {
+        out << "screenshot: " << e.what() << "\n";
+    }
+}
+
+int WindowGame::run(std::ostream& out, std::ostream& err) {
+    if (audio_ && !audio_->ok()) err << "play: " << audio_->error() << "; playing on without sound\n";
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double owed = 0.0;
+    while (pump_events() && !engine_.quit_requested()) {
+        const auto now = Clock::now();
+        owed += std::chrono::duration<double>(now - last).count();
+        last = now;
+        // After a stall (a dragged window, a debugger) the game does not race to catch up.
+        owed = std::min(owed, 0.25);
+        int steps = 0;
+        while (owed >= kFrameTime && steps < 8 && !engine_.quit_requested()) {
+            logic_frame();
+            owed -= kFrameTime;
+            ++steps;
+        }
+        if (minimised_) {
+            SDL_Delay(50);
+            continue;
+        }
+        draw();
+        if (want_screenshot_) {
+            want_screenshot_ = false;
+            save_screenshot(out);
+        }
+        window_->swap();
+    }
+    // A window closed mid-mission leaves the stored progress as it was last saved by the game, and
+    // flushes what it holds now.
+    engine_.store().save();
+    return 0;
+}
+
+int play_in_window(const Options& options, const WindowGameConfig& config, std::ostream& out,
+                   std::ostream& err) {
+    std::unique_ptr<td::Engine> engine;
+    std::unique_ptr<WindowGame> game;
+    try {
+        engine = make_engine(options);
+        WindowGameConfig c = config;
+        if (c.screenshot_dir.empty()) c.screenshot_dir = options.data_dir;
+        game = std::make_unique<WindowGame>(*engine, c);
+    } catch (const fr::WindowError& e) {
+        err << "play: " << e.what() << "; playing headless on a store of its own\n";
+        return -1;
+    } catch (const std::exception& e) {
+        // A missing font or a renderer that cannot start: nothing was played, the store stays as it was.
+        err << "play: " << e.what() << "\n";
+        if (engine) engine->quit();
+        return 1;
+    }
+    engine->scenes().load_now(0);
+    const int code = game->run(out, err);
+    game.reset();
+    engine->quit();
+    return code;
+}
+
+}  // namespace touchdown
+
+#endif

@@ -1,0 +1,109 @@
+// The game in a window: an SDL window drawing the scene and canvas, SDL input feeding the engine,
+// SDL audio sounding it. Logic runs at its fixed 60 Hz step whatever the display does; drawing
+// follows vsync. Only built with the window layer (TOUCHDOWN_HAVE_WINDOW).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "apps/touchdown/runtime_setup.h"
+
+namespace td {
+class Engine;
+namespace frontend {
+class Window;
+class Font;
+class Renderer;
+class SdlInput;
+class Mixer;
+class AudioDevice;
+struct Image;
+}  // namespace frontend
+}  // namespace td
+
+namespace touchdown {
+
+class BotPilot;
+
+struct WindowGameConfig {
+    int width = 1280;
+    int height = 720;
+    bool offscreen = false;  // no display needed (tests, benchmarks)
+    bool bot = false;        // the bot flies each mission; the player watches
+    bool sound = true;
+    int aircraft = 0;
+    std::filesystem::path font_file;       // empty: the built-in default
+    std::filesystem::path screenshot_dir;  // where F12 writes (the data directory)
+};
+
+// The keys, mouse, touch and controller mappings, as `touchdown play --help` and the README list them.
+std::string window_controls_help();
+
+class WindowGame {
+  public:
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+
+    // Opens the window, its font and renderer, and the sound. Throws td::frontend::WindowError
+    // (no display, no GL 3.3) or std::runtime_error (no font) with a one-line message.
+    WindowGame(td::Engine& engine, const WindowGameConfig& config);
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
+    ~WindowGame();
+
+    // Handles every pending SDL event; false once the window has been closed.
+    bool pump_events();
+    // One fixed step of game logic with this frame's window input (or the bot's).
+    void logic_frame();
+    // Draws the current state and presents it.
+    void draw();
+    // The last drawn frame.
+    td::frontend::Image read_pixels() const;
+    // The real loop: events, logic at the fixed step against the clock, drawing, until the window
+    // closes or the game quits. The store is flushed on the way out.
+    int run(std::ostream& out, std::ostream& err);
+
+    bool paused_by_focus() const { return focus_paused_; }
+    td::frontend::SdlInput* input() const { return input_; }
+    td::frontend::Renderer& renderer() const { return *renderer_; }
+    td::frontend::Window& window() const { return *window_; }
+    std::uint64_t frames() const { return frames_; }
+
+  private:
+    void on_focus_lost();
+    void scene_swapped();
+    void apply_controls();
+    void press_flowed_buttons();
+    void save_screenshot(std::ostream& out);
+
+    td::Engine& engine_;
+    WindowGameConfig config_;
+    std::unique_ptr<td::frontend::Window> window_;
+    std::unique_ptr<td::frontend::Font> font_;
+    std::unique_ptr<td::frontend::Renderer> renderer_;
+    std::unique_ptr<td::frontend::Mixer> mixer_;
+    std::unique_ptr<td::frontend::AudioDevice> audio_;
+    std::unique_ptr<BotPilot> pilot_;
+    td::frontend::SdlInput* input_ = nullptr;  // owned by the engine's Input system
+    std::uint64_t frames_ = 0;
+    int scene_ = -2;
+    bool was_loading_ = false;
+    bool closed_ = false;
+    bool focus_paused_ = false;
+    bool minimised_ = false;
+    bool want_screenshot_ = false;
+    bool layout_current_ = false;  // the renderer's layout was drawn from the scene now loaded
+    int held_finger_ = -1;         // the finger holding a flowed button down
+    const td::SceneObject* held_button_ = nullptr;
+    struct Controls;
+    std::unique_ptr<Controls> controls_;
+};
+
+// `touchdown play` in a window on `options.data_dir`. Returns -1 (after one line on `err`) when no
+// window could be opened, so the caller can play headless instead.
+int play_in_window(const Options& options, const WindowGameConfig& config, std::ostream& out,
+                   std::ostream& err);
+
+}  // namespace touchdown

@@ -1,0 +1,209 @@
+// Canvas layout: placing widgets in the reference screen.
+#include "frontend/canvas_layout.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace td::frontend {
+
+namespace {
+constexpr float kRefW = CanvasScaler::kReferenceWidth;
+constexpr float kRefH = CanvasScaler::kReferenceHeight;
+constexpr float kCellHeight = 56.0f;
+constexpr float kCellGap = 8.0f;
+constexpr float kRowGap = 10.0f;
+}  // namespace
+
+CanvasScaler CanvasScaler::fit(int window_width, int window_height) {
+    CanvasScaler s;
+    const float w = static_cast<float>(std::max(window_width, 1));
+    const float h = static_cast<float>(std::max(window_height, 1));
+    s.scale = std::min(w / kRefW, h / kRefH);
+    s.offset_x = (w - kRefW * s.scale) * 0.5f;
+    s.offset_y = (h - kRefH * s.scale) * 0.5f;
+    return s;
+}
+
+CanvasLayout::CanvasLayout() {
+    items_.reserve(512);
+}
+
+void CanvasLayout::build(const World& world, const std::vector<DrawCommand>& gui) {
+    items_.clear();
+    cell_x_ = kCellGap;
+    cell_y_ = kRefH - kCellGap - kCellHeight;
+    Box screen{{0, 0, kRefW, kRefH}, BoxKind::Screen, kRefH};
+    for (const SceneObject* root : world.roots())
+        if (root && root->active_in_hierarchy()) visit(*root, screen);
+    for (const DrawCommand& c : gui) {
+        UiItem item;
+        item.kind = UiKind::Gui;
+        item.rect = c.rect;
+        item.color = c.color;
+        item.name = c.kind == DrawKind::Label ? c.text : c.texture;
+        item.font_size = 0;
+        item.command = &c;
+        items_.push_back(item);
+    }
+}
+
+namespace {
+// Whether a visible label or picture sits on the button (itself or an active child).
+bool has_caption(const SceneObject& button) {
+    for (const SceneObject* c : button.children())
+        if (c && c->active_in_hierarchy() && (c->get_component<Text>() || c->get_component<Image>()))
+            return true;
+    return false;
+}
+}  // namespace
+
+const UiItem* CanvasLayout::flowed_button_at(Vec2 point) const {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (it->button && it->flowed && it->rect.contains(point)) return &*it;
+    return nullptr;
+}
+
+Rect CanvasLayout::next_screen_cell(float width) {
+    if (cell_x_ + width > kRefW - kCellGap) {
+        cell_x_ = kCellGap;
+        cell_y_ -= kCellHeight + kCellGap;
+    }
+    const Rect r{cell_x_, cell_y_, width, kCellHeight};
+    cell_x_ += width + kCellGap;
+    return r;
+}
+
+void CanvasLayout::visit(const SceneObject& object, Box& parent) {
+    const Image* image = object.get_component<Image>();
+    const Text* text = object.get_component<Text>();
+    const Slider* slider = object.get_component<Slider>();
+    const Button* button = object.get_component<Button>();
+    const RectTransform* rt = object.get_component<RectTransform>();
+    const bool widget =
+        (image && image->enabled()) || (text && text->visible()) || (slider && slider->enabled()) || button;
+
+    Box own = parent;  // a plain container passes its parent's box on
+    bool placed = false;
+    if (rt && (rt->size.x <= 0.0f || rt->size.y <= 0.0f) && widget) {
+        // A zero-sized rectangle covers nothing, children included.
+        return;
+    }
+    if (widget || rt) {
+        Rect r;
+        if (rt) {
+            r = rt->screen_rect();
+            placed = true;
+        } else if (parent.kind == BoxKind::Screen) {
+            bool has_children = false;
+            for (const SceneObject* c : object.children()) has_children |= c && c->active_in_hierarchy();
+            if (image && !button && !slider && has_children) {
+                r = {kRefW * 0.22f, kRefH * 0.14f, kRefW * 0.56f, kRefH * 0.72f};
+            } else if (image && !button && !slider && !text &&
+                       (!object.parent() || !object.parent()->parent())) {
+                // A picture at the top of the tree: a background or splash.
+                r = parent.rect;
+            } else {
+                const float w =
+                    text && !image
+                        ? std::clamp(text->font_size * 0.62f * static_cast<float>(text->text.size()) + 24.0f,
+                                     120.0f, 420.0f)
+                        : (slider ? 320.0f : 150.0f);
+                r = next_screen_cell(w);
+            }
+            placed = true;
+        } else if (parent.kind == BoxKind::Panel && image && !button && !slider && !text &&
+                   object.children().empty()) {
+            // Icons (stars, badges) sit side by side in a row of their own.
+            constexpr float kIcon = 64.0f;
+            if (parent.icon_x < 0.0f || parent.icon_x + kIcon > parent.rect.max().x) {
+                parent.cursor -= kIcon;
+                parent.icon_y = parent.cursor;
+                parent.icon_x = parent.rect.x + parent.rect.width * 0.5f - kIcon * 1.5f - kCellGap;
+                parent.cursor -= kRowGap;
+            }
+            r = {parent.icon_x, parent.icon_y, kIcon, kIcon};
+            parent.icon_x += kIcon + kCellGap;
+        } else if (parent.kind == BoxKind::Panel) {
+            parent.icon_x = -1.0f;
+            const float h = text && !image ? std::max(text->font_size * 1.7f, 28.0f) : 60.0f;
+            const float w = parent.rect.width * 0.7f;
+            parent.cursor -= h;
+            r = {parent.rect.x + (parent.rect.width - w) * 0.5f, parent.cursor, w, h};
+            parent.cursor -= kRowGap;
+            placed = true;
+        } else {
+            r = parent.rect;
+            placed = true;
+        }
+        if (placed) {
+            const float area = r.width * r.height;
+            own.rect = r;
+            own.kind = area >= kRefW * kRefH * 0.9f
+                           ? BoxKind::Screen
+                           : (area >= kRefW * kRefH * 0.12f ? BoxKind::Panel : BoxKind::Slot);
+            own.cursor = r.y + r.height - kRowGap * 2.0f;
+            if (own.kind == BoxKind::Screen) own.rect = parent.rect;
+        }
+        if (image && image->enabled()) {
+            UiItem item;
+            item.kind = UiKind::Image;
+            item.rect = r;
+            item.color = image->color;
+            item.name = image->texture;
+            item.value = image->fill_amount;
+            item.button = button != nullptr;
+            item.pressed = button && button->held();
+            item.object = &object;
+            item.flowed = !rt;
+            items_.push_back(item);
+        } else if (button) {
+            UiItem item;
+            item.kind = UiKind::Image;
+            item.rect = r;
+            item.name = "button";
+            item.button = true;
+            item.pressed = button->held();
+            item.object = &object;
+            item.flowed = !rt;
+            items_.push_back(item);
+        }
+        if (button && !text && !has_caption(object)) {
+            // A button the scene gives no caption is labelled with its object's name.
+            UiItem item;
+            item.kind = UiKind::Text;
+            item.rect = r;
+            item.name = object.name();
+            item.font_size = 22;
+            item.object = &object;
+            items_.push_back(item);
+        }
+        if (slider && slider->enabled()) {
+            UiItem item;
+            item.kind = UiKind::Slider;
+            item.rect = r;
+            item.value = slider->normalized_value();
+            item.pressed = slider->dragging();
+            items_.push_back(item);
+        }
+        if (text && text->visible() && !text->text.empty()) {
+            UiItem item;
+            item.kind = UiKind::Text;
+            item.rect = r;
+            item.color = text->color;
+            item.name = text->text;
+            item.font_size = text->font_size;
+            items_.push_back(item);
+        }
+    }
+    for (const SceneObject* child : object.children())
+        if (child && child->active_in_hierarchy()) visit(*child, own);
+}
+
+}  // namespace td::frontend

@@ -1,0 +1,92 @@
+// The canvas as the window shows it. The game lays its widgets out in a reference screen of
+// 1280x720 pixels (the size its input reports); the window scales that screen uniformly to fit and
+// centres it, and maps the window's pointer positions back into it, so the UI grows and shrinks with
+// the window and a tap lands on the widget drawn under it.
+//
+// Widgets with a sized RectTransform sit where it says. Widgets without one are placed by a simple
+// flow, so that scene data without layout still shows every label and button: an image with
+// children directly on the screen is a centred panel, a childless one a full-screen picture; other
+// widgets on the screen take cells along the top edge; widgets in a panel stack downwards in it; and
+// widgets inside a button-sized widget overlay it (icons and captions).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/rect.h"
+#include "engine/ui/immediate_gui.h"
+
+namespace td {
+class World;
+class SceneObject;
+}  // namespace td
+
+namespace td::frontend {
+
+struct CanvasScaler {
+    static constexpr int kReferenceWidth = 1280;
+    static constexpr int kReferenceHeight = 720;
+
+    float scale = 1.0f;
+    float offset_x = 0.0f;  // window pixels left of the reference screen
+    float offset_y = 0.0f;  // window pixels below it
+
+    static CanvasScaler fit(int window_width, int window_height);
+    // Reference (origin bottom-left, y up) to window pixels (origin bottom-left, y up).
+    Vec2 to_window(Vec2 p) const { return {p.x * scale + offset_x, p.y * scale + offset_y}; }
+    Rect to_window(const Rect& r) const {
+        const Vec2 m = to_window(r.min());
+        return {m.x, m.y, r.width * scale, r.height * scale};
+    }
+    Vec2 to_reference(Vec2 window) const {
+        return {(window.x - offset_x) / scale, (window.y - offset_y) / scale};
+    }
+};
+
+enum class UiKind : std::uint8_t { Image, Text, Slider, Gui };
+
+struct UiItem {
+    UiKind kind = UiKind::Image;
+    Rect rect;  // reference pixels
+    Color color = Color::white();
+    std::string_view name;  // Image/Gui texture: the texture name; Text: the text
+    int font_size = 14;
+    bool pressed = false;  // a button held down
+    bool button = false;
+    float value = 0.0f;                    // Slider: normalized value; Image: fill amount
+    const DrawCommand* command = nullptr;  // Gui: the immediate-mode command
+    const SceneObject* object = nullptr;   // the widget's object (null for the immediate-mode list)
+    bool flowed = false;                   // placed by the flow, not by a RectTransform
+};
+
+class CanvasLayout {
+  public:
+    CanvasLayout();
+    // Lays out every widget on an active object, in scene order (parents under their children), then
+    // the immediate-mode list on top. Allocates nothing once the item list has grown to a frame's needs.
+    void build(const World& world, const std::vector<DrawCommand>& gui);
+    const std::vector<UiItem>& items() const { return items_; }
+    // The topmost button item placed by the flow (no RectTransform of its own, so the engine's
+    // touch handling cannot see it) that contains `point`, or null.
+    const UiItem* flowed_button_at(Vec2 point) const;
+
+  private:
+    enum class BoxKind : std::uint8_t { Screen, Panel, Slot };
+    struct Box {
+        Rect rect;
+        BoxKind kind = BoxKind::Screen;
+        float cursor = 0.0f;   // Panel: the top of the next row
+        float icon_x = -1.0f;  // Panel: where the next icon of a row of icons goes (-1: no row open)
+        float icon_y = 0.0f;
+    };
+    void visit(const SceneObject& object, Box& parent);
+    Rect next_screen_cell(float width);
+
+    std::vector<UiItem> items_;
+    float cell_x_ = 0.0f, cell_y_ = 0.0f;
+};
+
+}  // namespace td::frontend

@@ -1,0 +1,60 @@
+// Font: glyphs rasterised by FreeType into one single-channel atlas, on first use of each glyph at
+// each pixel size, so steady frames that show the same texts rasterise and allocate nothing.
+// Texts are UTF-8; a byte sequence that is not UTF-8 shows as U+FFFD.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace td::frontend {
+
+// Decodes the code point at `i` and moves `i` past it.
+char32_t next_code_point(std::string_view text, std::size_t& i);
+
+struct Glyph {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates
+    int width = 0, height = 0;             // bitmap size, pixels
+    int left = 0, top = 0;                 // bearing from the pen position (top is up)
+    float advance = 0;                     // pixels
+};
+
+class Font {
+  public:
+    static constexpr int kAtlasSize = 1024;
+
+    // Throws std::runtime_error with a one-line message when the file cannot be opened as a font.
+    explicit Font(const std::filesystem::path& file);
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
+    // The glyph of `c` at `pixel_size` (clamped to 6..128), rasterised when first asked for.
+    const Glyph& glyph(char32_t c, int pixel_size);
+    float line_height(int pixel_size) const { return static_cast<float>(pixel_size) * 1.2f; }
+    float ascender(int pixel_size) const { return static_cast<float>(pixel_size) * 0.78f; }
+    float text_width(std::string_view text, int pixel_size);
+
+    const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+    // Whether glyphs were added since the last call (the atlas needs uploading again).
+    bool take_dirty() {
+        const bool d = dirty_;
+        dirty_ = false;
+        return d;
+    }
+    std::size_t glyph_count() const { return glyphs_.size(); }
+
+  private:
+    void rasterise(char32_t c, int pixel_size, Glyph& out);
+
+    void* library_ = nullptr;  // FT_Library
+    void* face_ = nullptr;     // FT_Face
+    std::vector<std::uint8_t> atlas_;
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    int pen_x_ = 1, pen_y_ = 1, row_height_ = 0;
+    bool dirty_ = true;
+};
+
+}  // namespace td::frontend

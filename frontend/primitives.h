@@ -1,0 +1,29 @@
+// Meshes for the primitive shapes scene data names (box, sphere, capsule, cylinder, plane) and a few
+// the view needs (ring, disc, billboard quad). Unit sized and centred, so an object's scale or
+// collider size stretches them; built on the CPU once and uploaded by the renderer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace td::frontend {
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+enum class Primitive : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Ring, Disc, Quad, Count };
+inline constexpr int kPrimitiveCount = static_cast<int>(Primitive::Count);
+
+// Box: 1x1x1. Sphere: diameter 1. Capsule and cylinder: diameter 1, height 2 along y (capsule caps
+// included). Plane: 1x1 in x-z facing +y. Ring: a torus of outer diameter 1 in the x-y plane. Disc:
+// diameter 1 in x-z facing +y. Quad: 1x1 in x-y facing -z (billboards).
+MeshData make_primitive(Primitive p);
+
+}  // namespace td::frontend

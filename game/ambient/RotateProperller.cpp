@@ -1,0 +1,22 @@
+// RotateProperller: the step is per frame on purpose, so the visible speed follows the frame rate.
+#include "game/ambient/RotateProperller.h"
+
+#include "engine/core/transform.h"
+#include "game/ambient/crash_signal.h"
+
+namespace game {
+
+void RotateProperller::describe(td::ClassBuilder<RotateProperller>& c) {
+    c.field("speed", &RotateProperller::speed);
+}
+
+void RotateProperller::on_start() {
+    ambient::clear_crash(engine());
+}
+
+void RotateProperller::update() {
+    if (ambient::crashed(engine())) return;
+    transform().rotate({0.0f, 0.0f, speed}, td::Space::Self);
+}
+
+}  // namespace game

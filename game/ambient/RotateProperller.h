@@ -1,0 +1,19 @@
+// RotateProperller: turns a propeller about its own z axis by a fixed step each frame until a crash
+// is stored.
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class RotateProperller : public td::GameComponent {
+  public:
+    float speed = 0.0f;  // degrees per frame
+
+    static void describe(td::ClassBuilder<RotateProperller>& c);
+
+    void on_start() override;
+    void update() override;
+};
+
+}  // namespace game

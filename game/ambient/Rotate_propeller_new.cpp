@@ -1,0 +1,30 @@
+// Rotate_propeller_new: per-frame steps, like every ambient turner.
+#include "game/ambient/Rotate_propeller_new.h"
+
+#include "engine/core/transform.h"
+#include "game/ambient/crash_signal.h"
+
+namespace game {
+
+void Rotate_propeller_new::describe(td::ClassBuilder<Rotate_propeller_new>& c) {
+    c.field("speed_Rot", &Rotate_propeller_new::speed_Rot);
+    c.field("x", &Rotate_propeller_new::x);
+    c.field("y", &Rotate_propeller_new::y);
+    c.field("z", &Rotate_propeller_new::z);
+}
+
+void Rotate_propeller_new::on_start() {
+    ambient::clear_crash(engine());
+}
+
+void Rotate_propeller_new::update() {
+    if (ambient::crashed(engine())) return;
+    if (x)
+        transform().rotate({speed_Rot, 0.0f, 0.0f}, td::Space::Self);
+    else if (y)
+        transform().rotate({0.0f, speed_Rot, 0.0f}, td::Space::Self);
+    else if (z)
+        transform().rotate({0.0f, 0.0f, speed_Rot}, td::Space::Self);
+}
+
+}  // namespace game

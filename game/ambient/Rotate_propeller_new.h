@@ -1,0 +1,22 @@
+// Rotate_propeller_new: turns a propeller or rotor about one chosen own axis by a fixed step each
+// frame until a crash is stored. Only the first chosen axis, in the order x, y, z, counts.
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class Rotate_propeller_new : public td::GameComponent {
+  public:
+    float speed_Rot = 0.0f;  // degrees per frame
+    bool x = false;
+    bool y = false;
+    bool z = false;
+
+    static void describe(td::ClassBuilder<Rotate_propeller_new>& c);
+
+    void on_start() override;
+    void update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,510 @@
+#!/usr/bin/env python3
+"""Writes the playing fields of missions 2 to 21 (content/scenes/missionNN.json) and the table of
+all 21 (content/scenes/MISSIONS.md) from the mission list below.
+
+Every field is built from the shared prefabs in content/prefabs: the canvas, the mission core, the
+flight interface, the aircraft fleet, the cameras and the field pieces (ground, sea, runway,
+towers, cranes, bridges, ships, rooftops, rigs, route zones, checkpoint sprites, reward rings).
+A mission is described by its route: a start on a runway, four checkpoint sprites reached by legs
+(turn in degrees, length, height) and a final leg onto the landing target, whose heading is the
+heading of that leg. Obstacles and route zones are placed relative to the legs.
+
+Run from the repository root:  python3 scripts/make_fields.py
+"""
+
+import json
+import math
+import os
+
+SCENES = os.path.join(os.path.dirname(__file__), "..", "content", "scenes")
+FLEET = ["/Aircraft/Aircraft%d" % i for i in range(7)]
+
+# Height above the top of a deck that the aircraft flies on its last metres to a raised pad.
+DECK_FINAL_CLEARANCE = 2.5
+
+
+def direction(heading):
+    r = math.radians(heading)
+    return (math.sin(r), math.cos(r))
+
+
+def r2(v):
+    return round(v, 2)
+
+
+class Route:
+    """Points of a route built leg by leg from a start position and heading."""
+
+    def __init__(self, x, z, heading):
+        self.start = (x, z)
+        self.start_heading = heading
+        self.heading = heading
+        self.points = []  # (x, y, z, heading of the leg that reached it)
+        self.cur = (x, z)
+
+    def leg(self, turn, length, height):
+        self.heading = (self.heading + turn) % 360
+        dx, dz = direction(self.heading)
+        self.cur = (self.cur[0] + dx * length, self.cur[1] + dz * length)
+        self.points.append((r2(self.cur[0]), height, r2(self.cur[1]), self.heading))
+        return self
+
+    def final(self, turn, length):
+        self.heading = (self.heading + turn) % 360
+        dx, dz = direction(self.heading)
+        self.target = (r2(self.cur[0] + dx * length), r2(self.cur[1] + dz * length))
+        self.target_heading = self.heading
+        return self
+
+    def leg_point(self, i, fraction, lateral=0.0):
+        """A point on leg i (0: start to checkpoint 0, 4: checkpoint 3 to the target)."""
+        a = self.start if i == 0 else self.points[i - 1][0::2]
+        b = self.target if i == 4 else self.points[i][0::2]
+        h = self.target_heading if i == 4 else self.points[i][3]
+        dx, dz = direction(h)
+        x = a[0] + (b[0] - a[0]) * fraction + dz * lateral
+        z = a[1] + (b[1] - a[1]) * fraction - dx * lateral
+        return (r2(x), r2(z), h)
+
+    def leg_length(self, i):
+        a = self.start if i == 0 else self.points[i - 1][0::2]
+        b = self.target if i == 4 else self.points[i][0::2]
+        return math.hypot(b[0] - a[0], b[1] - a[1])
+
+
+def place(prefab, name, pos, rotation=None, **extra):
+    o = {"prefab": prefab, "name": name, "position": [r2(p) for p in pos]}
+    if rotation is not None:
+        o["rotation"] = [0, r2(rotation), 0]
+    o.update(extra)
+    return o
+
+
+def collider_size(size):
+    return {"components": {"BoxCollider": {"size": size}}}
+
+
+class Field:
+    """Collects the field pieces of one mission."""
+
+    def __init__(self):
+        self.pieces = []
+        self.counts = {}
+
+    def add(self, prefab, pos, rotation=None, label=None, **extra):
+        base = label or "".join(w.capitalize() for w in prefab.replace("field_", "").split("_"))
+        n = self.counts.get(base, 0)
+        self.counts[base] = n + 1
+        name = base if n == 0 else "%s%d" % (base, n + 1)
+        self.pieces.append(place(prefab, name, pos, rotation, **extra))
+        return name
+
+
+def build(m):
+    route = m["route"]
+    field = Field()
+    sea = m.get("sea", False)
+    if sea:
+        # Open water everywhere, the land raised a little above it where the mission has land.
+        field.add("field_sea", (0, -4.5, 0), label="Sea", overrides={"": collider_size([4000, 10, 4000])})
+        sx, sz = route.start
+        dx, dz = direction(route.start_heading)
+        field.add("field_island", (sx + dx * 150, -4.0, sz + dz * 150), route.start_heading, label="Coast",
+                  overrides={"": collider_size([260, 10, 700])})
+    else:
+        field.add("field_ground", (0, -5, 0), label="Ground", overrides={"": collider_size([4000, 10, 4000])})
+
+    # Takeoff runway from the start along its heading.
+    sx, sz = route.start
+    dx, dz = direction(route.start_heading)
+    field.add("field_runway", (sx + dx * 200, 0.01, sz + dz * 200), route.start_heading, label="Runway")
+
+    tx, tz = route.target
+    th = route.target_heading
+    tdx, tdz = direction(th)
+    landing = m["landing"]
+    if landing in ("runway", "island"):
+        if landing == "island":
+            field.add("field_island", (tx - tdx * 120, -4.0, tz - tdz * 120), th, label="Island",
+                      overrides={"": collider_size([200, 10, 560])})
+        if not m.get("same_runway"):
+            field.add("field_runway", (tx - tdx * 165, 1.02 if sea else 0.01, tz - tdz * 165), th,
+                      label="LandingStrip")
+        field.add("finish_zone", (tx, 2, tz), th)
+        field.add("landing_pad", (tx + tdx * 35, 2, tz + tdz * 35), th)
+    elif landing == "rooftop":
+        field.add("field_rooftop_pad", (tx, 0, tz), th)
+    elif landing == "ship":
+        # The landing ship's deck carries the aircraft; an obstacle ship's deck is scenery.
+        field.add("field_ship", (tx, 0, tz), th, label="LandingShip", overrides={"Deck": {"tag": "Untagged"}})
+        field.add("field_ship_pad", (tx, 13, tz), th)
+    elif landing == "rig":
+        field.add("field_rig", (tx, 0, tz), th)
+    elif landing == "tower":
+        # A touch-and-go through a gate on top of a tower block.
+        field.add("field_building", (tx, 0, tz), th, overrides={"": {"position": [tx, 20, tz]}})
+        field.add("finish_zone", (tx, 46, tz), th, overrides={"": collider_size([30, 8, 30])})
+    else:
+        raise ValueError(landing)
+
+    for kind, leg, frac, lateral, *rest in m.get("obstacles", []):
+        x, z, h = route.leg_point(leg, frac, lateral)
+        if kind == "tower":
+            height = rest[0] if rest else 80
+            field.add("field_tower", (x, height / 2, z), h,
+                      overrides={"": collider_size([16, height, 16])})
+        elif kind == "turbine":
+            field.add("field_wind_turbine", (x, 35, z), h)
+        elif kind == "crane":
+            # The jib points away from the route.
+            away = h + (90 if lateral > 0 else -90)
+            field.add("field_crane", (x, 30, z), away)
+        elif kind == "bridge":
+            deck = rest[0] if rest else 22
+            field.add("field_bridge", (x, 0, z), h + 90,
+                      overrides={"Deck": {"position": [0, deck, 0]}})
+        elif kind == "ship":
+            field.add("field_ship", (x, 0, z), h + rest[0] if rest else h)
+        elif kind == "building":
+            height = rest[0] if rest else 40
+            field.add("field_building", (x, height / 2, z), h,
+                      overrides={"": collider_size([60, height, 60])})
+        elif kind == "water":
+            field.add("field_sea", (x, -4.5, z), h, label="Water",
+                      overrides={"": collider_size([rest[0], 10, rest[1]])})
+        elif kind == "hill":
+            field.add("field_hill", (x, 15, z), h)
+        else:
+            raise ValueError(kind)
+
+    dress_with_ambient(field, route, m)
+
+    # Route zones: out-of-route boxes either side of the corridor of each leg.
+    corridor = m.get("corridor")
+    if corridor:
+        for leg in range(1, 4):
+            x, z, h = route.leg_point(leg, 0.5)
+            for side in (-1, 1):
+                lx, lz, _ = route.leg_point(leg, 0.5, side * (corridor + 30))
+                field.add("route_zone", (lx, 30, lz), h, label="RouteZone",
+                          overrides={"": collider_size([60, 60, max(60, route.leg_length(leg) * 0.4)])})
+    return route, field
+
+
+# The sea's top face, where boats and buoys float.
+SEA_SURFACE = 0.5
+
+
+def dress_with_ambient(field, route, m):
+    """Scenery that moves for show and has no collider, so it never changes a flight: buoys marking
+    the first leg and moored boats off the coast, a ship crossing far out and the sea plane on sea
+    fields; a boat on every lake or harbour basin on land."""
+    if m.get("sea"):
+        gap = m.get("corridor", 40) + 25
+        for frac, side in ((0.3, 1), (0.5, -1), (0.7, 1)):
+            x, z, h = route.leg_point(1, frac, side * gap)
+            field.add("ambient_buoy", (x, SEA_SURFACE, z), h)
+        sx, sz = route.start
+        dx, dz = direction(route.start_heading)
+        for lateral in (170, 200):
+            field.add("ambient_boat", (sx + dx * 60 + dz * lateral, SEA_SURFACE, sz + dz * 60 - dx * lateral),
+                      route.start_heading + 90)
+        x, z, h = route.leg_point(2, 0.5, 320)
+        field.add("ambient_ship", (x, SEA_SURFACE, z), h + 180)
+        field.add("ambient_seaplane", (sx, 1.6, sz), route.start_heading, overrides={
+            "": {"components": {"SmoothFollow2D": {"target": "/Main Camera", "centerObject": "/MissionArea",
+                                                     "waterActiveVal": 300}}}})
+    for kind, leg, frac, lateral, *rest in m.get("obstacles", []):
+        if kind == "water" and not m.get("sea"):
+            x, z, h = route.leg_point(leg, frac, lateral)
+            field.add("ambient_boat", (x + 20, SEA_SURFACE, z), h)
+
+
+def route_length(m):
+    return sum(m["route"].leg_length(i) for i in range(5))
+
+
+def fuel_rate(m):
+    """Seconds per fuel step: a full tank and the one refuel last the route at cruise with a third
+    to spare (about 18 steps from full to empty with the refuel)."""
+    if "fuel_rate" in m:
+        return m["fuel_rate"]
+    estimate = route_length(m) / 12.0 + 40.0
+    return max(5, int(math.ceil(estimate * 1.35 / 18.0)))
+
+
+def mission_objects(n, m):
+    route, field = build(m)
+    level = n + 1
+    pts = route.points
+    xs = [route.start[0], route.target[0]] + [p[0] for p in pts]
+    zs = [route.start[1], route.target[1]] + [p[2] for p in pts]
+    centre = ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2)
+    radius = max(math.hypot(x - centre[0], z - centre[1]) for x, z in zip(xs, zs))
+    area = int(math.ceil((radius + 260) / 50.0) * 50)
+
+    flying = m.get("airborne", False)
+    start_y = m.get("start_height", 38) if flying else 0
+    aircraft_over = {}
+    for i in range(7):
+        comp = {"boundry_val": area}
+        if flying:
+            comp["isFly"] = True
+        entry = {"components": {"HeliController": comp}}
+        if m.get("seagull"):
+            entry["children"] = [
+                {"name": "SmokeTrail", "active": False, "position": [0, 0.5, -2],
+                 "components": [{"class": "MeshRenderer", "fields": {"mesh": "smoke_trail"}}]},
+                {"name": "StrikeRing", "position": [0, 0, 2],
+                 "components": [
+                     {"class": "triggerEnterRing", "fields": {
+                         "activate_SmokeTrail": "/Aircraft/Aircraft%d/SmokeTrail" % i,
+                         "segull_obj": "/SeagullSequence",
+                         "main_camera": "/Main Camera",
+                         "main_camera_follower": "/Main Camera:SmoothFollowCSharp",
+                         "game_play": "/Canvas/GamePlay",
+                         "joystick": "/Canvas/Joystick"}},
+                     {"class": "BoxCollider", "fields": {"is_trigger": True, "size": [2, 2, 2]}}]}]
+        aircraft_over["Aircraft%d" % i] = entry
+
+    gm = {"current_Level": level, "fuel_decrease_rate": fuel_rate(m)}
+    if m.get("demo"):
+        gm["isDemo_level"] = True
+    if m.get("seagull"):
+        gm["isSegull_level"] = True
+        gm["segull"] = "/SeagullSequence"
+    activator = {}
+    if m.get("time"):
+        activator = {"isTime_Based": True, "missionTime": m["time"]}
+
+    sx, sz = route.start
+    h0 = route.start_heading
+    dx, dz = direction(h0)
+    objs = [
+        {"prefab": "main_camera", "position": [r2(sx - dx * 14), r2(start_y + 7), r2(sz - dz * 14)],
+         "rotation": [0, h0, 0]},
+        {"prefab": "mission_canvas"},
+        {"prefab": "mission_core", "overrides": {"": {"components": {"Game_Manager": gm}}}},
+        {"prefab": "mission_flight_ui"},
+        {"prefab": "plane_activator"} if not activator else
+        {"prefab": "plane_activator", "overrides": {"": {"components": {"plane_activator": activator}}}},
+        {"prefab": "aircraft_fleet", "position": [sx, start_y, sz], "rotation": [0, h0, 0],
+         "overrides": aircraft_over},
+        {"name": "Field", "children": field.pieces},
+        {"name": "MissionArea", "position": [r2(centre[0]), 0, r2(centre[1])]},
+    ]
+    cps = []
+    for i, (x, y, z, _) in enumerate(pts):
+        o = {"prefab": "checkpoint_sprite", "name": "Checkpoint%d" % i, "position": [x, y, z],
+             "overrides": {"": {"components": {"destroy_this": {"this_number": i}}}}}
+        if i >= 2:
+            o["active"] = False
+        cps.append(o)
+    objs.append({"name": "Checkpoints",
+                 "components": [{"class": "Follow_Checkpoints",
+                                 "fields": {"checkpoints": ["/Checkpoints/Checkpoint%d" % i for i in range(4)]}}],
+                 "children": cps})
+    rings = []
+    for k, (leg, frac) in enumerate(m.get("rings", [(2, 0.5)])):
+        x, z, h = route.leg_point(leg, frac)
+        a = pts[leg - 1][1] if leg > 0 else 10
+        b = pts[leg][1] if leg < 4 else 10
+        rings.append(place("reward_ring", "RewardRing%d" % k, (x, r2((a + b) / 2), z), h))
+    objs.append({"name": "Rewards", "children": rings})
+    if m.get("seagull"):
+        bx, bz = sx + dx * 36, sz + dz * 36
+        objs.append({
+            "name": "SeagullSequence", "active": False,
+            "children": [
+                {"name": "SeagullCamera", "tag": "MainCamera",
+                 "position": [r2(sx + dz * 16 + dx * 18), r2(start_y + 6), r2(sz - dx * 16 + dz * 18)],
+                 "rotation": [8, r2(h0 - 90), 0],
+                 "components": [{"class": "Camera"}]},
+                {"name": "Seagull", "tag": "segull", "position": [r2(bx), r2(start_y + 2), r2(bz)],
+                 "components": [
+                     {"class": "segal_mov",
+                      "fields": {"target_obj": ["/Aircraft/Aircraft%d/StrikeRing" % i for i in range(7)]}},
+                     {"class": "BoxCollider", "fields": {"is_trigger": True, "size": [1.5, 1.5, 1.5]}},
+                     {"class": "MeshRenderer", "fields": {"mesh": "seagull"}}]}]})
+    objs += [{"prefab": "sound_manager"}, {"prefab": "ads"}, {"prefab": "loader"}]
+    return {"scene": "Mission %d" % n, "objects": objs}
+
+
+def r(x, z, h):
+    return Route(x, z, h)
+
+
+# The missions. Legs: (turn, length, height). Obstacles: (kind, leg, fraction, lateral, *extra).
+MISSIONS = {
+    1: None,  # the throttle tutorial, hand-made in mission01.json
+    2: dict(place="Valley farm strip", landing="runway",
+            route=r(0, 0, 0).leg(0, 380, 22).leg(70, 300, 30).leg(80, 300, 35).leg(70, 300, 25).final(40, 520),
+            obstacles=[("hill", 2, 0.5, 120), ("hill", 3, 0.5, -120)],
+            task="Take off, pass the four sprites over the farmland and land on the strip in the valley."),
+    3: dict(place="Lakeside meadows", landing="runway",
+            route=r(0, 0, 0).leg(10, 400, 25).leg(60, 350, 30).leg(90, 350, 30).leg(70, 320, 25).final(30, 560),
+            obstacles=[("water", 1, 0.5, -160, 300, 420), ("water", 2, 0.6, 0, 160, 260), ("tower", 2, 0.5, 70, 60)],
+            task="Fly the loop over the lake without touching the water and land on the meadow strip."),
+    4: dict(place="Wind farm ridge", landing="runway",
+            route=r(0, 0, 0).leg(0, 400, 25).leg(-70, 350, 35).leg(-80, 350, 40).leg(-70, 350, 30).final(-35, 560),
+            obstacles=[("turbine", 1, 0.35, 50), ("turbine", 1, 0.7, -50), ("turbine", 2, 0.3, 50),
+                       ("turbine", 2, 0.7, -50), ("turbine", 3, 0.5, 50), ("turbine", 3, 0.5, -50)],
+            task="Weave between the wind turbines on the ridge, pass the four sprites and land on the strip."),
+    5: dict(place="Harbour town", landing="runway",
+            route=r(0, 0, 10).leg(0, 420, 25).leg(75, 380, 30).leg(85, 380, 35).leg(60, 360, 28).final(40, 580),
+            obstacles=[("water", 1, 0.5, 0, 200, 320), ("water", 2, 0.5, 0, 220, 320),
+                       ("crane", 1, 0.4, 55), ("crane", 1, 0.6, -55), ("crane", 2, 0.5, 55),
+                       ("ship", 2, 0.5, -30, 90), ("crane", 3, 0.5, -55)],
+            task="Fly over the harbour past the cranes and the moored ships and land on the airfield."),
+    6: dict(place="Coastal time trial", landing="runway", time=220,
+            route=r(0, 0, 0).leg(0, 450, 25).leg(60, 420, 30).leg(90, 420, 30).leg(80, 400, 25).final(30, 600),
+            obstacles=[("water", 2, 0.5, 160, 500, 600), ("hill", 1, 0.5, -110), ("hill", 3, 0.5, -110)],
+            corridor=80,
+            task="Beat the clock: all four sprites along the coast and a landing before the time runs out."),
+    7: dict(place="City rooftop", landing="rooftop",
+            route=r(0, 0, 0).leg(0, 420, 30).leg(80, 380, 50).leg(80, 380, 55).leg(60, 380, 50).final(30, 540),
+            obstacles=[("building", 1, 0.5, 75, 50), ("building", 2, 0.4, -75, 60), ("building", 2, 0.7, 75, 45),
+                       ("building", 3, 0.5, -75, 50)],
+            task="Fly between the office blocks and stop on the helipad on top of the tallest roof."),
+    8: dict(place="River bridge run", landing="runway",
+            route=r(0, 0, 0).leg(0, 420, 22).leg(70, 420, 22).leg(90, 400, 35).leg(80, 420, 22).final(30, 600),
+            obstacles=[("water", 1, 0.5, 0, 70, 900), ("bridge", 1, 0.5, 0, 45), ("water", 3, 0.5, 0, 70, 900),
+                       ("bridge", 3, 0.5, 0, 45)],
+            corridor=70,
+            task="Fly low under the two river bridges, pass the four sprites and land on the airfield."),
+    9: dict(place="Island hop", landing="island", sea=True,
+            route=r(0, 0, 0).leg(0, 450, 30).leg(50, 450, 40).leg(70, 450, 45).leg(60, 450, 35).final(40, 620),
+            obstacles=[("ship", 1, 0.5, 70, 20), ("ship", 2, 0.5, -70, 160), ("ship", 3, 0.5, 70, 0)],
+            task="Leave the coast, fly past the ships at sea and land on the airstrip of the island."),
+    10: dict(place="Seagull cliffs", landing="runway", seagull=True, airborne=True,
+             route=r(0, 0, 0).leg(0, 450, 40).leg(70, 420, 40).leg(90, 420, 40).leg(70, 420, 30).final(30, 620),
+             obstacles=[("hill", 1, 0.5, 110), ("hill", 2, 0.5, -110)],
+             task="A seagull strikes the aircraft in flight: regain control, pass the four sprites and land."),
+    11: dict(place="Downtown slalom", landing="runway", time=220,
+             route=r(0, 0, 0).leg(0, 450, 30).leg(-70, 420, 35).leg(-80, 420, 40).leg(-70, 420, 30).final(-40, 600),
+             obstacles=[("tower", 1, 0.45, 50, 90), ("tower", 1, 0.75, -50, 90), ("tower", 2, 0.45, -50, 100),
+                        ("tower", 2, 0.75, 50, 100), ("tower", 3, 0.45, 50, 90), ("tower", 3, 0.75, -50, 90)],
+             corridor=60,
+             task="Beat the clock through the downtown towers and land on the airfield."),
+    12: dict(place="Carrier group", landing="ship", sea=True,
+             route=r(0, 0, 0).leg(0, 450, 30).leg(60, 450, 35).leg(80, 450, 40).leg(70, 450, 30).final(40, 600),
+             obstacles=[("ship", 1, 0.5, -70, 30), ("ship", 2, 0.5, 70, 0), ("ship", 3, 0.4, -70, 45)],
+             task="Fly out over the fleet and stop on the landing deck of the ship."),
+    13: dict(place="Red canyon", landing="runway",
+             route=r(0, 0, 0).leg(0, 450, 25).leg(50, 450, 25).leg(60, 450, 30).leg(70, 450, 25).final(60, 620),
+             obstacles=[("hill", 1, 0.5, 90), ("hill", 1, 0.5, -90), ("hill", 2, 0.5, 90), ("hill", 2, 0.5, -90),
+                        ("hill", 3, 0.5, 90), ("hill", 3, 0.5, -90)],
+             corridor=45,
+             task="Stay low in the narrow canyon between the cliffs and land on the strip at its end."),
+    14: dict(place="Container port", landing="tower",
+             route=r(0, 0, 0).leg(0, 450, 30).leg(-60, 450, 40).leg(-80, 450, 45).leg(-70, 450, 50).final(-40, 560),
+             obstacles=[("water", 2, 0.5, 0, 260, 500), ("crane", 1, 0.3, 50), ("crane", 1, 0.7, -50),
+                        ("crane", 2, 0.3, -50), ("ship", 2, 0.6, 60, 0), ("crane", 3, 0.5, 50)],
+             corridor=45,
+             task="Thread past the cranes of the port and fly through the landing gate on the control tower."),
+    15: dict(place="Rig at sea", landing="rig", sea=True,
+             route=r(0, 0, 0).leg(0, 480, 30).leg(55, 480, 35).leg(75, 480, 40).leg(65, 480, 30).final(40, 620),
+             obstacles=[("ship", 1, 0.5, 70, 0), ("ship", 2, 0.5, -70, 90), ("ship", 3, 0.5, 70, 180)],
+             corridor=50,
+             task="Fly far out to sea and stop on the helideck of the oil rig."),
+    16: dict(place="Mountain pass", landing="runway",
+             route=r(0, 0, 0).leg(0, 480, 30).leg(-55, 480, 45).leg(-70, 480, 55).leg(-65, 480, 40).final(-50, 640),
+             obstacles=[("hill", 1, 0.5, 80), ("hill", 1, 0.5, -80), ("tower", 2, 0.4, 45, 110),
+                        ("tower", 2, 0.6, -45, 110), ("hill", 3, 0.5, 80), ("hill", 3, 0.5, -80)],
+             corridor=40,
+             task="Cross the mountain pass between the peaks and the radio masts and land in the next valley."),
+    17: dict(place="Island chain time trial", landing="island", sea=True, time=250,
+             route=r(0, 0, 0).leg(0, 500, 30).leg(60, 500, 35).leg(70, 500, 40).leg(60, 500, 30).final(45, 650),
+             obstacles=[("ship", 1, 0.4, 60, 0), ("ship", 2, 0.6, -60, 0), ("ship", 3, 0.5, 60, 90)],
+             corridor=50,
+             task="Beat the clock across the island chain and land on the far island's strip."),
+    18: dict(place="Skyline tower", landing="rooftop",
+             route=r(0, 0, 0).leg(0, 480, 35).leg(70, 480, 50).leg(80, 480, 60).leg(70, 480, 50).final(35, 560),
+             obstacles=[("tower", 1, 0.45, 50, 120), ("tower", 1, 0.75, -50, 120), ("tower", 2, 0.45, 50, 130),
+                        ("tower", 2, 0.75, -50, 130), ("tower", 3, 0.6, 50, 120), ("tower", 3, 0.6, -50, 120)],
+             corridor=40,
+             task="Slalom between the skyscrapers and stop on the rooftop pad."),
+    19: dict(place="Storm coast", landing="ship", sea=True,
+             route=r(0, 0, 0).leg(0, 500, 30).leg(-60, 500, 40).leg(-70, 500, 45).leg(-65, 500, 35).final(-40, 650),
+             obstacles=[("tower", 1, 0.5, 45, 60), ("ship", 2, 0.4, 60, 0), ("ship", 2, 0.7, -60, 0),
+                        ("tower", 3, 0.5, -45, 60)],
+             corridor=40,
+             task="Pass the lighthouses and the ships in the storm and stop on the deck of the patrol ship."),
+    20: dict(place="Long haul to the rig", landing="rig", sea=True,
+             route=r(0, 0, 0).leg(0, 560, 30).leg(55, 560, 40).leg(65, 560, 45).leg(60, 560, 35).final(45, 680),
+             obstacles=[("ship", 1, 0.3, 55, 0), ("ship", 1, 0.7, -55, 0), ("ship", 2, 0.5, 55, 90),
+                        ("ship", 3, 0.3, -55, 0), ("tower", 3, 0.7, 45, 70)],
+             corridor=35,
+             task="The longest flight: cross the open sea past the shipping lane and stop on the rig's helideck."),
+    21: dict(place="Grand finale", landing="rig", sea=True,
+             route=r(0, 0, 0).leg(0, 560, 30).leg(-55, 560, 22).leg(-65, 560, 24).leg(-60, 560, 35).final(-45, 680),
+             obstacles=[("tower", 1, 0.45, 50, 80), ("tower", 1, 0.75, -50, 80), ("bridge", 2, 0.5, 0, 48),
+                        ("crane", 2, 0.25, 50), ("ship", 3, 0.4, 50, 0), ("ship", 3, 0.7, -50, 0)],
+             corridor=30,
+             task="Everything at once: towers, a bridge, cranes and ships, then a stop on the rig helideck far out at sea."),
+}
+
+
+# Mission 1 is hand-made (content/scenes/mission01.json); its row of the table.
+MISSION_1_ROW = ("| 1 | Home airfield | 940 m, hill, sea nearby | airfield runway | throttle tutorial | Push the throttle up to "
+                 "take off (the hand shows how), pass the four sprites and land back on the runway. |")
+
+LANDINGS = {
+    "runway": "airfield strip",
+    "island": "island airstrip",
+    "rooftop": "rooftop helipad (stop on it)",
+    "ship": "ship's landing deck (stop on it)",
+    "rig": "oil rig helideck (stop on it)",
+    "tower": "gate on top of the control tower (fly through it)",
+}
+
+
+def table_row(n, m):
+    route = m["route"]
+    length = route_length(m)
+    kinds = sorted({o[0] for o in m.get("obstacles", [])})
+    extra = []
+    if m.get("time"):
+        extra.append("timed %d s" % m["time"])
+    if m.get("seagull"):
+        extra.append("seagull")
+    if m.get("airborne"):
+        extra.append("airborne start")
+    if m.get("demo"):
+        extra.append("throttle tutorial")
+    if m.get("corridor"):
+        extra.append("route zones %d m apart" % (2 * m["corridor"]))
+    return "| %d | %s | %d m, %s | %s | %s | %s |" % (
+        n, m["place"], round(length / 10) * 10, ", ".join(kinds) if kinds else "open country",
+        LANDINGS[m["landing"]], ", ".join(extra) if extra else "-", m["task"])
+
+
+TABLE_HEAD = """# The 21 missions
+
+Written by scripts/make_fields.py together with the mission scenes (mission 1 is hand-made); do
+not edit by hand. Every mission has four checkpoint sprites (the first two shown at the start,
+the next two revealed as they are passed), a reward ring, a mission area and a fuel tank sized for
+its route. Route: length from the start through the four sprites to the landing target, and what
+stands along it. Stars: four sprites give three stars.
+
+| Mission | Place | Route | Landing | Kind | What the player must do |
+|---|---|---|---|---|---|
+"""
+
+
+def main():
+    rows = [MISSION_1_ROW]
+    for n, m in sorted(MISSIONS.items()):
+        if m is None:
+            continue
+        doc = mission_objects(n, m)
+        with open(os.path.join(SCENES, "mission%02d.json" % n), "w") as f:
+            json.dump(doc, f, indent=2)
+            f.write("\n")
+        rows.append(table_row(n, m))
+    with open(os.path.join(SCENES, "MISSIONS.md"), "w") as f:
+        f.write(TABLE_HEAD + "\n".join(rows) + "\n")
+
+
+if __name__ == "__main__":
+    main()

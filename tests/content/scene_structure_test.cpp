@@ -1,0 +1,193 @@
+// Every mission scene of the shipped content passes the structural check, and a scene broken in
+// the ways a field is most easily broken (a tag left off, a pad moved out of the mission area, an
+// aircraft list cut short, a reference left empty, a camera left on) is reported by file, object
+// and field instead of being flown into a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "apps/touchdown/field_check.h"
+#include "apps/touchdown/runtime_setup.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_file.h"
+#include "game/core/shared_state.h"
+#include "game/mission/Game_Manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct SceneEntry {
+    int index;
+    std::string file;
+};
+
+std::vector<SceneEntry> mission_scenes() {
+    const fs::path content = touchdown::default_content_dir();
+    std::ifstream in(content / "scenes" / "index.json");
+    const json list = json::parse(in);
+    std::vector<SceneEntry> out;
+    for (std::size_t i = 2; i < list.at("scenes").size(); ++i)
+        out.push_back({static_cast<int>(i), list["scenes"][i].at("file").get<std::string>()});
+    return out;
+}
+
+json read(const std::string& file) {
+    std::ifstream in(touchdown::default_content_dir() / "scenes" / file);
+    return json::parse(in);
+}
+
+// Builds `doc` into a fresh world (nothing runs) and checks it.
+std::vector<std::string> check(const json& doc, const std::string& label, int index) {
+    game::reset_shared_state();
+    auto engine = touchdown::make_headless_engine(false);
+    td::build_scene_json(engine->world(), doc, label, touchdown::default_content_dir() / "prefabs");
+    auto problems = touchdown::check_mission_scene(engine->world(), label, index);
+    game::reset_shared_state();
+    return problems;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+TEST(SceneStructure, EveryMissionSceneHoldsAPlayableField) {
+    const auto scenes = mission_scenes();
+    ASSERT_EQ(scenes.size(), 21u);
+    std::set<std::string> files;
+    for (const auto& s : scenes) {
+        SCOPED_TRACE(s.file);
+        EXPECT_TRUE(files.insert(s.file).second) << "two missions share " << s.file;
+        const auto problems = check(read(s.file), s.file, s.index);
+        EXPECT_TRUE(problems.empty()) << joined(problems);
+    }
+}
+
+TEST(SceneStructure, TheMissionsCoverTimedSeagullAndTutorialKinds) {
+    int timed = 0, seagull = 0, tutorial = 0;
+    for (const auto& s : mission_scenes()) {
+        const std::string text = read(s.file).dump();
+        if (text.find("\"isTime_Based\":true") != std::string::npos) ++timed;
+        if (text.find("\"isSegull_level\":true") != std::string::npos) ++seagull;
+        if (text.find("\"isDemo_level\":true") != std::string::npos) {
+            ++tutorial;
+            EXPECT_EQ(s.index, 2) << "the throttle tutorial is mission 1";
+        }
+    }
+    EXPECT_GE(timed, 3);
+    EXPECT_EQ(seagull, 1);
+    EXPECT_EQ(tutorial, 1);
+}
+
+json& object_named(json& list, const std::string& name) {
+    for (auto& o : list)
+        if (o.value("name", "") == name || (!o.contains("name") && o.value("prefab", "") == name)) return o;
+    throw std::runtime_error("no object " + name);
+}
+
+// Each case breaks a copy of mission 2 and names what the report must say.
+struct BadCase {
+    const char* what;
+    void (*edit)(json& doc);
+    std::vector<std::string> expected;  // all in one line of the report
+};
+
+TEST(SceneStructure, BrokenFieldsAreReportedByFileObjectAndField) {
+    const BadCase cases[] = {
+        {"the ground without its tag",
+         [](json& d) {
+             object_named(object_named(d["objects"], "Field")["children"], "Ground")["tag"] = "Untagged";
+         },
+         {"mission02.json: object \"Field/Ground\"", "field \"tag\"", "\"Environment\" or \"Water\""}},
+        {"the finish zone outside the mission area",
+         [](json& d) {
+             auto& field = object_named(d["objects"], "Field")["children"];
+             object_named(field, "FinishZone")["position"] = {4000, 2, 4000};
+             object_named(field, "LandingPad")["position"] = {4000, 2, 4035};
+         },
+         {"object \"Aircraft/Aircraft0\"", "component HeliController", "field \"boundry_val\"",
+          "Field/FinishZone lies"}},
+        {"an aircraft list shorter than seven",
+         [](json& d) {
+             auto& core = object_named(d["objects"], "mission_core");
+             auto list = json::array();
+             for (int i = 0; i < 6; ++i) list.push_back("/Aircraft/Aircraft" + std::to_string(i));
+             core["overrides"][""]["components"]["Game_Manager"]["Player_Collection"] = list;
+         },
+         {"object \"GameManager\"", "component Game_Manager", "field \"Player_Collection\"",
+          "holds 6 entries"}},
+        {"the activator's aircraft list cut short",
+         [](json& d) {
+             object_named(d["objects"],
+                          "plane_activator")["overrides"][""]["components"]["plane_activator"]["players"] = {
+                 "/Aircraft/Aircraft0"};
+         },
+         {"object \"PlaneActivator\"", "component plane_activator", "field \"players\"", "holds 1 entries"}},
+        {"a reference left empty",
+         [](json& d) {
+             object_named(d["objects"],
+                          "mission_core")["overrides"][""]["components"]["Game_Manager"]["gamePlay"] =
+                 nullptr;
+         },
+         {"object \"GameManager\"", "component Game_Manager", "field \"gamePlay\"", "is not set"}},
+        {"the crash rules stopping a camera instead of its follower",
+         [](json& d) {
+             object_named(d["objects"],
+                          "aircraft_fleet")["overrides"]["Aircraft0"]["components"]["collisionDetect"] = {
+                 {"sF", "/Main Camera"}};
+         },
+         {"object \"Aircraft/Aircraft0\"", "component collisionDetect", "field \"sF\"",
+          "SmoothFollowCSharp"}},
+        {"a second main camera always on",
+         [](json& d) {
+             d["objects"].push_back(
+                 {{"name", "Extra"}, {"tag", "MainCamera"}, {"components", {{{"class", "Camera"}}}}});
+         },
+         {"component HeliController", "field \"All_camera\"", "has 2 cameras tagged \"MainCamera\""}},
+        {"the wrong scene index",
+         [](json& d) {
+             object_named(d["objects"],
+                          "mission_core")["overrides"][""]["components"]["Game_Manager"]["current_Level"] = 2;
+         },
+         {"component Game_Manager", "field \"current_Level\"", "the scene's index is 3"}},
+        {"no landing target",
+         [](json& d) {
+             auto& field = object_named(d["objects"], "Field")["children"];
+             object_named(field, "FinishZone")["tag"] = "Untagged";
+             object_named(field, "LandingPad")["tag"] = "Untagged";
+         },
+         {"mission02.json: no finish zone"}},
+        {"a landing pad buried in a hill",
+         [](json& d) {
+             auto& field = object_named(d["objects"], "Field")["children"];
+             object_named(field, "FinishZone")["tag"] = "Untagged";
+             const auto pad = object_named(field, "LandingPad")["position"];
+             field.push_back(
+                 {{"prefab", "field_hill"}, {"name", "Buried"}, {"position", {pad[0], 15, pad[2]}}});
+         },
+         {"object \"Field/LandingPad\"", "field \"position\"", "no landing zone can be reached"}},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        json doc = read("mission02.json");
+        c.edit(doc);
+        const auto problems = check(doc, "mission02.json", 3);
+        ASSERT_FALSE(problems.empty()) << "not reported";
+        bool found = false;
+        for (const auto& line : problems) {
+            bool all = true;
+            for (const auto& part : c.expected) all = all && line.find(part) != std::string::npos;
+            found = found || all;
+        }
+        EXPECT_TRUE(found) << joined(problems);
+    }
+}
+
+}  // namespace

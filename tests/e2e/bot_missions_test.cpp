@@ -1,0 +1,216 @@
+// The bot flies every mission of the shipped content through touches only: aircraft 0 completes
+// all 21 with every checkpoint sprite and three stars, timed missions with time to spare, and a
+// sample of the other store aircraft completes too. A field the bot cannot fly is told apart from
+// a flight that failed, and a failure says why.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "apps/touchdown/bot.h"
+#include "apps/touchdown/runtime_setup.h"
+#include "game/core/shared_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kMissions = 21;
+// The timer must be beaten by more than a photo finish.
+constexpr double kTimeToSpare = 10.0;
+
+class BotMissions : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game::reset_shared_state();
+        std::string pattern = (fs::temp_directory_path() / "td-bot-missions-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        game::reset_shared_state();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    touchdown::Options options(const std::string& name, const fs::path& content) const {
+        const fs::path data = dir_ / name;
+        fs::create_directories(data);
+        return touchdown::Options{
+            .data_dir = data, .content_dir = content, .attach_store = true, .load_scene_list = true};
+    }
+    touchdown::Options options(const std::string& name) const {
+        return options(name, touchdown::default_content_dir());
+    }
+
+    // A copy of the shipped content with one mission scene changed by `edit`.
+    fs::path content_with(int mission, void (*edit)(json&)) const {
+        const fs::path content = dir_ / ("content" + std::to_string(mission));
+        fs::copy(touchdown::default_content_dir(), content, fs::copy_options::recursive);
+        char name[32];
+        std::snprintf(name, sizeof name, "mission%02d.json", mission);
+        const fs::path file = content / "scenes" / name;
+        json doc;
+        {
+            std::ifstream in(file);
+            doc = json::parse(in);
+        }
+        edit(doc);
+        std::ofstream(file) << doc.dump(1);
+        return content;
+    }
+
+    static bool is_timed(int mission) {
+        char name[32];
+        std::snprintf(name, sizeof name, "mission%02d.json", mission);
+        std::ifstream in(touchdown::default_content_dir() / "scenes" / name);
+        return json::parse(in).dump().find("\"isTime_Based\":true") != std::string::npos;
+    }
+
+    fs::path dir_;
+};
+
+json& object_named(json& list, const std::string& name) {
+    for (auto& o : list)
+        if (o.value("name", "") == name || (!o.contains("name") && o.value("prefab", "") == name)) return o;
+    throw std::runtime_error("no object " + name);
+}
+
+TEST_F(BotMissions, AircraftZeroCompletesEveryMissionWithAllSpritesAndThreeStars) {
+    int timed = 0;
+    for (int m = 1; m <= kMissions; ++m) {
+        SCOPED_TRACE("mission " + std::to_string(m));
+        const auto r = touchdown::fly_mission(options("m" + std::to_string(m)), m, 0);
+        EXPECT_TRUE(r.complete) << r.reason;
+        EXPECT_FALSE(r.cannot_fly);
+        EXPECT_EQ(r.sprites, 4);
+        EXPECT_EQ(r.stars, 3);
+        EXPECT_EQ(r.coins, 10000);
+        if (is_timed(m)) {
+            ++timed;
+            EXPECT_GT(r.time_left, kTimeToSpare);
+        } else {
+            EXPECT_EQ(r.time_left, -1.0);
+        }
+    }
+    EXPECT_GE(timed, 3);
+}
+
+TEST_F(BotMissions, TheOtherStoreAircraftCompleteASampleOfMissions) {
+    // Each of aircraft 1 to 4 on missions of every kind of landing, the seagull and a timed one.
+    const struct {
+        int mission;
+        int aircraft;
+    } flights[] = {{3, 1}, {7, 2}, {9, 3}, {10, 4}, {11, 1}, {12, 2}, {14, 3}, {21, 4}};
+    for (const auto& f : flights) {
+        SCOPED_TRACE("mission " + std::to_string(f.mission) + ", aircraft " + std::to_string(f.aircraft));
+        const auto r =
+            touchdown::fly_mission(options("s" + std::to_string(f.mission)), f.mission, f.aircraft);
+        EXPECT_TRUE(r.complete) << r.reason;
+        EXPECT_EQ(r.sprites, 4);
+    }
+}
+
+TEST_F(BotMissions, ARidgeAcrossTheRouteIsClimbedOver) {
+    // Mission 2's second leg runs from checkpoint 0 to checkpoint 1 at about 26 units up; a ridge
+    // 40 units high and 240 wide across the middle of it leaves no way through but over the top.
+    const fs::path blocked = content_with(2, [](json& d) {
+        const auto& cps = object_named(d["objects"], "Checkpoints")["children"];
+        const auto& a = cps[0]["position"];
+        const auto& b = cps[1]["position"];
+        const float dx = b[0].get<float>() - a[0].get<float>();
+        const float dz = b[2].get<float>() - a[2].get<float>();
+        const float heading = std::atan2(dx, dz) * 57.29578f;
+        const float x = a[0].get<float>() + dx / 2;
+        const float z = a[2].get<float>() + dz / 2;
+        object_named(d["objects"], "Field")["children"].push_back(
+            {{"prefab", "field_hill"},
+             {"name", "Ridge"},
+             {"position", {x, 20, z}},
+             {"rotation", {0, heading, 0}},
+             {"overrides", {{"", {{"components", {{"BoxCollider", {{"size", {240, 40, 20}}}}}}}}}}});
+    });
+    std::ostringstream trace;
+    touchdown::FlyConfig config;
+    config.trace = &trace;
+    const auto r = touchdown::fly_mission(options("tower", blocked), 2, 0, config);
+    EXPECT_TRUE(r.complete) << r.reason << "\n" << trace.str();
+    EXPECT_EQ(r.sprites, 4);
+    // The trace has a line a second, with the phase and the position.
+    EXPECT_NE(trace.str().find("s: phase route, at "), std::string::npos);
+}
+
+TEST_F(BotMissions, AFieldWithoutALandingTargetCannotBeFlown) {
+    const fs::path content = content_with(2, [](json& d) {
+        auto& field = object_named(d["objects"], "Field")["children"];
+        object_named(field, "FinishZone")["tag"] = "Untagged";
+        object_named(field, "LandingPad")["tag"] = "Untagged";
+    });
+    const auto r = touchdown::fly_mission(options("nofield", content), 2, 0);
+    EXPECT_FALSE(r.complete);
+    EXPECT_TRUE(r.cannot_fly);
+    EXPECT_NE(r.reason.find("mission02.json: no finish zone"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.frames, 0u);
+
+    std::ostringstream out, err;
+    EXPECT_EQ(touchdown::fly_command(options("nofield-cli", content), 2, 0, true, out, err), 1);
+    const auto j = json::parse(out.str());
+    EXPECT_EQ(j.at("outcome"), "cannot be flown");
+    EXPECT_EQ(j.at("reason"), r.reason);
+}
+
+TEST_F(BotMissions, AFieldThatFailsItsStructuralCheckIsNotFlown) {
+    const fs::path content = content_with(4, [](json& d) {
+        object_named(object_named(d["objects"], "Field")["children"], "Ground")["tag"] = "Untagged";
+    });
+    const auto r = touchdown::fly_mission(options("untagged", content), 4, 0);
+    EXPECT_TRUE(r.cannot_fly);
+    EXPECT_EQ(r.frames, 0u);
+    EXPECT_NE(r.reason.find("mission04.json: object \"Field/Ground\", field \"tag\""), std::string::npos)
+        << r.reason;
+
+    const fs::path unreadable = content_with(5, [](json& d) {
+        d["objects"].push_back({{"prefab", "no_such_piece"}});
+    });
+    const auto u = touchdown::fly_mission(options("unreadable", unreadable), 5, 0);
+    EXPECT_TRUE(u.cannot_fly);
+    EXPECT_NE(u.reason.find("no_such_piece"), std::string::npos) << u.reason;
+}
+
+TEST_F(BotMissions, ATimerTooShortFailsTheFlightAndSaysSo) {
+    const fs::path content = content_with(6, [](json& d) {
+        object_named(d["objects"],
+                     "plane_activator")["overrides"][""]["components"]["plane_activator"]["missionTime"] = 30;
+    });
+    const auto r = touchdown::fly_mission(options("short", content), 6, 0);
+    EXPECT_FALSE(r.complete);
+    EXPECT_FALSE(r.cannot_fly);
+    EXPECT_EQ(r.reason, "the mission timer ran out");
+    EXPECT_NEAR(r.game_seconds, 30.0, 0.5);
+
+    std::ostringstream out, err;
+    EXPECT_EQ(touchdown::fly_command(options("short-cli", content), 6, 0, false, out, err), 1);
+    EXPECT_NE(out.str().find("mission 6, aircraft 0: failed (the mission timer ran out)"), std::string::npos)
+        << out.str();
+}
+
+TEST_F(BotMissions, AFlightIntoWaterIsReportedAsADitching) {
+    // The island of mission 9 sunk below the sea: the last descent ends in the water.
+    const fs::path content = content_with(9, [](json& d) {
+        auto& field = object_named(d["objects"], "Field")["children"];
+        object_named(field, "Island")["position"][1] = -12;
+        object_named(field, "LandingStrip")["position"][1] = -7;
+    });
+    const auto r = touchdown::fly_mission(options("sunk", content), 9, 0);
+    EXPECT_FALSE(r.complete);
+    EXPECT_FALSE(r.cannot_fly);
+    EXPECT_EQ(r.reason, "the aircraft went into the water");
+}
+
+}  // namespace
