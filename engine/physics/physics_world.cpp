@@ -248,6 +248,7 @@ void PhysicsWorld::build_static_grid() {
     const std::size_t n = colliders_.size();
     cache_.resize(n);
     seen_in_query_.resize(n);
+    candidates_.reserve(n);  // a query never takes more, so steps allocate nothing
     StaticGrid& g = grid_;
     g.all.clear();
     g.wide.clear();

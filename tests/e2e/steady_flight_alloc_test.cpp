@@ -1,7 +1,7 @@
 // A loaded mission in steady flight allocates nothing on the heap: 100 frames of mission 1 with
 // the throttle open, after the opening sequence has settled; 100 frames of every mission scene
-// that holds an aircraft controller, for every aircraft, with the bot at the controls; and 100
-// frames of the menu once it has its manager.
+// that holds an aircraft controller, for every aircraft, with the bot at the controls. The menu's
+// steady frames are pinned beside the menu's tests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,15 +94,20 @@ TEST(SteadyFlight, EveryMissionSceneWithAnAircraftAllocatesNothingInFlight) {
             const std::string what =
                 "scene " + std::to_string(scene) + ", aircraft " + std::to_string(aircraft);
             auto engine = touchdown::make_engine(in_memory());
-            engine->store().set_int(game::keys::health_Index, 100000);
+            // Life cash for any mission's entry fee.
+            engine->store().set_int(game::keys::health_Index, 100000000);
             engine->store().set_int(game::keys::level_played, scene - 2);
             game::shared().store.plane_number = aircraft;
             engine->scenes().load_now(scene);
             touchdown::BotPilot pilot(*engine);
             std::string why;
             ASSERT_TRUE(pilot.attach(why)) << what << ": " << why;
-            // Past the opening calls, the take-off and the first fuel step.
+            // Past the opening calls, the take-off and the first fuel step; some missions open with a
+            // longer introduction before the controls come.
             steady_allocations(*engine, pilot, 8 * 60);
+            for (int s = 0;
+                 s < 60 && game::Game_Manager::instance && !game::Game_Manager::instance->isPlaying; ++s)
+                steady_allocations(*engine, pilot, 60);
             ASSERT_NE(game::Game_Manager::instance, nullptr) << what;
             ASSERT_TRUE(game::Game_Manager::instance->isPlaying) << what;
             ASSERT_FALSE(game::Game_Manager::isFailed) << what;
@@ -111,17 +116,6 @@ TEST(SteadyFlight, EveryMissionSceneWithAnAircraftAllocatesNothingInFlight) {
             EXPECT_EQ(counted.allocations, 0) << what;
         }
     }
-}
-
-TEST(SteadyMenu, HundredFramesOfTheMenuAllocateNothing) {
-    auto engine = touchdown::make_engine(in_memory());
-    engine->scenes().load_now(1);
-    const td::ClassInfo* manager = td::ClassRegistry::global().find("Menu_Manager");
-    if (!manager || !engine->world().find_component(*manager)) GTEST_SKIP() << "the menu has no manager yet";
-    engine->run_seconds(3.0, kFrame);
-    td::test::AllocationCounter counter;
-    engine->run_frames(100, kFrame);
-    EXPECT_EQ(counter.allocations(), 0);
 }
 
 }  // namespace
