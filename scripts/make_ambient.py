@@ -345,11 +345,5 @@ def write_scenery():
                    children=[{"prefab": "model_6", "name": "Model"}])
     write(os.path.join(OUT, 'ambient_seaplane.json'), seaplane)
 
-    # A stretch of open sea dressing: a wave surface for the renderer (no collider, not the water the
-    # flight rules test).
-    waves = obj("Waves", comps=[mr("plane", [0.12, 0.35, 0.5]), {"class": "WaveAnimation"}, {"class": "WaveMeshAdjustment"}],
-                scale=[400, 1, 400])
-    write(os.path.join(OUT, 'ambient_waves.json'), waves)
-
 
 write_scenery()
