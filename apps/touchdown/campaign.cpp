@@ -122,6 +122,7 @@ class Driver {
     bool earn_life(int mission, int fee);
     bool start_mission(int mission, CampaignMission& row);
     bool fly(int mission, CampaignMission& row);
+    bool back_to_menu();
 
     td::Engine& engine_;
     const CampaignConfig& config_;
@@ -133,6 +134,7 @@ class Driver {
     CampaignResult result_;
     long long earned_in_menu_ = 0;  // life cash from taps (videos, pages) during this menu visit
     int life_at_menu_ = 0;
+    int forced_aircraft_ = -1;  // the aircraft to fly instead of the best owned, when set
 };
 
 // ---- the menu ----
@@ -209,7 +211,7 @@ bool Driver::to_mission_panel(int mission) {
     if (!shown(m->levelsDialogue)) {
         if (!to_store()) return false;
         shop();
-        if (!choose_aircraft(best_owned())) return false;
+        if (!choose_aircraft(forced_aircraft_ >= 0 ? forced_aircraft_ : best_owned())) return false;
         if (!tap("Store_Manager", "select_level_dialogue")) return false;
         if (!wait_until([m] { return shown(m->levelsDialogue); }, 2.0)) return false;
     }
@@ -381,6 +383,14 @@ bool Driver::fly(int mission, CampaignMission& row) {
     return true;
 }
 
+// From a mission that did not end well back to the menu through its own panels.
+bool Driver::back_to_menu() {
+    auto* manager = game::Game_Manager::instance;
+    if (manager && manager->isFailedOnce) tap("Game_Manager", "onPauseClick");
+    if (!tap("Game_Manager", "onMenuClick")) return false;
+    return wait_until([&] { return in_scene(kMenuScene) && Menu_Manager::instance; }, 15.0);
+}
+
 CampaignResult Driver::run() {
     if (!touches_) {
         result_.stopped = "the engine has no scripted input to tap with";
@@ -407,7 +417,16 @@ CampaignResult Driver::run() {
             result_.stopped = "mission " + std::to_string(mission) + ": " + row.reason;
             break;
         }
-        const bool flown = fly(mission, row);
+        bool flown = fly(mission, row);
+        // A player whose bought aircraft keeps failing goes back to the store for the first one.
+        if (!flown && row.outcome != "unreachable" && row.aircraft > 0) {
+            note("  mission " + std::to_string(mission) + ": back to the menu to fly aircraft 0");
+            const int attempts = row.attempts;
+            forced_aircraft_ = 0;
+            flown = back_to_menu() && start_mission(mission, row) && fly(mission, row);
+            forced_aircraft_ = -1;
+            row.attempts += attempts;
+        }
         row.coins = coins();
         row.life_cash = life();
         result_.missions.push_back(row);

@@ -424,7 +424,7 @@ void Store_Manager::deactive_players(int e) {
 // the frame the arrow hides) stays put instead of stepping off the list.
 void Store_Manager::Next_player() {
     const int count = static_cast<int>(players.size());
-    if (plane_number + 1 >= count || plane_number < 0) return;
+    if (plane_number < 0 || plane_number >= count - 1) return;
     show(at(players, plane_number), false);
     show(next, plane_number < count - 2);
     show(previous, true);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "apps/touchdown/campaign.h"
+#include "apps/touchdown/cli.h"
 #include "apps/touchdown/runtime_setup.h"
 #include "engine/runtime/engine.h"
 #include "game/menu/Menu_Manager.h"
@@ -107,6 +108,49 @@ TEST(Campaign, PrintsATableAndTheSameAsJson) {
     EXPECT_EQ(doc["missions"][1]["coins"], r.missions[1].coins);
     EXPECT_EQ(doc["economy"]["fees_paid"], 20000);
     EXPECT_EQ(doc["complete"], true);
+}
+
+TEST(Campaign, AFlightThatKeepsFailingWithABoughtAircraftIsTriedAgainWithAircraftZero) {
+    auto engine = memory_engine();
+    engine->store().set_int("p_Cash", 15000);
+    CampaignConfig config;
+    config.last_mission = 1;
+    config.attempts = 1;
+    config.mission_time_limit = 3.0;  // no flight ends this soon
+    const CampaignResult r = run_campaign(*engine, config);
+    EXPECT_FALSE(r.complete);
+    ASSERT_EQ(r.missions.size(), 1u);
+    EXPECT_EQ(r.economy.aircraft_bought, std::vector<int>{1});
+    EXPECT_EQ(r.missions[0].aircraft, 0);
+    EXPECT_EQ(r.missions[0].attempts, 2);
+    EXPECT_EQ(r.missions[0].outcome, "unfinished");
+    // The fee was paid once; the second start had none due.
+    EXPECT_EQ(r.economy.fees, 1);
+    EXPECT_EQ(r.stopped, "mission 1: not finished within the time limit");
+}
+
+TEST(Campaign, TheSameRunTwiceGivesTheSameOutcomeFrameForFrame) {
+    CampaignConfig config;
+    config.last_mission = 2;
+    auto first = memory_engine();
+    const CampaignResult a = run_campaign(*first, config);
+    first.reset();
+    auto second = memory_engine();
+    const CampaignResult b = run_campaign(*second, config);
+    ASSERT_TRUE(a.complete) << a.stopped;
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.coins, b.coins);
+    EXPECT_EQ(a.life_cash, b.life_cash);
+    ASSERT_EQ(a.missions.size(), b.missions.size());
+    for (std::size_t i = 0; i < a.missions.size(); ++i) EXPECT_EQ(a.missions[i].frames, b.missions[i].frames);
+}
+
+TEST(Campaign, TheSubcommandRejectsAnUnknownArgumentWithItsUsageLine) {
+    const char* argv[] = {"touchdown", "campaign", "--fast"};
+    std::ostringstream out, err;
+    EXPECT_NE(run_cli(3, argv, out, err), 0);
+    EXPECT_NE((out.str() + err.str()).find("Usage: touchdown campaign"), std::string::npos)
+        << out.str() << err.str();
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // every selection, letters skipped while the mission panel is hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "game/mission/Game_Manager.h"
 #include "menu_fixture.h"
 
@@ -129,6 +132,49 @@ TEST_F(Briefing, TheSceneHoldsABriefingForEveryMission) {
         for (int k = 1; k < n; ++k)
             EXPECT_NE(text, m.all_objective_text[static_cast<std::size_t>(k - 1)]) << n << k;
     }
+}
+
+// The first value of `key` anywhere in `doc`, or null.
+const nlohmann::json* find_key(const nlohmann::json& doc, const std::string& key) {
+    if (doc.is_object()) {
+        if (auto it = doc.find(key); it != doc.end()) return &*it;
+        for (const auto& [k, v] : doc.items())
+            if (const auto* found = find_key(v, key)) return found;
+    } else if (doc.is_array()) {
+        for (const auto& v : doc)
+            if (const auto* found = find_key(v, key)) return found;
+    }
+    return nullptr;
+}
+
+TEST_F(Briefing, EachBriefingTellsWhatItsMissionSceneAsks) {
+    Menu_Manager& m = load_menu();
+    const auto scenes = touchdown::default_content_dir() / "scenes";
+    int timed = 0;
+    for (int n = 1; n <= 21; ++n) {
+        SCOPED_TRACE("mission " + std::to_string(n));
+        char file[32];
+        std::snprintf(file, sizeof file, "mission%02d.json", n);
+        const nlohmann::json doc = td::read_json_file(scenes / file, file);
+        // Wrapped to the label's width: read the line breaks as blanks.
+        std::string text = m.all_objective_text[static_cast<std::size_t>(n - 1)];
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        const auto* time_based = find_key(doc, "isTime_Based");
+        if (time_based && time_based->get<bool>()) {
+            ++timed;
+            const auto* seconds = find_key(doc, "missionTime");
+            ASSERT_NE(seconds, nullptr);
+            EXPECT_NE(text.find(std::to_string(seconds->get<int>()) + " seconds"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find(" seconds"), std::string::npos)
+                << "an untimed mission promises a clock: " << text;
+        }
+        const auto* seagull = find_key(doc, "isSegull_level");
+        EXPECT_EQ(seagull && seagull->get<bool>(), text.find("eagull") != std::string::npos) << text;
+        const auto* demo = find_key(doc, "isDemo_level");
+        EXPECT_EQ(demo && demo->get<bool>(), text.find("throttle") != std::string::npos) << text;
+    }
+    EXPECT_GE(timed, 3);
 }
 
 }  // namespace

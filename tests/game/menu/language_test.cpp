@@ -35,7 +35,8 @@ std::multiset<std::string> placeholders(const std::string& text) {
     for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
         std::size_t end = open + 1;
         while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-        if (end > open + 1 && end < text.size() && text[end] == '}') out.insert(text.substr(open, end - open + 1));
+        if (end > open + 1 && end < text.size() && text[end] == '}')
+            out.insert(text.substr(open, end - open + 1));
     }
     return out;
 }

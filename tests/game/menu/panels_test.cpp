@@ -37,6 +37,18 @@ TEST_F(MenuPanels, FirstLoadWritesFirstRunValuesAndShowsTheMainMenuWithMissionOn
     EXPECT_TRUE(engine().system<td::Device>()->keep_screen_awake);
 }
 
+TEST_F(MenuPanels, EachPanelCarriesItsOwnClip) {
+    Menu_Manager& m = load_menu();
+    const std::pair<td::AnimationPlayer*, const char*> clips[] = {
+        {m.menu_ani, "menu_anim"},    {m.store_ani, "store_anim"},       {m.quit_ani, "quit_anim"},
+        {m.level_ani, "levels_anim"}, {m.setting_ani, "setting_anim 1"},
+    };
+    for (const auto& [player, clip] : clips) {
+        ASSERT_NE(player, nullptr) << clip;
+        EXPECT_TRUE(player->has_clip(clip)) << clip;
+    }
+}
+
 TEST_F(MenuPanels, AMissionLoadedWithoutTheMenuKeepsItsOwnFirstRunLifeCash) {
     engine().scenes().load_now(2);
     frames(2);
