@@ -10,11 +10,13 @@ A mission is described by its route: a start on a runway, four checkpoint sprite
 heading of that leg. Obstacles and route zones are placed relative to the legs.
 
 Run from the repository root:  python3 scripts/make_fields.py
+With --check it writes nothing and fails when a file differs from what it would write.
 """
 
 import json
 import math
 import os
+import sys
 
 SCENES = os.path.join(os.path.dirname(__file__), "..", "content", "scenes")
 FLEET = ["/Aircraft/Aircraft%d" % i for i in range(7)]
@@ -225,12 +227,13 @@ def route_length(m):
 
 
 def fuel_rate(m):
-    """Seconds per fuel step: a full tank and the one refuel last the route at cruise with a third
-    to spare (about 18 steps from full to empty with the refuel)."""
+    """Seconds per fuel step: ten steps take a full tank down to the low-fuel alert, which a good
+    flight of the route at cruise never sees (a quarter of the time to spare); a slow one is
+    stopped by the alert once and may refuel."""
     if "fuel_rate" in m:
         return m["fuel_rate"]
-    estimate = route_length(m) / 12.0 + 40.0
-    return max(5, int(math.ceil(estimate * 1.35 / 18.0)))
+    estimate = route_length(m) / 13.0 + 25.0
+    return max(5, int(math.ceil(estimate * 1.25 / 10.0)))
 
 
 def mission_objects(n, m):
@@ -483,8 +486,9 @@ TABLE_HEAD = """# The 21 missions
 
 Written by scripts/make_fields.py together with the mission scenes (mission 1 is hand-made); do
 not edit by hand. Every mission has four checkpoint sprites (the first two shown at the start,
-the next two revealed as they are passed), a reward ring, a mission area and a fuel tank sized for
-its route. Route: length from the start through the four sprites to the landing target, and what
+the next two revealed as they are passed), a reward ring, a mission area and a fuel tank that
+lasts a good flight of its route without the low-fuel alert (in mission 1 the alert comes once,
+so the tutorial shows the refuel). Route: length from the start through the four sprites to the landing target, and what
 stands along it. Stars: four sprites give three stars.
 
 | Mission | Place | Route | Landing | Kind | What the player must do |
@@ -492,19 +496,40 @@ stands along it. Stars: four sprites give three stars.
 """
 
 
-def main():
+def outputs():
+    """Every file this script writes, as (path, text)."""
     rows = [MISSION_1_ROW]
+    files = []
     for n, m in sorted(MISSIONS.items()):
         if m is None:
             continue
-        doc = mission_objects(n, m)
-        with open(os.path.join(SCENES, "mission%02d.json" % n), "w") as f:
-            json.dump(doc, f, indent=2)
-            f.write("\n")
+        text = json.dumps(mission_objects(n, m), indent=2) + "\n"
+        files.append((os.path.join(SCENES, "mission%02d.json" % n), text))
         rows.append(table_row(n, m))
-    with open(os.path.join(SCENES, "MISSIONS.md"), "w") as f:
-        f.write(TABLE_HEAD + "\n".join(rows) + "\n")
+    files.append((os.path.join(SCENES, "MISSIONS.md"), TABLE_HEAD + "\n".join(rows) + "\n"))
+    return files
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, text in outputs():
+        if check:
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append(os.path.relpath(path, os.path.join(os.path.dirname(__file__), "..")))
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if stale:
+        print("not what scripts/make_fields.py writes (edit the mission list and re-run it): " + ", ".join(stale))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,10 +1,10 @@
 // The bot pilot and the `fly` subcommand. The pilot measures the aircraft from its transform each
 // frame and answers with touches: a finger held on the joystick knob (its displacement from the
-// knob's rest centre is the stick), a drag on the throttle slider and taps on the gear, boost and
-// refuel buttons. Steering is proportional on heading and height errors with rate damping.
+// knob's rest centre is the stick), a drag on the throttle slider, a finger held on the hold
+// button to stop over a pad, and taps on the gear, boost and refuel buttons. Steering is
+// proportional on heading and height errors with rate damping; a forward ray cast raises the
+// height to clear what stands ahead, and a probe ahead turns the aircraft away from route zones.
 #include "apps/touchdown/bot.h"
-
-#include "apps/touchdown/field_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +15,13 @@
 #include <ostream>
 #include <system_error>
 
+#include "apps/touchdown/field_check.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/math/scalar.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
@@ -48,12 +50,14 @@ constexpr int kTapCooldownFrames = 30;
 
 constexpr const char* kFinishZoneTag = "srazufin";
 constexpr const char* kLandingPadTag = "landstay";
+constexpr const char* kRouteZoneTag = "box_Trig";
 
 // Flight tuning, in the aircraft's own terms: degrees of heading per second per unit of smoothed
-// stick x and unit speed, and degrees of pitch per unit of smoothed stick y at flying speed.
+// stick x and unit speed, and degrees of pitch per unit of smoothed stick y beyond the aircraft's
+// own pitch factor at flying speed.
 constexpr float kTurnPerStick = 16.0f;
 constexpr float kStickToTurnInput = 1.9f;
-constexpr float kPitchPerStick = 15.0f;
+constexpr float kPitchBeyondFactor = 5.0f;
 constexpr float kUnitSpeedPace = 10.0f;
 constexpr float kMaxTurnRate = 9.0f;
 constexpr float kHeadingGain = 0.45f;
@@ -66,10 +70,13 @@ constexpr float kRotateSpeed = 6.0f;      // ground speed at which the nose come
 constexpr float kGearUpHeight = 7.0f;     // raise the gear once this high
 constexpr float kApproachHeight = 12.0f;  // held on the way back until lined up with the gear down
 constexpr float kApproachLead = 80.0f;    // how far down the final line the approach aims
-constexpr float kFinalAimMin = 0.0f;
-constexpr float kDescentStart = 260.0f;    // metres before the target the last descent may begin      // the
-                                           // aim never falls behind the target's own point
-constexpr float kGateDistance = 300.0f;    // where the final line begins, before the target
+constexpr float kFinalAimMin = 0.0f;      // the final aim runs at most the lead past the target
+constexpr float kDescentStart = 260.0f;   // metres before the target the last descent may begin
+constexpr float kGateDistance = 300.0f;   // where the final line begins, before the target
+// Past the target this far without a landing, the bot goes round again from a gate further out,
+// which leaves room to line up after the turn back.
+constexpr float kGoAroundPast = 40.0f;
+constexpr float kGoAroundGateDistance = 500.0f;
 constexpr float kGateReach = 60.0f;        // close enough to the gate to turn onto the line
 constexpr float kJoinOffset = 40.0f;       // metres off the final line that still count as on it
 constexpr float kJoinHeading = 40.0f;      // degrees off its heading that still count as on it
@@ -88,8 +95,13 @@ constexpr float kClearanceStep = 5.0f;
 constexpr float kClearanceMargin = 6.0f;
 constexpr float kHighestClimb = 140.0f;
 constexpr int kClimbHoldFrames = 240;
-constexpr float kLinedUpOffset = 8.0f;   // metres off the runway line
-constexpr float kLinedUpHeading = 8.0f;  // degrees off the runway heading
+// Route zones: where the aircraft will be this far ahead is probed, and a zone there is steered
+// away from.
+constexpr float kZoneLookAheadSeconds = 2.5f;
+constexpr float kZoneProbeRadius = 6.0f;
+constexpr float kZoneSteer = 0.5f;
+constexpr float kLinedUpOffset = 8.0f;   // metres off the final line
+constexpr float kLinedUpHeading = 8.0f;  // degrees off its heading
 constexpr float kDescentRate = 2.5f;
 constexpr float kLeadFraction = 0.5f;
 constexpr float kMaxLead = 70.0f;
@@ -214,6 +226,8 @@ bool BotPilot::attach(std::string& why) {
     measured_ = false;
     holding_ = false;
     route_alerts_ = 0;
+    refuels_ = 0;
+    gate_distance_ = kGateDistance;
     return true;
 }
 
@@ -279,7 +293,7 @@ td::Vec3 BotPilot::following_point(const Checkpoint& current) const {
             return sprite->transform().position();
     }
     // After the last one the route turns onto the final line.
-    return on_final(-kGateDistance);
+    return on_final(-gate_distance_);
 }
 
 float BotPilot::along_final() const {
@@ -330,8 +344,10 @@ float BotPilot::hold_height(float height, float max_rate) const {
     const float wanted = std::clamp(std::asin(td::clamp(rate / pace, -0.9f, 0.9f)) * kRadToDeg,
                                     -kMaxClimbAngle, kMaxClimbAngle);
     const float angle = wanted + kClimbAngleGain * (wanted - climb_angle_) - kClimbDamping * climb_rate_;
-    // Nose up is a negative pitch, and pulling the stick down (negative y) raises the nose.
-    return td::clamp(-angle / kPitchPerStick, -1.0f, 1.0f);
+    // Nose up is a negative pitch, and pulling the stick down (negative y) raises the nose. At flying
+    // speed a unit of stick pitches by the aircraft's pitch factor and five degrees more.
+    const float per_stick = static_cast<float>(aircraft_->bend_yAxis) + kPitchBeyondFactor;
+    return td::clamp(-angle / per_stick, -1.0f, 1.0f);
 }
 
 float BotPilot::clear_height(float wanted) {
@@ -352,6 +368,22 @@ float BotPilot::clear_height(float wanted) {
         }
     }
     return climb_frames_ > 0 ? std::max(wanted, climb_height_) : wanted;
+}
+
+float BotPilot::keep_out_of_route_zones(float x) {
+    if (!physics_ || ground_speed_ < 1.0f) return x;
+    const float rad = heading_ / kRadToDeg;
+    const td::Vec3 ahead{std::sin(rad), 0.0f, std::cos(rad)};
+    const td::Vec3 probe = position_ + ahead * (ground_speed_ * kZoneLookAheadSeconds);
+    physics_->overlap_sphere(probe, kZoneProbeRadius, nearby_, td::kAllLayers, true);
+    for (const td::Collider* c : nearby_) {
+        if (!c->is_trigger || !c->object().compare_tag(kRouteZoneTag)) continue;
+        // Turn away from the side the zone lies on.
+        const td::Vec3 to = c->object().transform().position() - position_;
+        const float side = ahead.x * to.z - ahead.z * to.x;  // positive: the zone is on the left
+        return td::clamp(x + (side > 0.0f ? kZoneSteer : -kZoneSteer), -1.0f, 1.0f);
+    }
+    return x;
 }
 
 void BotPilot::move_stick(float x, float y) {
@@ -406,7 +438,7 @@ void BotPilot::step() {
     }
 
     // A frozen flight (the low-fuel panel) waits for the refuel button.
-    if (manager_ && shown(manager_->alert_fuel) && shown(refuel_button_)) tap(refuel_button_);
+    if (manager_ && shown(manager_->alert_fuel) && shown(refuel_button_) && tap(refuel_button_)) ++refuels_;
 
     // Boost once rolling: the fuel lasts the route only at the boosted pace.
     if (!boost_on_ && boost_button_ && shown(boost_button_) && ground_speed_ > 1.0f)
@@ -420,6 +452,12 @@ void BotPilot::step() {
     float x = 0.0f;
     float y = 0.0f;
     const float along = along_final();
+    if ((phase_ == Phase::Final || phase_ == Phase::Rollout || phase_ == Phase::Stopping) &&
+        along > kGoAroundPast) {
+        phase_ = Phase::Approach;
+        gate_distance_ = kGoAroundGateDistance;
+        hold_button(false);
+    }
     switch (phase_) {
         case Phase::WaitForControls:
             break;
@@ -432,7 +470,7 @@ void BotPilot::step() {
                 leg_start_ = position_;
                 target_number_ = next->number;
             }
-            x = steer_toward(lead_point(target, leg_start_, following_point(*next)));
+            x = keep_out_of_route_zones(steer_toward(lead_point(target, leg_start_, following_point(*next))));
             const bool rolling = ground_speed_ < kRotateSpeed && phase_ == Phase::Takeoff;
             y = rolling ? 0.0f : hold_height(clear_height(target.y), kClimbRate);
             if (position_.y > 5.0f) phase_ = Phase::Route;
@@ -444,14 +482,14 @@ void BotPilot::step() {
             // Onto the final line from its gate; from behind the target or far off the line, by the
             // gate itself.
             const float cruise = std::max(final_height_, kApproachHeight);
-            const bool on_line = along < -kGateDistance * 0.5f && off_final() < kJoinOffset &&
+            const bool on_line = along < -gate_distance_ * 0.5f && off_final() < kJoinOffset &&
                                  std::fabs(wrap_degrees(heading_of(final_dir_) - heading_)) < kJoinHeading;
-            const td::Vec3 gate = on_final(-kGateDistance);
+            const td::Vec3 gate = on_final(-gate_distance_);
             const td::Vec3 to_gate = gate - position_;
             if (on_line || td::length(td::Vec3{to_gate.x, 0.0f, to_gate.z}) < kGateReach) {
                 phase_ = Phase::Final;
             }
-            x = steer_toward(on_line ? on_final(along + kApproachLead) : gate);
+            x = keep_out_of_route_zones(steer_toward(on_line ? on_final(along + kApproachLead) : gate));
             y = hold_height(clear_height(cruise), kClimbRate);
             if (gear_down && gear_free && position_.y > kGearUpHeight && shown(gear_button_))
                 tap(gear_button_);
@@ -596,9 +634,10 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
         result.coins = manager->current_score;
     }
     if (auto* activator = game::shared().plane_activator.instance; activator && activator->isTime_Based)
-        result.time_left = activator->missionTime;
+        result.time_left = std::max(0.0, static_cast<double>(activator->missionTime));
     result.sprites = pilot.sprites_passed();
     result.route_alerts = pilot.route_alerts();
+    result.refuels = pilot.refuels();
     result.life_cash = store.get_int(game::keys::health_Index);
     result.game_seconds = engine->time().time;
     result.frames = frames;
@@ -660,6 +699,7 @@ int fly_command(const Options& options, int mission, int aircraft, bool as_json,
                             {"coins", r.coins},
                             {"life_cash", r.life_cash},
                             {"route_alerts", r.route_alerts},
+                            {"refuels", r.refuels},
                             {"game_seconds", r.game_seconds},
                             {"frames", r.frames}};
         if (r.time_left >= 0.0) j["time_left"] = r.time_left;
@@ -670,7 +710,8 @@ int fly_command(const Options& options, int mission, int aircraft, bool as_json,
         out << "\n";
         if (!r.cannot_fly) {
             out << "  stars " << r.stars << ", sprites " << r.sprites << ", coins " << r.coins
-                << ", life cash " << r.life_cash << ", route alerts " << r.route_alerts << "\n"
+                << ", life cash " << r.life_cash << ", route alerts " << r.route_alerts << ", refuels "
+                << r.refuels << "\n"
                 << "  " << std::fixed << std::setprecision(3) << r.game_seconds << " s of game time, "
                 << r.frames << " frames";
             if (r.time_left >= 0.0) out << ", " << r.time_left << " s left on the timer";

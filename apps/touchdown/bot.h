@@ -16,6 +16,7 @@
 namespace td {
 class Engine;
 class Input;
+class Collider;
 class PhysicsWorld;
 class ScriptedInput;
 class SceneObject;
@@ -58,6 +59,8 @@ class BotPilot {
     td::Vec3 aircraft_position() const;
     // Times the out-of-route alert came up.
     int route_alerts() const { return route_alerts_; }
+    // Times the low-fuel panel stopped the flight and the refuel button was tapped.
+    int refuels() const { return refuels_; }
     // What the pilot is doing now, in words.
     const char* phase_name() const;
 
@@ -86,6 +89,8 @@ class BotPilot {
     float hold_height(float height, float max_rate) const;
     // The lowest height, at least `wanted`, that the forward ray casts find clear ahead.
     float clear_height(float wanted);
+    // Stick x turned away from a route zone the aircraft is about to fly into.
+    float keep_out_of_route_zones(float x);
     // Signed distance along the final line from the target (negative before it) and off it.
     float along_final() const;
     float off_final() const;
@@ -113,9 +118,11 @@ class BotPilot {
     td::SceneObject* refuel_button_ = nullptr;
     td::SceneObject* route_alert_ = nullptr;
     std::vector<Checkpoint> checkpoints_;
+    std::vector<td::Collider*> nearby_;     // reused by the route-zone probe
     td::Vec3 target_;                       // the landing target's centre
     td::Vec3 final_dir_{0.0f, 0.0f, 1.0f};  // its heading, level
     float final_height_ = 0.0f;             // height flown over the target
+    float gate_distance_ = 0.0f;            // how far before the target the final line is joined
     Landing landing_ = Landing::GroundFinish;
 
     Phase phase_ = Phase::WaitForControls;
@@ -123,6 +130,7 @@ class BotPilot {
     bool holding_ = false;
     bool alert_seen_ = false;
     int route_alerts_ = 0;
+    int refuels_ = 0;
     int tap_cooldown_ = 0;
     int target_number_ = -1;
     int climb_frames_ = 0;  // frames left of the climb over the last obstacle seen
@@ -156,7 +164,8 @@ struct FlightResult {
     std::uint64_t frames = 0;
     td::Vec3 final_position;
     int route_alerts = 0;     // times the out-of-route alert came up
-    double time_left = -1.0;  // seconds left on the mission timer; -1 when the mission is not timed
+    int refuels = 0;          // times the low-fuel panel stopped the flight
+    double time_left = -1.0;  // seconds left on the mission timer, 0 once run out; -1 when not timed
 };
 
 struct FlyConfig {

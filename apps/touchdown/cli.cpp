@@ -98,7 +98,7 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
     PlayConfig play_config;
     auto* play_cmd = app.add_subcommand(
-        "play", "Play the game headless from the start-up scene, the bot at the controls; a line a mission");
+        "play", "Play the game in a window; without a display the bot plays it headless, a line a mission");
     play_cmd->add_option("--aircraft", play_config.aircraft, "The best aircraft number to buy and fly")
         ->check(CLI::Range(0, 6));
     play_cmd->add_flag("--json", play_config.json, "Print one JSON object instead");
@@ -179,7 +179,10 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 WindowGameConfig window_config;
                 window_config.bot = play_bot;
                 window_config.aircraft = play_config.aircraft;
-                const int code = play_in_window(options, window_config, out, err);
+                // The bot's run is a fresh player's: a store in memory, never the player's own.
+                Options window_options = options;
+                window_options.attach_store = !play_bot;
+                const int code = play_in_window(window_options, window_config, out, err);
                 if (code >= 0) return code;
             }
 #else

@@ -30,6 +30,11 @@ constexpr const char* kWater = "Water";
 constexpr const char* kFinishZone = "srazufin";
 constexpr const char* kLandingPad = "landstay";
 constexpr const char* kRouteZone = "box_Trig";
+// The final approach: this long, open up to this far before the target, probed at this height
+// over the ground (the aircraft comes down from its approach height over the last stretch).
+constexpr float kFinalApproachLength = 300.0f;
+constexpr float kFinalApproachClear = 40.0f;
+constexpr float kGroundApproachProbeHeight = 6.0f;
 
 class Report {
   public:
@@ -191,6 +196,66 @@ void check_aircraft(Report& r, const td::World& world, const game::Game_Manager&
     (void)gm;
 }
 
+// Whether the segment from `a` to `b` passes through the box.
+bool crosses(const td::Bounds& box, td::Vec3 a, td::Vec3 b) {
+    float t0 = 0.0f, t1 = 1.0f;
+    const float from[3] = {a.x, a.y, a.z};
+    const float to[3] = {b.x, b.y, b.z};
+    const float lo[3] = {box.min.x, box.min.y, box.min.z};
+    const float hi[3] = {box.max.x, box.max.y, box.max.z};
+    for (int i = 0; i < 3; ++i) {
+        const float d = to[i] - from[i];
+        if (std::fabs(d) < 1e-6f) {
+            if (from[i] < lo[i] || from[i] > hi[i]) return false;
+            continue;
+        }
+        float ta = (lo[i] - from[i]) / d, tb = (hi[i] - from[i]) / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// The target is approached along its own heading: a finish zone if there is one, else a pad (the
+// bot's choice too). The last stretch before it, at the height it is flown, must be open.
+void check_final_approach(Report& r, const td::World& world, const std::vector<td::SceneObject*>& zones) {
+    const td::SceneObject* target = nullptr;
+    for (const td::SceneObject* z : zones)
+        if (z->compare_tag(kFinishZone) && z->active_in_hierarchy() && trigger_of(*z)) {
+            target = z;
+            break;
+        }
+    if (!target)
+        for (const td::SceneObject* z : zones)
+            if (z->active_in_hierarchy() && trigger_of(*z)) {
+                target = z;
+                break;
+            }
+    if (!target) return;
+    const td::Bounds b = trigger_of(*target)->bounds();
+    td::Vec3 d = target->transform().forward();
+    d.y = 0.0f;
+    if (td::length(d) < 0.1f) {
+        r.add(target, "", "rotation", "the landing zone has no level heading to approach along");
+        return;
+    }
+    d = td::normalized(d);
+    const td::Vec3 c = b.center();
+    const bool on_ground = b.min.y <= game::HeliController::kFloorHeight;
+    // Over the ground the approach comes in low before the touchdown; a raised zone is flown level.
+    const float height = on_ground ? kGroundApproachProbeHeight : c.y - 0.5f;
+    const td::Vec3 from = td::Vec3{c.x, height, c.z} - d * kFinalApproachLength;
+    const td::Vec3 to = td::Vec3{c.x, height, c.z} - d * kFinalApproachClear;
+    for (const td::Collider* s : world.find_components<td::Collider>(false)) {
+        if (s->is_trigger || s->object().compare_tag("Player")) continue;
+        if (crosses(s->bounds(), from, to))
+            r.add(target, "", "rotation",
+                  "the final approach along the zone's heading is blocked by " + s->object().path());
+    }
+}
+
 void check_landing(Report& r, const td::World& world, std::vector<td::SceneObject*>& targets, float ceiling) {
     std::vector<td::SceneObject*> zones = world.find_with_tag(kFinishZone);
     for (td::SceneObject* p : world.find_with_tag(kLandingPad)) zones.push_back(p);
@@ -228,6 +293,7 @@ void check_landing(Report& r, const td::World& world, std::vector<td::SceneObjec
         if (!blocked) reachable = true;
     }
     if (!reachable) r.add(zones.front(), "", "position", "no landing zone can be reached");
+    check_final_approach(r, world, zones);
 }
 
 // Solid colliders outside the aircraft are ground and scenery ("Environment") or water ("Water");
@@ -267,7 +333,23 @@ void check_tags(Report& r, const td::World& world, const std::vector<td::SceneOb
     if (!environment) r.add(nullptr, "", "", "no ground: no solid collider is tagged \"Environment\"");
 }
 
-void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneObject*>& targets) {
+// A point the route must pass: below the ceiling, in open air, and not inside an out-of-route zone
+// (which would raise the alert on every good flight).
+void check_flyable_point(Report& r, const td::World& world, const td::SceneObject& o, const char* cls,
+                         float ceiling) {
+    const td::Vec3 p = o.transform().position();
+    if (p.y >= ceiling) r.add(&o, cls, "", "lies above the aircraft's ceiling");
+    for (const td::Collider* c : world.find_components<td::Collider>(true)) {
+        if (below(c->object(), o) || !c->object().active_in_hierarchy() || !inside(c->bounds(), p)) continue;
+        if (!c->is_trigger && !c->object().compare_tag("Player"))
+            r.add(&o, cls, "", "lies inside the solid " + c->object().path());
+        else if (c->is_trigger && c->object().compare_tag(kRouteZone))
+            r.add(&o, cls, "", "lies inside the route zone " + c->object().path());
+    }
+}
+
+void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneObject*>& targets,
+                       float ceiling) {
     const auto lists = world.find_components<game::Follow_Checkpoints>(true);
     const auto sprites = world.find_components<game::destroy_this>(true);
     if (sprites.empty()) return;
@@ -284,6 +366,7 @@ void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneO
     std::set<int> numbers;
     for (const game::destroy_this* s : sprites) {
         targets.push_back(&s->object());
+        check_flyable_point(r, world, s->object(), "destroy_this", ceiling);
         if (!numbers.insert(s->this_number).second)
             r.add(&s->object(), "destroy_this", "this_number",
                   "checkpoint number " + std::to_string(s->this_number) + " is used twice");
@@ -384,7 +467,7 @@ std::vector<std::string> check_mission_scene(const td::World& world, const std::
             ceiling = static_cast<float>(h->transform_y_val);
     std::vector<td::SceneObject*> targets;
     check_landing(r, world, targets, ceiling);
-    check_checkpoints(r, world, targets);
+    check_checkpoints(r, world, targets, ceiling);
     check_tags(r, world, fleet);
     check_aircraft(r, world, gm, fleet, targets);
     if (gm.isSegull_level) check_seagull(r, world, gm);

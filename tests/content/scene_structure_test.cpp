@@ -4,6 +4,7 @@
 // and field instead of being flown into a crash.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -157,6 +158,31 @@ TEST(SceneStructure, BrokenFieldsAreReportedByFileObjectAndField) {
                           "mission_core")["overrides"][""]["components"]["Game_Manager"]["current_Level"] = 2;
          },
          {"component Game_Manager", "field \"current_Level\"", "the scene's index is 3"}},
+        {"a checkpoint sprite inside a route zone",
+         [](json& d) {
+             const auto at = object_named(d["objects"], "Checkpoints")["children"][1]["position"];
+             object_named(d["objects"], "Field")["children"].push_back(
+                 {{"prefab", "route_zone"}, {"name", "OverTheSprite"}, {"position", at}});
+         },
+         {"object \"Checkpoints/Checkpoint1\"", "component destroy_this",
+          "inside the route zone Field/OverTheSprite"}},
+        {"a checkpoint sprite buried in a hill",
+         [](json& d) {
+             auto& sprite = object_named(d["objects"], "Checkpoints")["children"][2];
+             object_named(d["objects"], "Field")["children"].push_back(
+                 {{"prefab", "field_hill"}, {"name", "OverTheSprite"}, {"position", sprite["position"]}});
+         },
+         {"object \"Checkpoints/Checkpoint2\"", "inside the solid Field/OverTheSprite"}},
+        {"a tower on the final approach",
+         [](json& d) {
+             auto& field = object_named(d["objects"], "Field")["children"];
+             const auto& finish = object_named(field, "FinishZone");
+             const float rad = finish["rotation"][1].get<float>() / 57.29578f;
+             const float x = finish["position"][0].get<float>() - std::sin(rad) * 150.0f;
+             const float z = finish["position"][2].get<float>() - std::cos(rad) * 150.0f;
+             field.push_back({{"prefab", "field_tower"}, {"name", "OnFinal"}, {"position", {x, 40, z}}});
+         },
+         {"object \"Field/FinishZone\"", "field \"rotation\"", "blocked by Field/OnFinal"}},
         {"no landing target",
          [](json& d) {
              auto& field = object_named(d["objects"], "Field")["children"];

@@ -92,12 +92,13 @@ TEST_F(BotMission1, FlyCommandPrintsOneJsonObject) {
     ASSERT_TRUE(std::getline(lines, line));
     EXPECT_FALSE(std::getline(lines, extra)) << "more than one line: " << extra;
     const auto j = nlohmann::json::parse(line);
-    EXPECT_EQ(j.size(), 11u) << "mission 1 is not timed, so no time_left";
+    EXPECT_EQ(j.size(), 12u) << "mission 1 is not timed, so no time_left";
     EXPECT_EQ(j.at("mission"), 1);
     EXPECT_EQ(j.at("aircraft"), 3);
     EXPECT_EQ(j.at("outcome"), "complete");
     EXPECT_EQ(j.at("reason"), "");
     EXPECT_EQ(j.at("route_alerts"), 0);
+    EXPECT_EQ(j.at("refuels"), 1) << "the tutorial's tank runs low once";
     EXPECT_EQ(j.at("stars"), 3);
     EXPECT_EQ(j.at("sprites"), 4);
     EXPECT_EQ(j.at("coins"), 10000);

@@ -66,6 +66,17 @@ class BotMissions : public ::testing::Test {
         return content;
     }
 
+    // Flies `mission` with aircraft 0, expects it complete with every sprite and returns the trace.
+    static std::string expect_complete(const touchdown::Options& o, int mission) {
+        std::ostringstream trace;
+        touchdown::FlyConfig config;
+        config.trace = &trace;
+        const auto r = touchdown::fly_mission(o, mission, 0, config);
+        EXPECT_TRUE(r.complete) << r.reason << "\n" << trace.str();
+        EXPECT_EQ(r.sprites, 4);
+        return trace.str();
+    }
+
     static bool is_timed(int mission) {
         char name[32];
         std::snprintf(name, sizeof name, "mission%02d.json", mission);
@@ -92,6 +103,9 @@ TEST_F(BotMissions, AircraftZeroCompletesEveryMissionWithAllSpritesAndThreeStars
         EXPECT_EQ(r.sprites, 4);
         EXPECT_EQ(r.stars, 3);
         EXPECT_EQ(r.coins, 10000);
+        EXPECT_EQ(r.route_alerts, 0) << "a good flight stays out of the route zones";
+        // The tank lasts a good flight; only the tutorial stops once to show the refuel.
+        EXPECT_EQ(r.refuels, m == 1 ? 1 : 0);
         if (is_timed(m)) {
             ++timed;
             EXPECT_GT(r.time_left, kTimeToSpare);
@@ -136,14 +150,31 @@ TEST_F(BotMissions, ARidgeAcrossTheRouteIsClimbedOver) {
              {"rotation", {0, heading, 0}},
              {"overrides", {{"", {{"components", {{"BoxCollider", {{"size", {240, 40, 20}}}}}}}}}}});
     });
-    std::ostringstream trace;
-    touchdown::FlyConfig config;
-    config.trace = &trace;
-    const auto r = touchdown::fly_mission(options("tower", blocked), 2, 0, config);
-    EXPECT_TRUE(r.complete) << r.reason << "\n" << trace.str();
-    EXPECT_EQ(r.sprites, 4);
+    const std::string trace = expect_complete(options("ridge", blocked), 2);
     // The trace has a line a second, with the phase and the position.
-    EXPECT_NE(trace.str().find("s: phase route, at "), std::string::npos);
+    EXPECT_NE(trace.find("s: phase route, at "), std::string::npos);
+}
+
+TEST_F(BotMissions, ATargetFacingBackAlongTheRouteIsReachedThroughItsGate) {
+    // Mission 2's finish zone and pad turned round: the route arrives from the zone's far side, so
+    // the bot has to fly past it, turn at the gate and come back down the final line.
+    const fs::path turned = content_with(2, [](json& d) {
+        auto& field = object_named(d["objects"], "Field")["children"];
+        auto& finish = object_named(field, "FinishZone");
+        auto& pad = object_named(field, "LandingPad");
+        const float heading = finish["rotation"][1].get<float>() + 180.0f;
+        const float rad = heading / 57.29578f;
+        finish["rotation"][1] = heading;
+        pad["rotation"][1] = heading;
+        pad["position"] = {finish["position"][0].get<float>() + std::sin(rad) * 35.0f, 2,
+                           finish["position"][2].get<float>() + std::cos(rad) * 35.0f};
+        // The mission area grows to hold the way round.
+        object_named(
+            d["objects"],
+            "aircraft_fleet")["overrides"]["Aircraft0"]["components"]["HeliController"]["boundry_val"] = 1600;
+    });
+    const std::string trace = expect_complete(options("turned", turned), 2);
+    EXPECT_NE(trace.find("s: phase approach"), std::string::npos);
 }
 
 TEST_F(BotMissions, AFieldWithoutALandingTargetCannotBeFlown) {
@@ -193,6 +224,7 @@ TEST_F(BotMissions, ATimerTooShortFailsTheFlightAndSaysSo) {
     EXPECT_FALSE(r.cannot_fly);
     EXPECT_EQ(r.reason, "the mission timer ran out");
     EXPECT_NEAR(r.game_seconds, 30.0, 0.5);
+    EXPECT_EQ(r.time_left, 0.0);
 
     std::ostringstream out, err;
     EXPECT_EQ(touchdown::fly_command(options("short-cli", content), 6, 0, false, out, err), 1);
