@@ -1,11 +1,10 @@
-# Window tests: offscreen (SDL's offscreen driver on Mesa's software renderer), one render thread so
-# the pictures are the same on every machine.
+# Window tests: offscreen (SDL's offscreen driver on Mesa's software renderer).
 file(GLOB_RECURSE FRONTEND_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/frontend/*.cpp)
 if(FRONTEND_TEST_SOURCES)
   add_executable(frontend_tests ${FRONTEND_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/engine/alloc_counter.cpp)
   target_link_libraries(frontend_tests PRIVATE td_app GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(frontend_tests PRIVATE TOUCHDOWN_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
                                                     TOUCHDOWN_GOLDEN_OUT="${CMAKE_BINARY_DIR}/golden-out")
-  gtest_discover_tests(frontend_tests DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=1")
+  # tests/frontend/test_environment.cpp picks the offscreen driver and one render thread.
+  gtest_discover_tests(frontend_tests DISCOVERY_TIMEOUT 60)
 endif()

@@ -155,11 +155,16 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             UiItem item;
             item.kind = UiKind::Image;
             item.rect = r;
+            const Transform& t = object.transform();
+            const Vec3 moved = t.local_position();
+            item.rect.x += moved.x;
+            item.rect.y += moved.y;
+            if (t.local_rotation() != Quat::identity()) item.angle = t.local_euler_angles().z;
             item.color = image->color;
             item.name = image->texture;
             item.value = image->fill_amount;
             item.button = button != nullptr;
-            item.pressed = button && button->held();
+            item.pressed = button && (button->held() || held_ == &object);
             item.object = &object;
             item.flowed = !rt;
             items_.push_back(item);
@@ -169,7 +174,7 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.rect = r;
             item.name = "button";
             item.button = true;
-            item.pressed = button->held();
+            item.pressed = button->held() || held_ == &object;
             item.object = &object;
             item.flowed = !rt;
             items_.push_back(item);

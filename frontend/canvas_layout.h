@@ -8,6 +8,10 @@
 // children directly on the screen is a centred panel, a childless one a full-screen picture; other
 // widgets on the screen take cells along the top edge; widgets in a panel stack downwards in it; and
 // widgets inside a button-sized widget overlay it (icons and captions).
+//
+// Game code turns and slides some pictures through their object's own transform (a needle's z
+// rotation, a horizon's height): an image is drawn turned by its local z angle and moved by its local
+// x and y position, in reference pixels.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +64,7 @@ struct UiItem {
     const DrawCommand* command = nullptr;  // Gui: the immediate-mode command
     const SceneObject* object = nullptr;   // the widget's object (null for the immediate-mode list)
     bool flowed = false;                   // placed by the flow, not by a RectTransform
+    float angle = 0.0f;                    // Image: degrees counter-clockwise about its centre
 };
 
 class CanvasLayout {
@@ -68,6 +73,8 @@ class CanvasLayout {
     // Lays out every widget on an active object, in scene order (parents under their children), then
     // the immediate-mode list on top. Allocates nothing once the item list has grown to a frame's needs.
     void build(const World& world, const std::vector<DrawCommand>& gui);
+    // A flowed button the window holds down for a finger, drawn pressed (the engine does not know it).
+    void set_held(const SceneObject* object) { held_ = object; }
     const std::vector<UiItem>& items() const { return items_; }
     // The topmost button item placed by the flow (no RectTransform of its own, so the engine's
     // touch handling cannot see it) that contains `point`, or null.
@@ -86,6 +93,7 @@ class CanvasLayout {
     Rect next_screen_cell(float width);
 
     std::vector<UiItem> items_;
+    const SceneObject* held_ = nullptr;
     float cell_x_ = 0.0f, cell_y_ = 0.0f;
 };
 

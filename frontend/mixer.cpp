@@ -89,8 +89,9 @@ void Mixer::update(const AudioSystem& audio, bool music_on, bool effects_on, boo
     master_ = muted ? 0.0f : audio.master_volume();
     for (Voice& v : voices_) v.seen = false;
     for (const AudioSource* s : audio.sources()) {
+        if (!s) continue;
         const AudioClip* clip = s->resolved_clip();
-        if (!s || !clip || !s->is_playing()) continue;
+        if (!clip || !s->is_playing()) continue;
         Voice* v = held_voice(s, clip);
         if (!v && (v = free_voice())) {
             *v = Voice{};
@@ -113,6 +114,7 @@ void Mixer::update(const AudioSystem& audio, bool music_on, bool effects_on, boo
         if (v.active && v.held && !v.seen) v.target_volume = 0.0f, v.held = false, v.length = v.time + kFade;
 
     const auto& log = audio.log();
+    if (!primed_) log_seen_ = log.size(), primed_ = true;
     if (log_seen_ > log.size()) log_seen_ = 0;  // the log was cleared
     for (std::size_t i = log_seen_; i < log.size(); ++i) {
         const AudioEvent& e = log[i];
@@ -186,8 +188,9 @@ float Mixer::sample(Voice& v) {
             s = (noise(v.noise) - v.filter) * std::exp(-t * 2.2f) * 0.8f;
             break;
         case Sound::Chime:
+            // Two rising notes, the second ringing on.
             advance(v.phase, t < 0.09f ? note(12) : note(19));
-            s = sine(v.phase) * std::exp(-std::fmod(t, 0.09f < t ? 10.0f : 0.09f) * 6.0f) * 0.6f;
+            s = sine(v.phase) * std::exp(-(t < 0.09f ? t : t - 0.09f) * 6.0f) * 0.6f;
             break;
         case Sound::GearMotor:
             advance(v.phase, 180.0f + 120.0f * std::min(t / len, 1.0f));

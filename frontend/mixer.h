@@ -83,6 +83,7 @@ class Mixer {
     int rate_;
     float master_ = 1.0f;
     std::size_t log_seen_ = 0;
+    bool primed_ = false;  // sounds logged before the first update are history, not played
 };
 
 }  // namespace td::frontend

@@ -264,6 +264,13 @@ GLuint program(const char* vs, const char* fs, const char* what) {
 
 enum class Shade : std::uint8_t { Lit = 0, Water = 1, Billboard = 2, Glow = 3 };
 
+// Style tables are matched by a hash of the name, so a frame compares integers, not strings.
+constexpr std::uint32_t name_hash(std::string_view s) {
+    std::uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 struct MeshStyle {
     std::string_view name;
     Primitive primitive;
@@ -293,9 +300,20 @@ constexpr MeshStyle kStyles[] = {
 };
 constexpr std::size_t kAircraftStyle = std::size(kStyles) - 1;
 
+constexpr std::size_t kRunwayStyle = 10;
+static_assert(kStyles[kRunwayStyle].name == "runway");
+static_assert(kStyles[kAircraftStyle].name == "aircraft");
+
+constexpr auto kStyleHashes = [] {
+    std::array<std::uint32_t, std::size(kStyles)> h{};
+    for (std::size_t i = 0; i < h.size(); ++i) h[i] = name_hash(kStyles[i].name);
+    return h;
+}();
+
 const MeshStyle& style_of(std::string_view mesh) {
-    for (const MeshStyle& s : kStyles)
-        if (s.name == mesh) return s;
+    const std::uint32_t h = name_hash(mesh);
+    for (std::size_t i = 0; i < kStyleHashes.size(); ++i)
+        if (kStyleHashes[i] == h) return kStyles[i];
     return kStyles[0];
 }
 
@@ -329,13 +347,48 @@ struct ImageStyle {
     Color color;
     float radius;
     std::string_view icon;
+    bool title = false;  // the icon is a title line across a full-screen picture
 };
+
+constexpr Color kCard{0.86f, 0.9f, 0.96f, 0.95f};
+constexpr Color kFuel{0.2f, 0.8f, 0.3f, 0.9f};
+constexpr Color kLoading{0.05f, 0.16f, 0.34f, 1.0f};
+constexpr const char* kPlane = "\xE2\x9C\x88";
 
 constexpr ImageStyle kImageStyles[] = {
     {"button", {0.17f, 0.42f, 0.72f, 0.92f}, 0.25f, ""},
+    {"button_disabled", {0.4f, 0.42f, 0.46f, 0.8f}, 0.25f, ""},
     {"panel", {0.06f, 0.09f, 0.16f, 0.86f}, 0.06f, ""},
-    {"splash", {0.05f, 0.16f, 0.34f, 1.0f}, 0.0f, "touchdown"},
+    {"dialog", {0.08f, 0.11f, 0.2f, 0.92f}, 0.06f, ""},
+    {"alert", {0.45f, 0.1f, 0.08f, 0.92f}, 0.06f, ""},
+    {"splash", kLoading, 0.0f, "touchdown", true},
+    {"menu_background", {0.85f, 0.92f, 1.0f, 0.12f}, 0.0f, ""},
+    {"title_plate", {0.05f, 0.12f, 0.26f, 0.72f}, 0.12f, ""},
+    {"store_background", {0.06f, 0.1f, 0.18f, 0.88f}, 0.0f, ""},
+    {"settings_background", {0.06f, 0.1f, 0.18f, 0.88f}, 0.0f, ""},
+    {"levels_background", {0.06f, 0.1f, 0.18f, 0.88f}, 0.0f, ""},
+    {"loading", kLoading, 0.0f, ""},
+    {"loading_0", kLoading, 0.0f, "touchdown", true},
+    {"loading_1", kLoading, 0.0f, "touchdown", true},
+    {"loading_2", kLoading, 0.0f, "touchdown", true},
+    {"loading_cover", {0.02f, 0.05f, 0.1f, 0.9f}, 0.0f, ""},
+    {"mission_normal", {0.35f, 0.38f, 0.44f, 0.9f}, 0.2f, ""},
+    {"mission_open", {0.17f, 0.42f, 0.72f, 0.95f}, 0.2f, ""},
+    {"mission_highlight", {1.0f, 0.62f, 0.12f, 0.95f}, 0.2f, ""},
+    {"mission_done", {0.2f, 0.65f, 0.3f, 0.95f}, 0.2f, ""},
+    {"group_lock", {0.1f, 0.1f, 0.12f, 0.75f}, 0.1f, "\xE2\x9C\x96"},
+    {"claimed_cover", {0.2f, 0.2f, 0.22f, 0.7f}, 0.1f, "\xE2\x9C\x93"},
+    {"owned_badge", {0.2f, 0.7f, 0.3f, 0.95f}, 0.5f, "\xE2\x9C\x93"},
+    {"price_tag", {1.0f, 0.82f, 0.2f, 0.95f}, 0.3f, ""},
+    {"video_button", {0.85f, 0.2f, 0.2f, 0.95f}, 0.25f, "\xE2\x96\xB6"},
+    {"sound_on", {0.2f, 0.7f, 0.35f, 0.95f}, 0.5f, "\xE2\x99\xAA"},
+    {"sound_off", {0.4f, 0.4f, 0.44f, 0.95f}, 0.5f, "\xE2\x99\xAA"},
+    {"music_on", {0.2f, 0.7f, 0.35f, 0.95f}, 0.5f, "\xE2\x99\xAB"},
+    {"music_off", {0.4f, 0.4f, 0.44f, 0.95f}, 0.5f, "\xE2\x99\xAB"},
     {"star", {1.0f, 0.8f, 0.1f, 1.0f}, 0.5f, "\xE2\x98\x85"},
+    {"coin", {1.0f, 0.8f, 0.1f, 1.0f}, 0.5f, "$"},
+    {"life_cash", {0.3f, 0.8f, 0.5f, 1.0f}, 0.5f, "\xE2\x9C\x9A"},
+    {"lock", {0.4f, 0.4f, 0.45f, 1.0f}, 0.3f, "\xE2\x9C\x96"},
     {"handle", {0.9f, 0.9f, 0.95f, 0.55f}, 0.5f, ""},
     {"knob", {0.9f, 0.9f, 0.95f, 0.55f}, 0.5f, ""},
     {"hand", {1.0f, 0.92f, 0.8f, 0.9f}, 0.5f, "\xE2\x98\x9D"},
@@ -351,17 +404,41 @@ constexpr ImageStyle kImageStyles[] = {
     {"hold_on", {1.0f, 0.85f, 0.2f, 1.0f}, 0.3f, "\xE2\x97\x8F"},
     {"altitude_alert", {0.85f, 0.15f, 0.1f, 0.9f}, 0.2f, "\xE2\x96\xB2"},
     {"arrow", {0.2f, 0.95f, 0.35f, 1.0f}, 0.2f, "\xE2\x96\xB2"},
-    {"coin", {1.0f, 0.8f, 0.1f, 1.0f}, 0.5f, "$"},
-    {"lock", {0.4f, 0.4f, 0.45f, 1.0f}, 0.3f, "\xE2\x9A\xBF"},
+    {"aircraft_card_0", kCard, 0.1f, kPlane},
+    {"aircraft_card_1", kCard, 0.1f, kPlane},
+    {"aircraft_card_2", kCard, 0.1f, kPlane},
+    {"aircraft_card_3", kCard, 0.1f, kPlane},
+    {"aircraft_card_4", kCard, 0.1f, kPlane},
+    {"aircraft_card_5", kCard, 0.1f, kPlane},
+    {"aircraft_card_6", kCard, 0.1f, kPlane},
+    {"plane_picture_0", kCard, 0.1f, kPlane},
+    {"plane_picture_1", kCard, 0.1f, kPlane},
+    {"plane_picture_2", kCard, 0.1f, kPlane},
+    {"fuel_0", {0.85f, 0.15f, 0.1f, 0.9f}, 0.2f, ""},
+    {"fuel_1", kFuel, 0.2f, ""},
+    {"fuel_2", kFuel, 0.2f, ""},
+    {"fuel_3", kFuel, 0.2f, ""},
+    {"fuel_4", kFuel, 0.2f, ""},
+    {"fuel_5", kFuel, 0.2f, ""},
+    {"fuel_6", kFuel, 0.2f, ""},
+    {"fuel_7", kFuel, 0.2f, ""},
+    {"fuel_8", kFuel, 0.2f, ""},
+    {"fuel_9", kFuel, 0.2f, ""},
+    {"fuel_10", kFuel, 0.2f, ""},
+    {"fuel_11", kFuel, 0.2f, ""},
 };
 
+constexpr auto kImageHashes = [] {
+    std::array<std::uint32_t, std::size(kImageStyles)> h{};
+    for (std::size_t i = 0; i < h.size(); ++i) h[i] = name_hash(kImageStyles[i].name);
+    return h;
+}();
+
 ImageStyle image_style(std::string_view name) {
-    for (const ImageStyle& s : kImageStyles)
-        if (s.name == name) return s;
-    if (name.starts_with("fuel_")) return {name, {0.2f, 0.8f, 0.3f, 0.9f}, 0.2f, ""};
+    const std::uint32_t h = name_hash(name);
+    for (std::size_t i = 0; i < kImageHashes.size(); ++i)
+        if (kImageHashes[i] == h) return kImageStyles[i];
     // Anything else: a translucent tile whose hue comes from its name, so different images differ.
-    std::uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     const float hue = static_cast<float>(h % 360u) / 60.0f;
     const float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
     Color c{0.6f, 0.6f, 0.6f, 0.8f};
@@ -541,7 +618,8 @@ struct Renderer::Impl {
         // The shape's extent: the object's box collider when it has one, else the style's size.
         Vec3 size{st.default_size, st.default_size, st.default_size};
         Vec3 centre{0, 0, 0};
-        if (const BoxCollider* box = o.get_component<BoxCollider>()) {
+        const BoxCollider* box = o.get_component<BoxCollider>();
+        if (box) {
             size = box->size;
             centre = box->center;
         }
@@ -556,14 +634,13 @@ struct Renderer::Impl {
                 break;
         }
         if (st.primitive == Primitive::Plane || st.primitive == Primitive::Disc) {
-            // Flat shapes lie on the bottom of their extent (pads stand on the ground).
-            const float bottom = world_centre.y - (size.y == st.default_size ? 0.0f : world_size.y * 0.5f);
+            // Flat shapes lie on the bottom of their box (pads stand on the ground), just above it
+            // so they never fight the ground for depth.
+            const float bottom = world_centre.y - (box ? world_size.y * 0.5f : 0.0f);
             const Vec3 at{world_centre.x, std::max(bottom, 0.0f) + 0.03f, world_centre.z};
-            const bool uses_box = o.get_component<BoxCollider>() != nullptr;
-            const Vec3 flat_size{uses_box ? world_size.x : world_size.x, 1.0f,
-                                 uses_box ? world_size.z : world_size.z};
+            const Vec3 flat_size{world_size.x, 1.0f, world_size.z};
             add(st.shade, st.primitive, color, trs(at, rot, flat_size));
-            if (mr.mesh == "runway") runway_markings(at, rot, flat_size);
+            if (&st == &kStyles[kRunwayStyle]) runway_markings(at, rot, flat_size);
             return;
         }
         Vec3 shape = world_size;
@@ -667,27 +744,56 @@ struct Renderer::Impl {
              std::min(radius, std::min(half.x, half.y)), color);
     }
 
+    // Calls `emit(line)` for each line of `s` at `size`: explicit line breaks, and breaks at spaces
+    // where a line would be wider than `width` (a single word wider than that stays whole).
+    template <class Emit>
+    void for_each_line(std::string_view s, int size, float width, Emit&& emit) {
+        std::size_t start = 0;
+        while (start <= s.size()) {
+            std::size_t hard = s.find('\n', start);
+            if (hard == std::string_view::npos) hard = s.size();
+            std::size_t end = start, last_space = std::string_view::npos;
+            float w = 0;
+            for (std::size_t i = start; i < hard;) {
+                const std::size_t at = i;
+                const char32_t c = next_code_point(s, i);
+                w += font.glyph(c, size).advance;
+                if (c == U' ') last_space = at;
+                if (w > width && last_space != std::string_view::npos && last_space > start) {
+                    end = last_space;
+                    break;
+                }
+                end = i;
+            }
+            if (end >= hard || last_space == std::string_view::npos || w <= width) end = hard;
+            emit(s.substr(start, end - start));
+            if (end == s.size()) break;
+            start = end + 1;  // past the space or the line break
+        }
+    }
+
     void text(std::string_view s, const Rect& r, int size, Color color) {
         if (size < 4) return;
-        // Shrink to fit the box's width, line by line centred.
-        int lines = 1;
+        // Wrap at spaces to the box's width; if the lines are then too tall (or a word too wide),
+        // shrink until they fit. Lines are centred.
+        int lines = 0;
         float widest = 0;
-        for (std::size_t start = 0; start <= s.size();) {
-            std::size_t end = s.find('\n', start);
-            if (end == std::string_view::npos) end = s.size();
-            widest = std::max(widest, font.text_width(s.substr(start, end - start), size));
-            if (end == s.size()) break;
-            ++lines;
-            start = end + 1;
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            lines = 0;
+            widest = 0;
+            for_each_line(s, size, r.width, [&](std::string_view line) {
+                ++lines;
+                widest = std::max(widest, font.text_width(line, size));
+            });
+            const float tall = font.line_height(size) * static_cast<float>(lines);
+            if ((widest <= r.width && tall <= std::max(r.height, font.line_height(size))) || size <= 6) break;
+            const float by_width = widest > r.width ? r.width / widest : 1.0f;
+            const float by_height = tall > r.height ? std::sqrt(r.height / tall) : 1.0f;
+            size = std::max(6, static_cast<int>(static_cast<float>(size) * std::min(by_width, by_height)));
         }
-        if (widest > r.width && widest > 0)
-            size = std::max(6, static_cast<int>(static_cast<float>(size) * r.width / widest));
         const float line_h = font.line_height(size);
         float y = r.y + r.height * 0.5f + line_h * static_cast<float>(lines) * 0.5f - font.ascender(size);
-        for (std::size_t start = 0; start <= s.size();) {
-            std::size_t end = s.find('\n', start);
-            if (end == std::string_view::npos) end = s.size();
-            const std::string_view line = s.substr(start, end - start);
+        for_each_line(s, size, r.width, [&](std::string_view line) {
             float x = r.x + (r.width - font.text_width(line, size)) * 0.5f;
             for (std::size_t i = 0; i < line.size();) {
                 const Glyph& g = font.glyph(next_code_point(line, i), size);
@@ -702,9 +808,7 @@ struct Renderer::Impl {
                 x += g.advance;
             }
             y -= line_h;
-            if (end == s.size()) break;
-            start = end + 1;
-        }
+        });
     }
 
     void canvas_item(const UiItem& item, const CanvasScaler& sc) {
@@ -721,10 +825,18 @@ struct Renderer::Impl {
                     rect({r.x + 3 * sc.scale, r.y - 3 * sc.scale, r.width, r.height}, radius,
                          {0, 0, 0, 0.35f * c.a});
                 if (item.value < 1.0f && item.value >= 0.0f) shown.width *= item.value;
+                if (item.angle != 0.0f) {
+                    const Affine2 turn = Affine2::rotation_about(item.angle, shown.center());
+                    const Vec2 half{shown.width * 0.5f, shown.height * 0.5f};
+                    quad(turn.apply(shown.min()), turn.apply({shown.max().x, shown.y}),
+                         turn.apply(shown.max()), turn.apply({shown.x, shown.max().y}), half,
+                         std::min(radius, std::min(half.x, half.y)), c);
+                    break;
+                }
                 rect(shown, radius, c);
                 if (!st.icon.empty()) {
                     const int size = static_cast<int>(std::min(shown.height * 0.62f, shown.width * 0.8f));
-                    text(st.icon, shown, st.name == "splash" ? static_cast<int>(r.height * 0.12f) : size,
+                    text(st.icon, shown, st.title ? static_cast<int>(r.height * 0.12f) : size,
                          {1, 1, 1, 0.95f * item.color.a});
                 }
                 break;
@@ -803,6 +915,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     }
 
     const Vec3 horizon{0.74f, 0.84f, 0.93f}, zenith{0.26f, 0.5f, 0.86f}, ground{0.5f, 0.6f, 0.5f};
+    Mat4 view_proj;
     if (camera) {
         const Transform& ct = camera->object().transform();
         const Quat q = ct.rotation();
@@ -813,17 +926,6 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
         const Mat4 view_proj = perspective(camera->field_of_view, aspect, std::max(camera->near_clip, 0.05f),
                                            std::max(camera->far_clip, 10.0f)) *
                                invert_affine_rigid_view(d.eye, q);
-
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(d.sky);
-        const Mat4 inv = inverse(view_proj);
-        glUniformMatrix4fv(d.sky_inv, 1, GL_FALSE, inv.m.data());
-        glUniform3f(d.sky_horizon, horizon.x, horizon.y, horizon.z);
-        glUniform3f(d.sky_zenith, zenith.x, zenith.y, zenith.z);
-        glUniform3f(d.sky_ground, ground.x, ground.y, ground.z);
-        glBindVertexArray(d.sky_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.draw_calls;
 
         d.instances.clear();
         if (!d.effects_bound) d.bind_effects(world);
@@ -873,6 +975,23 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
                 i = j;
             }
         }
+    }
+
+    if (camera) {
+        // The sky after the scene, only where nothing was drawn: its depth is the far plane.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(d.sky);
+        const Mat4 inv = inverse(view_proj);
+        glUniformMatrix4fv(d.sky_inv, 1, GL_FALSE, inv.m.data());
+        glUniform3f(d.sky_horizon, horizon.x, horizon.y, horizon.z);
+        glUniform3f(d.sky_zenith, zenith.x, zenith.y, zenith.z);
+        glUniform3f(d.sky_ground, ground.x, ground.y, ground.z);
+        glBindVertexArray(d.sky_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.draw_calls;
+        glDepthMask(GL_TRUE);
     }
 
     // The canvas on top, in one draw call.

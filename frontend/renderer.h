@@ -51,6 +51,7 @@ class Renderer {
     Image read_pixels(int width, int height) const;
     const RenderStats& stats() const { return stats_; }
     const CanvasLayout& layout() const { return layout_; }
+    CanvasLayout& layout() { return layout_; }
 
   private:
     struct Impl;

@@ -21,6 +21,11 @@ SdlInput::SdlInput() {
     scaler_ = CanvasScaler::fit(window_w_, window_h_);
 }
 
+SdlInput::~SdlInput() {
+    for (void* c : controllers_)
+        if (c) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+}
+
 void SdlInput::set_window_size(int width, int height) {
     window_w_ = std::max(width, 1);
     window_h_ = std::max(height, 1);

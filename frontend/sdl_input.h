@@ -33,8 +33,11 @@ class SdlInput : public InputSource {
     static constexpr float kThrottleRate = 0.6f;  // of the full range per second
 
     SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+    ~SdlInput() override;  // closes the controllers it opened
 
-    // The window's drawable size, for mapping positions (call when it changes).
+    // The window's size in the units of its mouse events, for mapping positions (call when it changes).
     void set_window_size(int width, int height);
     // Where the joystick knob rests and how far a full push moves it, in reference pixels; a zero
     // radius means there is no joystick and the keys only set the axes.

@@ -8,7 +8,14 @@
 namespace td::frontend {
 
 Window::Window(const WindowConfig& config) : offscreen_(config.offscreen) {
-    if (config.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (config.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY") &&
+               !SDL_getenv("XDG_RUNTIME_DIR")) {
+        // No Wayland session to find: skip probing for one (it complains on stderr), and never fall
+        // back to the invisible drivers.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+    }
     // Taps on a touch screen arrive as finger events only; the mouse is the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -21,6 +28,19 @@ Window::Window(const WindowConfig& config) : offscreen_(config.offscreen) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!config.offscreen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError("no display could be opened");
+    }
+    // The video system and the GL driver stay loaded for the rest of the process once they work:
+    // a later window (the next shot, the next test) starts at once, and the driver's own memory
+    // stays where a leak checker can see it is still in use.
+    static bool kept_loaded = false;
+    if (!kept_loaded && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        SDL_GL_LoadLibrary(nullptr);
+        kept_loaded = true;
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
     if (config.resizable && !config.offscreen) flags |= SDL_WINDOW_RESIZABLE;
@@ -59,6 +79,18 @@ int Window::width() const {
 int Window::height() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return h;
+}
+
+int Window::point_width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return w;
+}
+
+int Window::point_height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
     return h;
 }
 

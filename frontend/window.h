@@ -33,6 +33,9 @@ class Window {
     // The drawable size in pixels.
     int width() const;
     int height() const;
+    // The size in the units of mouse events (points; larger than pixels only on high-density screens).
+    int point_width() const;
+    int point_height() const;
     void swap();
     void toggle_fullscreen();
     bool fullscreen() const { return fullscreen_; }

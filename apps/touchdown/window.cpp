@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/campaign.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
@@ -34,22 +35,26 @@ namespace touchdown {
 
 namespace fr = td::frontend;
 
-std::string window_controls_help() {
-    return "Window controls:\n"
-           "  mouse / touch        tap and drag the on-screen controls (the mouse is one finger)\n"
-           "  arrows or W A S D    steer (moves the joystick knob)\n"
-           "  R / Page Up          throttle up        F / Page Down   throttle down\n"
-           "  G gear   B brake (hold)   Space boost   H hold (hold)   C camera\n"
-           "  Escape               back (pause in a mission, close a panel)\n"
-           "  F11 full screen      F12 screenshot to the data directory\n"
-           "  controller           left stick steers, right/left trigger throttle up/down,\n"
-           "                       A gear, B brake, X boost, Y hold, right shoulder camera, Back = back\n";
-}
-
 // The game's own on-screen controls that keys and controller buttons press, resolved per scene.
 struct WindowGame::Controls {
     td::Button* buttons[static_cast<int>(fr::Control::Count)] = {};
     td::Slider* throttle = nullptr;
+};
+
+// Presents each frame of an engine driven from elsewhere; the last system, so it sees whole frames.
+struct WindowGame::Presenter : td::EngineSystem {
+    WindowGame* game = nullptr;
+    void end_frame(td::Engine&) override {
+        if (game) game->present_frame();
+    }
+};
+
+// Tells the window when the scene it draws is about to go, whoever drives the frames.
+struct WindowGame::SceneWatch : td::EngineSystem {
+    WindowGame* game = nullptr;
+    void scene_unloading(td::Engine&) override {
+        if (game) game->scene_unloading();
+    }
 };
 
 WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
@@ -67,15 +72,44 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         // No controllers on this machine: keys, mouse and touch still work.
     }
+    watch_ = &engine_.add_system<SceneWatch>();
+    watch_->game = this;
     if (!config.bot) {
         auto source = std::make_unique<fr::SdlInput>();
         input_ = source.get();
-        input_->set_window_size(window_->width(), window_->height());
+        input_->set_window_size(window_->point_width(), window_->point_height());
         engine_.require_system<td::Input>().set_source(std::move(source));
     }
 }
 
+void WindowGame::present_every_frame() {
+    if (presenter_) return;
+    presenter_ = &engine_.add_system<Presenter>();
+    presenter_->game = this;
+}
+
+void WindowGame::present_frame() {
+    if (!pump_events()) {
+        // Stop presenting, so unwinding frames do not come back here.
+        if (presenter_) presenter_->game = nullptr;
+        throw WindowClosed();
+    }
+    ++frames_;
+    if (scene_dirty_) scene_swapped();
+    update_sound();
+    draw();
+    window_->swap();
+    if (!config_.paced) return;
+    // At the game's own pace, however fast the logic could run.
+    using Clock = std::chrono::steady_clock;
+    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (present_due_ > now) SDL_Delay(static_cast<Uint32>((present_due_ - now) * 1000.0));
+    present_due_ = std::max(present_due_, now - 0.1) + kFrameTime;
+}
+
 WindowGame::~WindowGame() {
+    if (presenter_) presenter_->game = nullptr;
+    if (watch_) watch_->game = nullptr;
     // The engine outlives this window: give it back a source that does not point into SDL.
     if (input_) engine_.require_system<td::Input>().set_source(nullptr);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -106,7 +140,7 @@ bool WindowGame::pump_events() {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
-                        if (input_) input_->set_window_size(window_->width(), window_->height());
+                        if (input_) input_->set_window_size(window_->point_width(), window_->point_height());
                         break;
                     default:
                         break;
@@ -115,7 +149,7 @@ bool WindowGame::pump_events() {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     window_->toggle_fullscreen();
-                    if (input_) input_->set_window_size(window_->width(), window_->height());
+                    if (input_) input_->set_window_size(window_->point_width(), window_->point_height());
                     break;
                 }
                 if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
@@ -141,11 +175,19 @@ void WindowGame::on_focus_lost() {
     focus_paused_ = true;
 }
 
-void WindowGame::scene_swapped() {
+void WindowGame::scene_unloading() {
+    // Nothing may keep pointing into the scene that is going.
     renderer_->scene_changed();
     layout_current_ = false;
     held_finger_ = -1;
     held_button_ = nullptr;
+    *controls_ = Controls{};
+    pilot_.reset();
+    scene_dirty_ = true;
+}
+
+void WindowGame::scene_swapped() {
+    scene_dirty_ = false;
     *controls_ = Controls{};
     const char* paths[] = {"FlightUI/Gear", "FlightUI/Brake", "FlightUI/Boost", "FlightUI/Hold",
                            "FlightUI/CameraSwitch"};
@@ -156,7 +198,7 @@ void WindowGame::scene_swapped() {
         controls_->throttle = o->get_component<td::Slider>();
     pilot_.reset();
     if (config_.bot && engine_.scenes().active_index() >= 2) {
-        game::shared().store.plane_number = config_.aircraft;
+        if (config_.aircraft >= 0) game::shared().store.plane_number = config_.aircraft;
         pilot_ = std::make_unique<BotPilot>(engine_);
         std::string why;
         if (!pilot_->attach(why)) pilot_.reset();
@@ -189,13 +231,7 @@ void WindowGame::apply_controls() {
 }
 
 void WindowGame::logic_frame() {
-    const int active = engine_.scenes().active_index();
-    const bool loading = engine_.scenes().loading();
-    if (active != scene_ || (was_loading_ && !loading)) {
-        scene_ = active;
-        scene_swapped();
-    }
-    was_loading_ = loading;
+    if (scene_dirty_) scene_swapped();
     if (pilot_) pilot_->step();
     engine_.frame(kFrameTime);
     ++frames_;
@@ -204,6 +240,14 @@ void WindowGame::logic_frame() {
     // the next one, after this frame's input has been read.
     apply_controls();
     press_flowed_buttons();
+    update_sound();
+}
+
+void WindowGame::update_sound() {
+    // Every logic frame, so one-shots start on time even while nothing is drawn.
+    if (auto* audio = engine_.system<td::AudioSystem>())
+        mixer_->update(*audio, game::shared().audio.background != 0, game::shared().audio.soundEffects != 0,
+                       minimised_);
 }
 
 void WindowGame::press_flowed_buttons() {
@@ -240,32 +284,35 @@ void WindowGame::press_flowed_buttons() {
 void WindowGame::draw() {
     const auto* gui = engine_.system<td::ImmediateGui>();
     static const std::vector<td::DrawCommand> none;
+    renderer_->layout().set_held(held_button_);
     renderer_->render(engine_.world(), gui ? gui->draw_list() : none, window_->width(), window_->height(),
                       frames_);
     layout_current_ = true;
-    if (auto* audio = engine_.system<td::AudioSystem>())
-        mixer_->update(*audio, game::shared().audio.background != 0, game::shared().audio.soundEffects != 0,
-                       minimised_);
+    if (want_screenshot_) {
+        want_screenshot_ = false;
+        save_screenshot();
+    }
 }
 
 fr::Image WindowGame::read_pixels() const {
     return renderer_->read_pixels(window_->width(), window_->height());
 }
 
-void WindowGame::save_screenshot(std::ostream& out) {
+void WindowGame::save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::ostringstream name;
-    name << "screenshot-" << std::put_time(&local, "%Y%m%d-%H%M%S") << ".png";
+    // The frame number keeps two shots in one second apart.
+    name << "screenshot-" << std::put_time(&local, "%Y%m%d-%H%M%S") << "-" << frames_ << ".png";
     std::error_code ec;
     std::filesystem::create_directories(config_.screenshot_dir, ec);
     const auto file = config_.screenshot_dir / name.str();
     try {
         fr::write_png(file, read_pixels());
-        out << "screenshot: " << file.string() << "\n";
+        screenshot_note_ = "screenshot: " + file.string();
     } catch (const std::exception& e) {
-        out << "screenshot: " << e.what() << "\n";
+        screenshot_note_ = std::string("screenshot: ") + e.what();
     }
 }
 
@@ -291,9 +338,9 @@ int WindowGame::run(std::ostream& out, std::ostream& err) {
             continue;
         }
         draw();
-        if (want_screenshot_) {
-            want_screenshot_ = false;
-            save_screenshot(out);
+        if (!screenshot_note_.empty()) {
+            out << screenshot_note_ << "\n";
+            screenshot_note_.clear();
         }
         window_->swap();
     }
@@ -321,8 +368,21 @@ int play_in_window(const Options& options, const WindowGameConfig& config, std::
         if (engine) engine->quit();
         return 1;
     }
-    engine->scenes().load_now(0);
-    const int code = game->run(out, err);
+    int code = 0;
+    if (config.bot) {
+        // The bot plays the whole game, through the menu by taps, while the window shows it.
+        game->present_every_frame();
+        try {
+            const CampaignResult result = run_campaign(*engine, CampaignConfig{}, &out);
+            print_campaign(result, false, out);
+            code = result.complete ? 0 : 1;
+        } catch (const WindowClosed&) {
+            out << "play: the window was closed\n";
+        }
+    } else {
+        engine->scenes().load_now(0);
+        code = game->run(out, err);
+    }
     game.reset();
     engine->quit();
     return code;

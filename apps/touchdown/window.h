@@ -34,9 +34,17 @@ struct WindowGameConfig {
     bool offscreen = false;  // no display needed (tests, benchmarks)
     bool bot = false;        // the bot flies each mission; the player watches
     bool sound = true;
-    int aircraft = 0;
-    std::filesystem::path font_file;       // empty: the built-in default
+    bool paced = true;                // frames presented for someone else wait for their time (tests: false)
+    int aircraft = -1;                // the bot's aircraft; below 0, the one chosen in the game
+    std::filesystem::path font_file;  // empty: the built-in default
     std::filesystem::path screenshot_dir;  // where F12 writes (the data directory)
+};
+
+// Thrown out of a frame driven by someone else (the campaign road of `play --bot`) when the player
+// closes the window; the frame it ends in has run to its end.
+class WindowClosed : public std::exception {
+  public:
+    const char* what() const noexcept override { return "the window was closed"; }
 };
 
 // The keys, mouse, touch and controller mappings, as `touchdown play --help` and the README list them.
@@ -64,8 +72,14 @@ class WindowGame {
     // The real loop: events, logic at the fixed step against the clock, drawing, until the window
     // closes or the game quits. The store is flushed on the way out.
     int run(std::ostream& out, std::ostream& err);
+    // For frames driven by someone else: after every engine frame, handle events, draw and present,
+    // paced to the fixed step's rate. Closing the window throws WindowClosed out of that frame.
+    void present_every_frame();
+    void present_frame();
 
     bool paused_by_focus() const { return focus_paused_; }
+    // The line about the last screenshot (F12 saves one with the next drawn frame).
+    const std::string& screenshot_note() const { return screenshot_note_; }
     td::frontend::SdlInput* input() const { return input_; }
     td::frontend::Renderer& renderer() const { return *renderer_; }
     td::frontend::Window& window() const { return *window_; }
@@ -73,10 +87,12 @@ class WindowGame {
 
   private:
     void on_focus_lost();
+    void scene_unloading();
     void scene_swapped();
     void apply_controls();
     void press_flowed_buttons();
-    void save_screenshot(std::ostream& out);
+    void update_sound();
+    void save_screenshot();
 
     td::Engine& engine_;
     WindowGameConfig config_;
@@ -88,17 +104,22 @@ class WindowGame {
     std::unique_ptr<BotPilot> pilot_;
     td::frontend::SdlInput* input_ = nullptr;  // owned by the engine's Input system
     std::uint64_t frames_ = 0;
-    int scene_ = -2;
-    bool was_loading_ = false;
+    bool scene_dirty_ = true;  // a scene came in since the controls were resolved
     bool closed_ = false;
     bool focus_paused_ = false;
     bool minimised_ = false;
     bool want_screenshot_ = false;
+    std::string screenshot_note_;  // what the last F12 wrote, until the loop reports it
     bool layout_current_ = false;  // the renderer's layout was drawn from the scene now loaded
     int held_finger_ = -1;         // the finger holding a flowed button down
     const td::SceneObject* held_button_ = nullptr;
     struct Controls;
     std::unique_ptr<Controls> controls_;
+    struct Presenter;
+    Presenter* presenter_ = nullptr;  // owned by the engine
+    struct SceneWatch;
+    SceneWatch* watch_ = nullptr;  // owned by the engine
+    double present_due_ = 0.0;
 };
 
 // `touchdown play` in a window on `options.data_dir`. Returns -1 (after one line on `err`) when no

@@ -121,3 +121,23 @@ TEST_F(CanvasLayoutTest, APanelStacksItsLabelsAndButtonsInsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasLayoutTransforms, APictureTurnedOrMovedByItsTransformIsDrawnSo) {
+    auto engine = touchdown::make_headless_engine();
+    td::SceneObject& needle = engine->world().create_object("Needle");
+    needle.add_component<td::Image>().texture = "needle";
+    auto& rt = needle.add_component<td::RectTransform>();
+    rt.position = {100, 100};
+    rt.size = {80, 10};
+    needle.transform().set_local_euler_angles({0, 0, 30});
+    needle.transform().set_local_position({5, -20, 0});
+    td::frontend::CanvasLayout layout;
+    layout.build(engine->world(), {});
+    ASSERT_EQ(layout.items().size(), 1u);
+    EXPECT_NEAR(layout.items()[0].angle, 30.0f, 1e-3);
+    EXPECT_EQ(layout.items()[0].rect, (td::Rect{105, 80, 80, 10}));
+}
+
+}  // namespace

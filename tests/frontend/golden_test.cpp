@@ -35,8 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GoldenFrames,
                          ::testing::Values(GoldenCase{"startup_splash", "0", "", 30, false},
                                            GoldenCase{"mission1_start", "2", "", 90, false},
                                            GoldenCase{"mission1_in_flight", "2", "", 900, true},
-                                           GoldenCase{"complete_panel", "2", "complete_panel.json", 0,
-                                                      false}),
+                                           GoldenCase{"complete_panel", "2", "complete_panel.json", 0, false},
+                                           GoldenCase{"main_menu", "1", "", 60, false},
+                                           GoldenCase{"store_panel", "1", "store_panel.json", 0, false},
+                                           GoldenCase{"mission_panel", "1", "mission_panel.json", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -95,11 +95,19 @@ TEST_F(MixerTest, MuteSwitchesMasterVolumeAndPauseSilenceTheSource) {
 
 TEST_F(MixerTest, AOneShotSoundsForItsClipLengthOnly) {
     const td::AudioClip* click = audio.add_clip("click", 0.15);
-    source->play_one_shot(click);
     frame();
+    source->play_one_shot(click);
     EXPECT_GT(frame(), 0.0);
     for (int i = 0; i < 12; ++i) frame();
     EXPECT_EQ(frame(), 0.0);
+}
+
+TEST_F(MixerTest, OneShotsLoggedBeforeTheMixerStartedAreNotReplayed) {
+    source->play_one_shot(audio.add_clip("explosion", 2.5));
+    engine.frame(kDt);
+    Mixer late(kRate);
+    late.update(audio, true, true);
+    EXPECT_EQ(rms(late), 0.0);
 }
 
 TEST_F(MixerTest, HalvingTheVolumeRoughlyHalvesTheLevel) {

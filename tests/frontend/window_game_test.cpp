@@ -4,20 +4,25 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/scenario.h"
 #include "apps/touchdown/window.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/rect_transform.h"
 #include "frontend/canvas_layout.h"
+#include "frontend/image.h"
 #include "frontend/renderer.h"
 #include "frontend/window.h"
 #include "frontend_fixture.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
+#include "game/menu/Menu_Manager.h"
 #include "game/mission/Game_Manager.h"
 
 namespace {
@@ -25,17 +30,17 @@ namespace {
 using touchdown::WindowGame;
 constexpr int kWidth = 320, kHeight = 180;
 
-touchdown::WindowGameConfig offscreen(bool bot = false) {
+touchdown::WindowGameConfig offscreen(bool bot = false, int width = kWidth, int height = kHeight) {
     touchdown::WindowGameConfig c;
-    c.width = kWidth;
-    c.height = kHeight;
+    c.width = width;
+    c.height = height;
     c.offscreen = true;
     c.sound = false;
     c.bot = bot;
     return c;
 }
 
-void push_mouse(Uint32 type, td::Vec2 window_point, Uint32 window_id) {
+void push_mouse(Uint32 type, td::Vec2 window_point, Uint32 window_id, int window_height = kHeight) {
     SDL_Event e{};
     e.type = type;
     e.button.windowID = window_id;
@@ -43,7 +48,8 @@ void push_mouse(Uint32 type, td::Vec2 window_point, Uint32 window_id) {
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
     e.button.x = static_cast<int>(window_point.x);
-    e.button.y = static_cast<int>(static_cast<float>(kHeight) - window_point.y);  // SDL counts from the top
+    e.button.y =
+        static_cast<int>(static_cast<float>(window_height) - window_point.y);  // SDL counts from the top
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
@@ -55,11 +61,11 @@ void push_window_event(Uint8 what, Uint32 window_id) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
-void frames(WindowGame& game, int n) {
+void frames(WindowGame& game, int n, int draw_every = 1) {
     for (int i = 0; i < n; ++i) {
         game.pump_events();
         game.logic_frame();
-        game.draw();
+        if (i % draw_every == 0) game.draw();
     }
 }
 
@@ -67,7 +73,8 @@ void frames(WindowGame& game, int n) {
 td::Rect drawn_rect(const WindowGame& game, const td::SceneObject* object) {
     for (const auto& item : game.renderer().layout().items())
         if (item.object == object && item.kind == td::frontend::UiKind::Image)
-            return td::frontend::CanvasScaler::fit(kWidth, kHeight).to_window(item.rect);
+            return td::frontend::CanvasScaler::fit(game.window().width(), game.window().height())
+                .to_window(item.rect);
     return {};
 }
 
@@ -96,11 +103,59 @@ TEST_F(WindowGameTest, ClickingThePauseButtonWithTheMousePausesTheMission) {
     push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id());
     frames(game, 2);
     EXPECT_FALSE(game::Game_Manager::isPause);  // a click is down and up
+    bool drawn_pressed = false;
+    for (const auto& item : game.renderer().layout().items())
+        if (item.object == button && item.kind == td::frontend::UiKind::Image) drawn_pressed = item.pressed;
+    EXPECT_TRUE(drawn_pressed) << "a held button looks pressed";
     push_mouse(SDL_MOUSEBUTTONUP, r.center(), game.window().id());
     frames(game, 3);
     EXPECT_TRUE(game::Game_Manager::isPause);
     EXPECT_EQ(engine->time().time_scale, 0.0f);
     EXPECT_TRUE(engine->world().find_path("Canvas/Pause")->active_in_hierarchy());
+}
+
+TEST_F(WindowGameTest, ClickingPlayOnTheMainMenuInAWindowOfAnotherShapeOpensTheStore) {
+    // 4:3, so the canvas is scaled and letterboxed: the click must still land on what is drawn.
+    constexpr int kW = 480, kH = 360;
+    WindowGame game(*engine, offscreen(false, kW, kH));
+    engine->scenes().load_now(1);
+    frames(game, 10);
+    ASSERT_FALSE(game::Menu_Manager::isPlay);
+    const td::SceneObject* play = engine->world().find_path("Canvas/Menu/Play");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->get_component<td::RectTransform>(), nullptr);  // the engine's own hit test takes it
+    const td::Rect r = drawn_rect(game, play);
+    ASSERT_GT(r.width, 0.0f) << "the Play button is not drawn";
+    EXPECT_GT(r.y, 45.0f);  // above the letterbox band at the bottom
+
+    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id(), kH);
+    frames(game, 2);
+    push_mouse(SDL_MOUSEBUTTONUP, r.center(), game.window().id(), kH);
+    frames(game, 2);
+    EXPECT_TRUE(game::Menu_Manager::isPlay);
+    frames(game, 200);
+    EXPECT_TRUE(engine->world().find_path("Store/StorePanel")->active_in_hierarchy());
+    EXPECT_FALSE(engine->world().find_path("Canvas/Menu")->active_in_hierarchy());
+}
+
+TEST_F(WindowGameTest, AfterAResizeTheCanvasFollowsAndClicksStillLand) {
+    WindowGame game(*engine, offscreen());
+    engine->scenes().load_now(2);
+    frames(game, 120);
+    const td::SceneObject* button = engine->world().find_path("Canvas/GamePlay/PauseButton");
+    const td::Rect before = drawn_rect(game, button);
+    SDL_SetWindowSize(static_cast<SDL_Window*>(game.window().sdl_window()), kWidth * 2, kHeight * 2);
+    push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED, game.window().id());
+    frames(game, 2);
+    if (game.window().width() != kWidth * 2) GTEST_SKIP() << "this video driver does not resize windows";
+    const td::Rect after = drawn_rect(game, button);
+    EXPECT_FLOAT_EQ(after.width, before.width * 2);
+    EXPECT_FLOAT_EQ(after.x, before.x * 2);
+    push_mouse(SDL_MOUSEBUTTONDOWN, after.center(), game.window().id(), kHeight * 2);
+    frames(game, 2);
+    push_mouse(SDL_MOUSEBUTTONUP, after.center(), game.window().id(), kHeight * 2);
+    frames(game, 2);
+    EXPECT_TRUE(game::Game_Manager::isPause);
 }
 
 TEST_F(WindowGameTest, APressThatLeavesTheButtonDoesNotClick) {
@@ -145,6 +200,44 @@ TEST_F(WindowGameTest, ClosingTheWindowMidMissionFlushesTheStore) {
     }
     auto reopened = td::SettingsStore::open(touchdown::store_file(dir.path()));
     EXPECT_EQ(reopened.get_int("window_test_marker"), 7);
+}
+
+TEST_F(WindowGameTest, FramesDrivenFromElsewhereArePresentedUntilTheWindowCloses) {
+    WindowGame game(*engine, offscreen(true));
+    game.present_every_frame();
+    engine->scenes().load_now(1);
+    engine->run_frames(5, WindowGame::kFrameTime);
+    EXPECT_EQ(game.frames(), 5u);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_THROW(engine->frame(WindowGame::kFrameTime), touchdown::WindowClosed);
+    // Once closed, the engine runs on without the window.
+    EXPECT_NO_THROW(engine->run_frames(3, WindowGame::kFrameTime));
+    EXPECT_EQ(game.frames(), 5u);
+}
+
+TEST_F(WindowGameTest, F12WritesAScreenshotOfTheNextFrameToTheDataDirectory) {
+    touchdown::WindowGameConfig config = offscreen();
+    config.screenshot_dir = dir.path() / "shots";
+    WindowGame game(*engine, config);
+    engine->scenes().load_now(1);
+    frames(game, 3);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    frames(game, 1);
+    ASSERT_TRUE(std::filesystem::exists(config.screenshot_dir)) << game.screenshot_note();
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(config.screenshot_dir)) {
+        ++shots;
+        const auto picture = td::frontend::read_png(entry.path());
+        EXPECT_EQ(picture.width, kWidth);
+        EXPECT_EQ(picture.height, kHeight);
+        EXPECT_NE(game.screenshot_note().find(entry.path().filename().string()), std::string::npos);
+    }
+    EXPECT_EQ(shots, 1);
 }
 
 // What the game ends up with after the bot flies mission 1 for `frame_count` frames.
@@ -195,7 +288,7 @@ TEST(WindowAndHeadless, TheSameFlightGivesTheSameStoreAndState) {
         auto engine = fe_test::engine_on(dir.path());
         WindowGame game(*engine, offscreen(true));
         engine->scenes().load_now(2);
-        frames(game, kFrames);
+        frames(game, kFrames, 4);
         windowed = outcome_of(*engine);
     }
     EXPECT_EQ(windowed.store, headless.store);
@@ -206,6 +299,36 @@ TEST(WindowAndHeadless, TheSameFlightGivesTheSameStoreAndState) {
     EXPECT_EQ(windowed.failed, headless.failed);
     EXPECT_EQ(windowed.sprites, headless.sprites);
     EXPECT_GT(headless.sprites + static_cast<int>(headless.complete), 0) << "the bot did not get anywhere";
+}
+
+TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
+    const auto scenario_file = std::filesystem::path(TOUCHDOWN_GOLDEN_DIR) / ".." / "scenarios" /
+                               "menu_play_to_mission1_by_taps.json";
+    std::ifstream in(scenario_file);
+    ASSERT_TRUE(in) << scenario_file;
+    const auto scenario = nlohmann::json::parse(in);
+    Outcome headless, windowed;
+    {
+        fe_test::TempDir dir;
+        auto engine = fe_test::engine_on(dir.path());
+        std::ostringstream out, err;
+        ASSERT_EQ(touchdown::run_scenario(*engine, scenario, "headless", true, out, err), 0) << err.str();
+        headless = outcome_of(*engine);
+    }
+    {
+        fe_test::TempDir dir;
+        auto engine = fe_test::engine_on(dir.path());
+        touchdown::WindowGameConfig config = offscreen(true);
+        config.paced = false;
+        WindowGame game(*engine, config);
+        game.present_every_frame();  // every frame the scenario runs is drawn
+        std::ostringstream out, err;
+        ASSERT_EQ(touchdown::run_scenario(*engine, scenario, "windowed", true, out, err), 0) << err.str();
+        EXPECT_GT(game.frames(), 60u);
+        windowed = outcome_of(*engine);
+    }
+    EXPECT_EQ(windowed.store, headless.store);
+    EXPECT_EQ(windowed, headless);
 }
 
 }  // namespace
