@@ -6,7 +6,9 @@
 // world unit up comes to under the parent, and writes the local rotation through the parent's
 // inverse, both kept while the parent does not move. That is what setting the world position and
 // Euler angles does, without re-deriving the parent's inverse and the object's world values every
-// frame; under an unturned, unscaled parent it gives the same bits.
+// frame; under an unturned, unscaled parent the height comes out bit for bit the same. The Euler
+// angles it adds to are the ones it wrote last frame, which differ from a read-back only in the
+// read-back's rounding (tests/game/ambient/fast_paths_test.cpp holds both against the plain way).
 #include "game/ambient/FloatScript.h"
 
 #include <cmath>
