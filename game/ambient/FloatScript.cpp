@@ -6,12 +6,16 @@
 // world unit up comes to under the parent, and writes the local rotation through the parent's
 // inverse, both kept while the parent does not move. That is what setting the world position and
 // Euler angles does, without re-deriving the parent's inverse and the object's world values every
-// frame; under an unturned, unscaled parent it gives the same bits.
+// frame; under an unturned, unscaled parent the height comes out bit for bit the same. The Euler
+// angles it adds to are the ones it wrote last frame, which differ from a read-back only in the
+// read-back's rounding, and they become a rotation in float with the unchanging yaw and roll
+// turns kept (tests/game/ambient/fast_paths_test.cpp holds all of it against the plain way).
 #include "game/ambient/FloatScript.h"
 
 #include <cmath>
 
 #include "engine/core/transform.h"
+#include "engine/math/scalar.h"
 #include "engine/runtime/engine.h"
 
 namespace game {
@@ -58,11 +62,14 @@ bool FloatScript::refresh_parent(const td::Transform& tr) {
     parent_stamp_ = stamp;
     if (!parent) {
         inverse_parent_ = td::Quat::identity();
+        parent_turned_ = false;
         world_up_ = {0.0f, 1.0f, 0.0f};
         return true;
     }
     // As Transform::set_rotation and inverse_transform_point see the parent.
-    inverse_parent_ = td::inverse(parent->rotation());
+    const td::Quat parent_rotation = parent->rotation();
+    parent_turned_ = !(parent_rotation == td::Quat::identity());
+    inverse_parent_ = td::inverse(parent_rotation);
     const td::Vec3 s = parent->lossy_scale();
     const td::Vec3 up = inverse_parent_ * td::Vec3{0.0f, 1.0f, 0.0f};
     world_up_ = {divided(up.x, s.x), divided(up.y, s.y), divided(up.z, s.z)};
@@ -78,6 +85,21 @@ td::Vec3 FloatScript::current_pose(const td::Transform& tr, bool parent_moved) c
     return tr.euler_angles();
 }
 
+td::Quat FloatScript::pose_rotation(const td::Vec3& e) {
+    if (!halves_built_ || e.y != yaw_ || e.z != roll_) {
+        yaw_ = e.y;
+        roll_ = e.z;
+        yaw_turn_ = td::Quat::from_euler({0.0f, e.y, 0.0f});
+        roll_turn_ = td::Quat::from_euler({0.0f, 0.0f, e.z});
+        halves_built_ = true;
+    }
+    // Only the pitch moves: one float sine and cosine of its half angle instead of three in double.
+    // The result is fresh each frame, so its rounding does not build up.
+    const float half = e.x * static_cast<float>(td::kDegToRad * 0.5);
+    const td::Quat pitch_turn{std::sin(half), 0.0f, 0.0f, std::cos(half)};
+    return yaw_turn_ * pitch_turn * roll_turn_;
+}
+
 void FloatScript::update() {
     const double t = engine().time().time;
     const float c = static_cast<float>(std::cos(t * randomInterval));
@@ -86,8 +108,9 @@ void FloatScript::update() {
 
     td::Vec3 e = current_pose(tr, parent_moved);
     e.x += kPitchPerHeight * c;
-    const td::Quat world = td::Quat::from_euler(e);
-    const td::Quat local = parent_ ? td::normalized(inverse_parent_ * world) : td::normalized(world);
+    const td::Quat world = pose_rotation(e);
+    // Under no turn at all the rotation is its own local one, already unit within float rounding.
+    const td::Quat local = parent_turned_ ? td::normalized(inverse_parent_ * world) : world;
 
     const float lift = c * height;
     const td::Vec3 p = tr.local_position();

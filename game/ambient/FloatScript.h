@@ -29,6 +29,8 @@ class FloatScript : public td::GameComponent {
     bool refresh_parent(const td::Transform& tr);
     // The Euler angles the object has before this frame's sway.
     td::Vec3 current_pose(const td::Transform& tr, bool parent_moved) const;
+    // Quat::from_euler(e) within float rounding, with the yaw and roll halves kept.
+    td::Quat pose_rotation(const td::Vec3& e);
 
     // The parent as last seen, by its chain stamp: its inverse rotation, and the local move that
     // lifts the object one unit in the world.
@@ -36,6 +38,7 @@ class FloatScript : public td::GameComponent {
     const td::Transform* parent_ = nullptr;
     std::uint64_t parent_stamp_ = 0;
     td::Quat inverse_parent_ = td::Quat::identity();
+    bool parent_turned_ = false;  // false when the parent's world rotation is exactly none
     td::Vec3 world_up_ = {0.0f, 1.0f, 0.0f};
 
     // What the last frame wrote: the Euler angles and the local rotation they became. While the
@@ -44,6 +47,13 @@ class FloatScript : public td::GameComponent {
     bool has_pose_ = false;
     td::Vec3 pose_{0.0f, 0.0f, 0.0f};
     td::Quat written_ = td::Quat::identity();
+
+    // The yaw and roll turns of the pose, which the sway leaves alone.
+    bool halves_built_ = false;
+    float yaw_ = 0.0f;
+    float roll_ = 0.0f;
+    td::Quat yaw_turn_ = td::Quat::identity();
+    td::Quat roll_turn_ = td::Quat::identity();
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
 // Rotate_propeller_new: per-frame steps, like every ambient turner.
 #include "game/ambient/Rotate_propeller_new.h"
 
-#include "engine/core/transform.h"
 #include "game/ambient/crash_signal.h"
 
 namespace game {
@@ -20,11 +19,11 @@ void Rotate_propeller_new::on_start() {
 void Rotate_propeller_new::update() {
     if (ambient::crashed(engine())) return;
     if (x)
-        transform().rotate({speed_Rot, 0.0f, 0.0f}, td::Space::Self);
+        turn_.apply(transform(), {speed_Rot, 0.0f, 0.0f});
     else if (y)
-        transform().rotate({0.0f, speed_Rot, 0.0f}, td::Space::Self);
+        turn_.apply(transform(), {0.0f, speed_Rot, 0.0f});
     else if (z)
-        transform().rotate({0.0f, 0.0f, speed_Rot}, td::Space::Self);
+        turn_.apply(transform(), {0.0f, 0.0f, speed_Rot});
 }
 
 }  // namespace game
