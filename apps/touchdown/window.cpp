@@ -69,9 +69,8 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     renderer_ = std::make_unique<fr::Renderer>(*font_);
     mixer_ = std::make_unique<fr::Mixer>();
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        // No controllers on this machine: keys, mouse and touch still work.
-    }
+    // Without controller support keys, mouse and touch still work.
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     watch_ = &engine_.add_system<SceneWatch>();
     watch_->game = this;
     if (!config.bot) {
@@ -112,7 +111,7 @@ WindowGame::~WindowGame() {
     if (watch_) watch_->game = nullptr;
     // The engine outlives this window: give it back a source that does not point into SDL.
     if (input_) engine_.require_system<td::Input>().set_source(nullptr);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool WindowGame::pump_events() {
@@ -197,7 +196,8 @@ void WindowGame::scene_swapped() {
     if (td::SceneObject* o = engine_.world().find_path("Canvas/GamePlay/Throttle"))
         controls_->throttle = o->get_component<td::Slider>();
     pilot_.reset();
-    if (config_.bot && engine_.scenes().active_index() >= 2) {
+    // The window's own pilot flies only frames it runs itself; the campaign brings its own.
+    if (config_.bot && !presenter_ && engine_.scenes().active_index() >= 2) {
         if (config_.aircraft >= 0) game::shared().store.plane_number = config_.aircraft;
         pilot_ = std::make_unique<BotPilot>(engine_);
         std::string why;

@@ -106,6 +106,7 @@ class WindowGame {
     std::uint64_t frames_ = 0;
     bool scene_dirty_ = true;  // a scene came in since the controls were resolved
     bool closed_ = false;
+    bool controllers_ = false;  // SDL's controller support started
     bool focus_paused_ = false;
     bool minimised_ = false;
     bool want_screenshot_ = false;
