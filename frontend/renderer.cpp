@@ -99,9 +99,11 @@ Mat4 inverse(const Mat4& a) {
 }
 
 // ---- shaders ----------------------------------------------------------------------------------
-// Each source is the body after the version line; desktop GL gets "#version 330 core", a browser
-// or phone build would put "#version 300 es" there.
-constexpr const char* kVersion = "#version 330 core\n";
+// Each source is the body after the version line: "#version 330 core" for desktop GL,
+// "#version 300 es" for OpenGL ES 3.0 and WebGL 2.
+const char* version_line(ShaderDialect d) {
+    return d == ShaderDialect::Es300 ? "#version 300 es\n" : "#version 330 core\n";
+}
 constexpr const char* kPrecision = "precision highp float;\n";
 
 constexpr const char* kLitVertex = R"(
@@ -231,9 +233,9 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* body, const char* what) {
+GLuint compile(ShaderDialect dialect, GLenum type, const char* body, const char* what) {
     const GLuint s = glCreateShader(type);
-    const char* parts[3] = {kVersion, kPrecision, body};
+    const char* parts[3] = {version_line(dialect), kPrecision, body};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -246,9 +248,10 @@ GLuint compile(GLenum type, const char* body, const char* what) {
     return s;
 }
 
-GLuint program(const char* vs, const char* fs, const char* what) {
+GLuint program(ShaderDialect dialect, const char* vs, const char* fs, const char* what) {
     const GLuint p = glCreateProgram();
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
+    const GLuint v = compile(dialect, GL_VERTEX_SHADER, vs, what),
+                 f = compile(dialect, GL_FRAGMENT_SHADER, fs, what);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -486,10 +489,10 @@ struct Renderer::Impl {
     Vec3 cam_right{1, 0, 0}, cam_up{0, 1, 0};
     std::uint64_t frame = 0;
 
-    explicit Impl(Font& f) : font(f) {
-        lit = program(kLitVertex, kLitFragment, "scene");
-        sky = program(kSkyVertex, kSkyFragment, "sky");
-        ui = program(kUiVertex, kUiFragment, "canvas");
+    Impl(Font& f, ShaderDialect dialect) : font(f) {
+        lit = program(dialect, kLitVertex, kLitFragment, "scene");
+        sky = program(dialect, kSkyVertex, kSkyFragment, "sky");
+        ui = program(dialect, kUiVertex, kUiFragment, "canvas");
         lit_view_proj = glGetUniformLocation(lit, "u_view_proj");
         lit_eye = glGetUniformLocation(lit, "u_eye");
         lit_sun = glGetUniformLocation(lit, "u_sun");
@@ -878,7 +881,7 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(Font& font) : impl_(std::make_unique<Impl>(font)) {}
+Renderer::Renderer(Font& font, ShaderDialect dialect) : impl_(std::make_unique<Impl>(font, dialect)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::scene_changed() {

@@ -28,6 +28,9 @@ class Camera;
 
 namespace td::frontend {
 
+// The shading language the context speaks; the shaders differ only in their version line.
+enum class ShaderDialect : std::uint8_t { Desktop330, Es300 };
+
 struct RenderStats {
     int draw_calls = 0;
     int instances = 0;
@@ -37,7 +40,7 @@ struct RenderStats {
 class Renderer {
   public:
     // Throws std::runtime_error when a shader does not build (no usable GL 3.3).
-    explicit Renderer(Font& font);
+    explicit Renderer(Font& font, ShaderDialect dialect = ShaderDialect::Desktop330);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();
