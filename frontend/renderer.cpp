@@ -350,7 +350,8 @@ struct ImageStyle {
     Color color;
     float radius;
     std::string_view icon;
-    bool title = false;  // the icon is a title line across a full-screen picture
+    bool title = false;      // the icon is a title line across a full-screen picture
+    float thickness = 1.0f;  // of the rectangle's height drawn (a needle is a thin bar along it)
 };
 
 constexpr Color kCard{0.86f, 0.9f, 0.96f, 0.95f};
@@ -396,7 +397,7 @@ constexpr ImageStyle kImageStyles[] = {
     {"knob", {0.9f, 0.9f, 0.95f, 0.55f}, 0.5f, ""},
     {"hand", {1.0f, 0.92f, 0.8f, 0.9f}, 0.5f, "\xE2\x98\x9D"},
     {"throttle_hint", {1.0f, 1.0f, 1.0f, 0.25f}, 0.2f, "\xE2\x87\x85"},
-    {"needle", {0.95f, 0.2f, 0.15f, 1.0f}, 0.2f, ""},
+    {"needle", {0.95f, 0.2f, 0.15f, 1.0f}, 0.5f, "", false, 0.14f},
     {"dial", {0.08f, 0.08f, 0.1f, 0.7f}, 0.5f, ""},
     {"speedometer", {0.08f, 0.08f, 0.1f, 0.7f}, 0.5f, ""},
     {"horizon", {0.35f, 0.6f, 0.9f, 0.7f}, 0.5f, ""},
@@ -828,6 +829,10 @@ struct Renderer::Impl {
                     rect({r.x + 3 * sc.scale, r.y - 3 * sc.scale, r.width, r.height}, radius,
                          {0, 0, 0, 0.35f * c.a});
                 if (item.value < 1.0f && item.value >= 0.0f) shown.width *= item.value;
+                if (st.thickness < 1.0f) {
+                    shown.y += shown.height * (1.0f - st.thickness) * 0.5f;
+                    shown.height *= st.thickness;
+                }
                 if (item.angle != 0.0f) {
                     const Affine2 turn = Affine2::rotation_about(item.angle, shown.center());
                     const Vec2 half{shown.width * 0.5f, shown.height * 0.5f};
