@@ -158,6 +158,22 @@ TEST_F(WindowGameTest, AfterAResizeTheCanvasFollowsAndClicksStillLand) {
     EXPECT_TRUE(game::Game_Manager::isPause);
 }
 
+TEST_F(WindowGameTest, AMissingFontIsOneClearLineAndTheEngineIsLeftAsItWas) {
+    touchdown::WindowGameConfig config = offscreen();
+    config.font_file = dir.path() / "no-such-font.ttf";
+    try {
+        WindowGame game(*engine, config);
+        FAIL() << "a window opened without its font";
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("no-such-font.ttf"), std::string::npos) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+    // The engine still has its own input and runs on.
+    engine->scenes().load_now(1);
+    EXPECT_NO_THROW(engine->run_frames(3, WindowGame::kFrameTime));
+}
+
 TEST_F(WindowGameTest, APressThatLeavesTheButtonDoesNotClick) {
     WindowGame game(*engine, offscreen());
     engine->scenes().load_now(2);
