@@ -3,8 +3,10 @@
 // boxes around it, moved by game code before each step as the flight controller does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -99,13 +101,18 @@ struct StaticField {
         td::SceneObject& ground = world.create_object("Ground");
         ground.transform().set_position({0.0f, -0.5f, 0.0f});
         ground.add_component<td::BoxCollider>().size = {4000.0f, 1.0f, 4000.0f};
-        // A square lattice of buildings, 40 m apart, centred on the loop.
-        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n - 1))));
+        // Buildings on a 40 m lattice, nearest to the loop's centre first: every field has the same
+        // buildings along the loop, and the larger ones add buildings farther out.
+        std::vector<td::Vec3> spots;
+        for (int x = -20; x <= 20; ++x)
+            for (int z = -20; z <= 20; ++z)
+                spots.push_back(
+                    {static_cast<float>(x) * 40.0f + 20.0f, 5.0f, static_cast<float>(z) * 40.0f + 20.0f});
+        std::stable_sort(spots.begin(), spots.end(),
+                         [](td::Vec3 a, td::Vec3 b) { return td::sqr_length(a) < td::sqr_length(b); });
         for (int i = 0; i < n - 1; ++i) {
-            const float x = (static_cast<float>(i % side) - 0.5f * static_cast<float>(side)) * 40.0f + 20.0f;
-            const float z = (static_cast<float>(i / side) - 0.5f * static_cast<float>(side)) * 40.0f + 20.0f;
             td::SceneObject& b = world.create_object("Building");
-            b.transform().set_position({x, 5.0f, z});
+            b.transform().set_position(spots[static_cast<std::size_t>(i)]);
             b.add_component<td::BoxCollider>().size = {8.0f, 10.0f, 8.0f};
         }
         plane = &world.create_object("Plane");
@@ -129,6 +136,7 @@ void BM_PhysicsStepStaticField(benchmark::State& state) {
     StaticField field(static_cast<int>(state.range(0)));
     for (auto _ : state) field.step();
     state.counters["colliders"] = static_cast<double>(field.physics.collider_count());
+    state.counters["contacts"] = static_cast<double>(field.physics.contact_count());
 }
 BENCHMARK(BM_PhysicsStepStaticField)->Arg(50)->Arg(250)->Arg(850);
 

@@ -13,9 +13,11 @@
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 #include <system_error>
 
 #include "apps/touchdown/field_check.h"
+#include "apps/touchdown/commands.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -642,48 +644,17 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
     result.game_seconds = engine->time().time;
     result.frames = frames;
     result.final_position = pilot.aircraft_position();
-    store.flush_if_dirty();
+    std::ostringstream unsaved;
+    if (!save_for_good(store, options, "the flight's coins and progress are lost", unsaved))
+        result.unsaved = unsaved.str();
     return result;
 }
 
-namespace {
-
-// A fresh folder under the system's temporary directory, removed when this goes away.
-class TempDir {
-  public:
-    TempDir() {
-        const auto base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "touchdown-fly-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-}  // namespace
-
 int fly_command(const Options& options, int mission, int aircraft, bool as_json, std::ostream& out,
                 std::ostream& err) {
-    Options run = options;
-    TempDir temp;
-    if (run.data_dir.empty()) {
-        if (temp.path().empty()) {
-            err << "touchdown: cannot create a temporary data folder\n";
-            return 1;
-        }
-        run.data_dir = temp.path();
-    }
     FlightResult r;
     try {
-        r = fly_mission(run, mission, aircraft);
+        r = fly_mission(options, mission, aircraft);
     } catch (const td::SceneError& e) {
         err << e.what() << "\n";
         return 1;
@@ -718,7 +689,8 @@ int fly_command(const Options& options, int mission, int aircraft, bool as_json,
             out << "\n";
         }
     }
-    return r.complete ? 0 : 1;
+    err << r.unsaved;
+    return r.complete && r.unsaved.empty() ? 0 : 1;
 }
 
 }  // namespace touchdown

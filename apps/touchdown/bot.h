@@ -166,6 +166,7 @@ struct FlightResult {
     int route_alerts = 0;     // times the out-of-route alert came up
     int refuels = 0;          // times the low-fuel panel stopped the flight
     double time_left = -1.0;  // seconds left on the mission timer, 0 once run out; -1 when not timed
+    std::string unsaved;      // when the store of a given data dir could not be saved: the report of it
 };
 
 struct FlyConfig {
@@ -176,13 +177,14 @@ struct FlyConfig {
 };
 
 // Loads mission `mission` (1..21) for aircraft number `aircraft` into a fresh engine built from
-// `options` (whose data dir must exist), gives the player the life cash for the fee when the store
-// has none, and lets the bot fly until completion, failure or the time limit.
+// `options` (a store in memory when its data dir is empty), gives the player the life cash for the fee when
+// the store has none, and lets the bot fly until completion, failure or the time limit.
 FlightResult fly_mission(const Options& options, int mission, int aircraft, const FlyConfig& config = {});
 
-// The `fly` subcommand: runs fly_mission (in a fresh temporary data dir when `options.data_dir` is
-// empty) and prints the outcome as text or as one JSON object: "complete", "failed" or "cannot be
-// flown" with the reason. 0 on completion, 1 otherwise.
+// The `fly` subcommand: runs fly_mission (on a store in memory when `options.data_dir` is empty)
+// and prints the outcome as text or as one JSON object: "complete", "failed" or "cannot be flown"
+// with the reason. 0 on completion, 1 otherwise, also when the store of a given data dir could not
+// be saved.
 int fly_command(const Options& options, int mission, int aircraft, bool as_json, std::ostream& out,
                 std::ostream& err);
 

@@ -2,6 +2,8 @@
 // books of the economy and prints the table.
 #include "apps/touchdown/campaign.h"
 
+#include "apps/touchdown/commands.h"
+
 #include <algorithm>
 #include <functional>
 #include <iomanip>
@@ -9,6 +11,7 @@
 #include <ostream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/commands.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -530,8 +533,9 @@ int campaign_command(const Options& options, const CampaignConfig& config, bool 
     auto engine = make_engine(options, [&err](std::string_view line) { err << line << "\n"; });
     const CampaignResult result = run_campaign(*engine, config, json ? nullptr : &err);
     print_campaign(result, json, out);
+    const bool saved = save_for_good(engine->store(), options, "the campaign's progress is lost", err);
     engine->quit();
-    return result.complete ? 0 : 1;
+    return result.complete && saved ? 0 : 1;
 }
 
 }  // namespace touchdown

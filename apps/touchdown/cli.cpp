@@ -1,23 +1,54 @@
-// Subcommands of the runner: scenes, inspect, store (show, get, set, reset), run, play and fly. Every
-// one takes --data-dir and --content; defaults come from the environment.
+// Subcommands of the runner. Each is registered in one block of run_cli: its name, what it does,
+// where it keeps progress, its own options and the function it runs. --data-dir and --content are
+// accepted before or after the subcommand words.
+//
+// Only the player's own game, `play` in a window, touches the player's progress. Tools (run, fly,
+// campaign, shot, record, replay, a headless play) use a store in memory unless --data-dir names
+// one; inspect and scenes use no store at all; the store subcommands exist to look at and change
+// the player's store, so they default to it.
 #include "apps/touchdown/cli.h"
-
-#include "apps/touchdown/play.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "apps/touchdown/bot.h"
 #include "apps/touchdown/campaign.h"
 #include "apps/touchdown/commands.h"
+#include "apps/touchdown/play.h"
+#include "apps/touchdown/replay.h"
 #include "apps/touchdown/shot.h"
 #include "apps/touchdown/window.h"
 
 namespace touchdown {
 
 namespace {
+
+// Where a subcommand keeps progress.
+enum class Progress {
+    None,    // reads and writes no store (a store in memory, if the engine needs one)
+    Player,  // the player's data directory unless --data-dir names another
+    Tool,    // in memory unless --data-dir names a directory
+};
+
+using Run = std::function<int(const Options&, std::ostream& out, std::ostream& err)>;
+
+struct Command {
+    CLI::App* app;
+    Progress progress;
+    Run run;
+};
+
+constexpr const char* kPlayerDirHelp =
+    "Folder of the player's progress, store.dat (default: $TOUCHDOWN_DATA_DIR, else "
+    "$XDG_DATA_HOME/touchdown, else ~/.local/share/touchdown)";
+constexpr const char* kToolDirHelp =
+    "Keep progress in D/store.dat (default: a store in memory, gone at exit; never the player's)";
+constexpr const char* kContentHelp =
+    "Content folder with scenes/ and prefabs/ (default: $TOUCHDOWN_CONTENT_DIR or the built-in one)";
 
 // The error, the usage line of the subcommand that was being parsed, and where to get help.
 std::string usage_failure(const CLI::App* app, const CLI::Error& e) {
@@ -31,10 +62,112 @@ std::string usage_failure(const CLI::App* app, const CLI::Error& e) {
     return std::string(e.what()) + "\n" + usage + "Run with --help for more information.\n";
 }
 
+// A value refused after parsing: the same three lines as a parse error, exit 2.
+int refuse(const CLI::App* app, const std::string& what, std::ostream& err) {
+    std::string name = app->get_name();
+    for (const CLI::App* p = app->get_parent(); p; p = p->get_parent()) name = p->get_name() + " " + name;
+    std::string usage = usage_failure(app, CLI::ValidationError(what));
+    if (auto at = usage.find("Usage: "); at != std::string::npos) {
+        const auto end = usage.find(' ', at + 7);
+        usage.replace(at + 7, end - (at + 7), name);
+    }
+    err << usage;
+    return 2;
+}
+
 bool parse_int32(const std::string& text, int& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
+
+class Commands {
+  public:
+    Commands() : root_("touchdown: the flight game and its tools", "touchdown") {
+        root_.require_subcommand(1);
+        root_.failure_message(usage_failure);
+        add_root_options();
+        // Accepted where they are written: an option a subcommand does not list goes up a level.
+        root_.fallthrough();
+    }
+
+    CLI::App& root() { return root_; }
+
+    // A group of subcommands ("store"): needs one of them.
+    CLI::App* group(const std::string& name, const std::string& description) {
+        CLI::App* g = root_.add_subcommand(name, description);
+        g->require_subcommand(1);
+        g->fallthrough();
+        return g;
+    }
+
+    CLI::App* add(CLI::App* parent, const std::string& name, const std::string& description,
+                  Progress progress, Run run) {
+        CLI::App* app = parent->add_subcommand(name, description);
+        app->fallthrough();
+        add_common(app, progress);
+        commands_.push_back({app, progress, std::move(run)});
+        return app;
+    }
+
+    // The first word that names no subcommand where one is expected, or empty.
+    std::string unknown_word(int argc, const char* const* argv, std::string& where) const {
+        const CLI::App* at = &root_;
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view a = argv[i];
+            if (a == "--data-dir" || a == "--content") {
+                ++i;
+                continue;
+            }
+            if (a.starts_with("-")) continue;
+            if (at->get_subcommands({}).empty()) return {};
+            const CLI::App* next = nullptr;
+            for (const CLI::App* sub : at->get_subcommands({}))
+                if (sub->get_name() == a) next = sub;
+            if (!next) {
+                where = at->get_name();
+                return std::string(a);
+            }
+            at = next;
+        }
+        return {};
+    }
+
+    std::string names_under(const std::string& parent) const {
+        const CLI::App* at = parent == root_.get_name() ? &root_ : root_.get_subcommand(parent);
+        std::string names;
+        for (const CLI::App* sub : at->get_subcommands({}))
+            names += (names.empty() ? "" : ", ") + sub->get_name();
+        return names;
+    }
+
+    const Command* chosen() const {
+        for (const Command& c : commands_)
+            if (c.app->parsed()) return &c;
+        return nullptr;
+    }
+
+    std::string data_dir;
+    std::string content_dir;
+
+  private:
+    void add_common(CLI::App* app, Progress progress) {
+        if (progress != Progress::None)
+            app->add_option("--data-dir", data_dir,
+                            progress == Progress::Player ? kPlayerDirHelp : kToolDirHelp);
+        app->add_option("--content", content_dir, kContentHelp);
+    }
+    void add_root_options() {
+        root_.add_option(
+            "--data-dir", data_dir,
+            "Folder of store.dat for the commands that keep progress: the store commands default "
+            "to the player's folder ($TOUCHDOWN_DATA_DIR, else $XDG_DATA_HOME/touchdown, else "
+            "~/.local/share/touchdown); run, play, fly, record and replay to a store in memory");
+        root_.add_option("--content", content_dir, kContentHelp);
+    }
+
+    CLI::App root_;
+    std::vector<Command> commands_;
+};
 
 }  // namespace
 
@@ -43,96 +176,227 @@ int run_cli(int argc, char** argv) {
 }
 
 int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"touchdown: the flight game, headless", "touchdown"};
-    app.require_subcommand(1);
-    app.failure_message(usage_failure);
+    Commands commands;
+    CLI::App& app = commands.root();
 
-    std::string data_dir, content_dir;
-    auto common = [&](CLI::App* sub) {
-        sub->add_option("--data-dir", data_dir,
-                        "Folder of the settings store (default: $TOUCHDOWN_DATA_DIR, "
-                        "$XDG_DATA_HOME/touchdown or ~/.local/share/touchdown)");
-        sub->add_option(
-            "--content", content_dir,
-            "Content folder with scenes/ and prefabs/ (default: $TOUCHDOWN_CONTENT_DIR or the built-in one)");
-    };
+    commands.add(
+        &app, "scenes", "List the scenes of the scene list (uses no store)", Progress::None,
+        [](const Options& o, std::ostream& out, std::ostream& err) { return list_scenes(o, out, err); });
 
-    auto* scenes = app.add_subcommand("scenes", "List the scenes of the scene list");
-    common(scenes);
+    {
+        auto what = std::make_shared<std::string>();
+        auto* inspect = commands.add(
+            &app, "inspect", "Build a scene without running it and print its object tree (writes nothing)",
+            Progress::None, [what](const Options& o, std::ostream& out, std::ostream& err) {
+                return inspect_scene(o, *what, out, err);
+            });
+        inspect->add_option("FILE", *what, "A scene file, or a scene name or index from the list")
+            ->required();
+    }
 
-    std::string inspect_what;
-    auto* inspect =
-        app.add_subcommand("inspect", "Build a scene without running it and print its object tree");
-    inspect->add_option("FILE", inspect_what, "A scene file, or a scene name or index from the list")
-        ->required();
-    common(inspect);
+    auto* store =
+        commands.group("store", "Read or change the player's stored progress (or that of --data-dir)");
+    {
+        auto as_json = std::make_shared<bool>(false);
+        auto* show = commands.add(store, "show", "Print every key and value, in key order", Progress::Player,
+                                  [as_json](const Options& o, std::ostream& out, std::ostream& err) {
+                                      return store_show(o, *as_json, out, err);
+                                  });
+        show->add_flag("--json", *as_json, "Print one JSON object instead");
+    }
+    {
+        auto key = std::make_shared<std::string>();
+        auto* get = commands.add(store, "get", "Print the value of KEY", Progress::Player,
+                                 [key](const Options& o, std::ostream& out, std::ostream& err) {
+                                     return store_get(o, *key, out, err);
+                                 });
+        get->add_option("KEY", *key, "The key")->required();
+    }
+    {
+        struct Args {
+            std::string key, value;
+            bool as_string = false, any_key = false;
+            CLI::App* set = nullptr;  // for its usage line
+        };
+        auto a = std::make_shared<Args>();
+        CLI::App* set =
+            commands.add(store, "set", "Set KEY to VALUE (a 32-bit int unless --string) and save",
+                         Progress::Player, [a](const Options& o, std::ostream& out, std::ostream& err) {
+                             CLI::App* set = a->set;
+                             if (!a->any_key && !is_game_key(a->key)) {
+                                 const std::string like = game_key_like(a->key);
+                                 return refuse(set,
+                                               "KEY: \"" + a->key + "\" is not a key the game uses" +
+                                                   (like.empty() ? "" : " (did you mean \"" + like + "\"?)") +
+                                                   "; --any-key stores it anyway",
+                                               err);
+                             }
+                             if (a->as_string) return store_set_string(o, a->key, a->value, out, err);
+                             int number = 0;
+                             if (!parse_int32(a->value, number))
+                                 return refuse(set,
+                                               "VALUE: \"" + a->value +
+                                                   "\" is not a 32-bit integer (use --string to store text)",
+                                               err);
+                             return store_set_int(o, a->key, number, out, err);
+                         });
+        set->add_option("KEY", a->key, "The key")->required();
+        set->add_option("VALUE", a->value, "The value")->required();
+        set->add_flag("--string", a->as_string, "Store VALUE as a string");
+        set->add_flag("--any-key", a->any_key, "Store KEY even when the game does not use it");
+        a->set = set;
+    }
+    commands.add(
+        store, "reset", "Delete every key and save", Progress::Player,
+        [](const Options& o, std::ostream& out, std::ostream& err) { return store_reset(o, out, err); });
 
-    auto* store = app.add_subcommand("store", "Read or change the settings store");
-    store->require_subcommand(1);
-    bool as_json = false;
-    auto* show = store->add_subcommand("show", "Print every key and value, in key order");
-    show->add_flag("--json", as_json, "Print one JSON object instead");
-    common(show);
-    std::string key, value;
-    auto* get = store->add_subcommand("get", "Print the value of KEY");
-    get->add_option("KEY", key, "The key")->required();
-    common(get);
-    bool as_string = false;
-    auto* set = store->add_subcommand("set", "Set KEY to VALUE (a 32-bit int unless --string) and save");
-    set->add_option("KEY", key, "The key")->required();
-    set->add_option("VALUE", value, "The value")->required();
-    set->add_flag("--string", as_string, "Store VALUE as a string");
-    common(set);
-    auto* reset = store->add_subcommand("reset", "Delete every key and save");
-    common(reset);
+    {
+        struct Args {
+            std::string scenario;
+            bool fresh = false, quiet = false;
+        };
+        auto a = std::make_shared<Args>();
+        auto* run = commands.add(&app, "run",
+                                 "Run a scripted scenario headless on a store of its own; exit 1 if a check "
+                                 "fails, 2 if the scenario is bad",
+                                 Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
+                                     return run_scenario_file(o, a->scenario, a->fresh, a->quiet, out, err);
+                                 });
+        run->add_option("SCENARIO", a->scenario, "The scenario JSON file")->required();
+        run->add_flag("--fresh", a->fresh, "With --data-dir: empty that store before the run");
+        run->add_flag("--quiet", a->quiet, "No summary line");
+    }
 
-    std::string scenario;
-    bool fresh = false, quiet = false;
-    auto* run = app.add_subcommand("run",
-                                   "Run a scripted scenario headless; exit 1 if a check fails, 2 if the "
-                                   "scenario is bad");
-    run->add_option("SCENARIO", scenario, "The scenario JSON file")->required();
-    run->add_flag("--fresh", fresh, "Empty the store before the run");
-    run->add_flag("--quiet", quiet, "No summary line");
-    common(run);
+    {
+        struct Args {
+            PlayConfig config;
+            bool bot = false, headless = false;
+        };
+        auto a = std::make_shared<Args>();
+        // The player's data directory for the window; a headless play falls back to a store of its own.
+        auto* play = commands.add(
+            &app, "play",
+            "Play the game from the start-up scene in a window, on the player's progress; without a display "
+            "(or with --headless) the bot plays it headless on a store of its own, a line a mission",
+            Progress::Player, [a, &commands](const Options& o, std::ostream& out, std::ostream& err) {
+#ifdef TOUCHDOWN_HAVE_WINDOW
+                if (!a->headless) {
+                    WindowGameConfig window;
+                    window.bot = a->bot;
+                    window.aircraft = a->config.aircraft;
+                    const int code = play_in_window(o, window, out, err);
+                    if (code >= 0) return code;
+                }
+#else
+                if (!a->headless) err << "play: built without a window; playing headless on a store of its own\n";
+#endif
+                Options headless = o;
+                if (commands.data_dir.empty()) headless.data_dir.clear();
+                return play_game(headless, a->config, out, err);
+            });
+        play->add_option("--aircraft", a->config.aircraft, "The best aircraft number to buy and fly")
+            ->check(CLI::Range(0, 6));
+        play->add_flag("--json", a->config.json, "Headless: print one JSON object instead");
+        play->add_flag("--bot", a->bot, "Let the bot fly while you watch (in the window)");
+        play->add_flag("--headless", a->headless, "Never open a window: the bot plays the campaign headless");
+        play->footer(window_controls_help());
+    }
 
-    PlayConfig play_config;
-    auto* play_cmd = app.add_subcommand(
-        "play", "Play the game in a window; without a display the bot plays it headless, a line a mission");
-    play_cmd->add_option("--aircraft", play_config.aircraft, "The best aircraft number to buy and fly")
-        ->check(CLI::Range(0, 6));
-    play_cmd->add_flag("--json", play_config.json, "Print one JSON object instead");
-    bool play_bot = false, play_headless = false;
-    play_cmd->add_flag("--bot", play_bot, "Let the bot fly while you watch (in the window)");
-    play_cmd->add_flag("--headless", play_headless, "Never open a window: the bot plays the campaign headless");
-    play_cmd->footer(window_controls_help());
-    common(play_cmd);
+    {
+        auto json = std::make_shared<bool>(false);
+        auto* campaign = commands.add(
+            &app, "campaign",
+            "Play the whole game from a fresh install headless, by taps, the bot at the controls, on a store "
+            "of its own",
+            Progress::Tool, [json](const Options& o, std::ostream& out, std::ostream& err) {
+                return campaign_command(o, CampaignConfig{}, *json, out, err);
+            });
+        campaign->add_flag("--json", *json, "Print one JSON object instead");
+    }
 
-    bool campaign_json = false;
-    auto* campaign = app.add_subcommand(
-        "campaign", "Play the whole game from a fresh install headless, by taps, the bot at the controls");
-    campaign->add_flag("--json", campaign_json, "Print one JSON object instead");
-    common(campaign);
-    ShotConfig shot_config;
-    std::string shot_size = "1280x720";
-    auto* shot = app.add_subcommand("shot", "Render one frame of a scene offscreen to a PNG file");
-    shot->add_option("SCENE", shot_config.scene, "A scene name or index from the scene list")->required();
-    shot->add_option("--script", shot_config.script, "A scenario file run before the shot");
-    shot->add_option("--frames", shot_config.frames, "Frames to run before the shot")->check(CLI::Range(0, 1000000));
-    shot->add_flag("--bot", shot_config.bot, "The bot flies those frames");
-    shot->add_option("--size", shot_size, "Picture size WxH (default 1280x720)");
-    shot->add_option("--out", shot_config.out, "The PNG file to write")->required();
-    common(shot);
+    {
+        struct Args {
+            ShotConfig config;
+            std::string size = "1280x720";
+            CLI::App* shot = nullptr;
+        };
+        auto a = std::make_shared<Args>();
+        auto* shot = commands.add(
+            &app, "shot", "Render one frame of a scene offscreen to a PNG file (on a store of its own)",
+            Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
+                if (!parse_size(a->size, a->config.width, a->config.height))
+                    return refuse(a->shot, "--size: \"" + a->size + "\" is not WxH (16 to 4096 each)", err);
+#ifdef TOUCHDOWN_HAVE_WINDOW
+                return shot_command(o, a->config, out, err);
+#else
+                (void)o;
+                (void)out;
+                err << "shot: this touchdown was built without the window layer (SDL2 was not found)\n";
+                return 1;
+#endif
+            });
+        shot->add_option("SCENE", a->config.scene, "A scene name or index from the scene list")->required();
+        shot->add_option("--script", a->config.script, "A scenario file run before the shot");
+        shot->add_option("--frames", a->config.frames, "Frames to run before the shot")
+            ->check(CLI::Range(0, 1000000));
+        shot->add_flag("--bot", a->config.bot, "The bot flies those frames");
+        shot->add_option("--size", a->size, "Picture size WxH (default 1280x720)");
+        shot->add_option("--out", a->config.out, "The PNG file to write")->required();
+        a->shot = shot;
+    }
 
-    int fly_number = 0;
-    int fly_aircraft = 0;
-    bool fly_json = false;
-    auto* fly = app.add_subcommand(
-        "fly", "Let the bot pilot fly mission N headless; exit 0 if it completes, 1 if it fails");
-    fly->add_option("N", fly_number, "The mission number")->required()->check(CLI::Range(1, 21));
-    fly->add_option("--aircraft", fly_aircraft, "The aircraft number")->check(CLI::Range(0, 6));
-    fly->add_flag("--json", fly_json, "Print one JSON object instead");
-    common(fly);
+    {
+        struct Args {
+            int number = 0, aircraft = 0;
+            bool json = false;
+        };
+        auto a = std::make_shared<Args>();
+        auto* fly = commands.add(
+            &app, "fly", "Let the bot pilot fly mission N headless; exit 0 if it completes, 1 if it fails",
+            Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
+                return fly_command(o, a->number, a->aircraft, a->json, out, err);
+            });
+        fly->add_option("N", a->number, "The mission number")->required()->check(CLI::Range(1, 21));
+        fly->add_option("--aircraft", a->aircraft, "The aircraft number")->check(CLI::Range(0, 6));
+        fly->add_flag("--json", a->json, "Print one JSON object instead");
+    }
+
+    {
+        auto a = std::make_shared<RecordConfig>();
+        auto* record = commands.add(
+            &app, "record",
+            "Let the bot fly a mission headless and write every frame's input, with the start state, to "
+            "FILE; prints the state hash at the end",
+            Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
+                return record_command(o, *a, out, err);
+            });
+        record->add_option("FILE", a->file, "The recording to write")->required();
+        record->add_option("--mission", a->mission, "The mission the bot flies (default 1)")
+            ->check(CLI::Range(1, 21));
+        record
+            ->add_option("--frames", a->frames, "Frames to record (default: until the flight or script ends)")
+            ->check(CLI::Range(1, 10000000));
+    }
+    {
+        auto file = std::make_shared<std::string>();
+        auto* replay =
+            commands.add(&app, "replay",
+                         "Replay a recording headless, bit for bit, and print the state hash at the end; it "
+                         "starts from the "
+                         "recording's stored keys (with --data-dir they replace that store's)",
+                         Progress::Tool, [file](const Options& o, std::ostream& out, std::ostream& err) {
+                             return replay_command(o, *file, out, err);
+                         });
+        replay->add_option("FILE", *file, "The recording")->required();
+    }
+
+    std::string where;
+    if (const std::string word = commands.unknown_word(argc, argv, where); !word.empty()) {
+        err << "touchdown: unknown command \"" << word << "\""
+            << (where == app.get_name() ? "" : " for " + where)
+            << " (commands: " << commands.names_under(where) << ")\nRun with --help for more information.\n";
+        return 2;
+    }
 
     try {
         app.parse(argc, argv);
@@ -140,76 +404,29 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         return app.exit(e, out, err);
     }
 
+    const Command* command = commands.chosen();
+    if (!command) return 1;
     Options options;
-    options.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
-    options.content_dir = content_dir.empty() ? default_content_dir() : std::filesystem::path(content_dir);
-
+    options.content_dir =
+        commands.content_dir.empty() ? default_content_dir() : std::filesystem::path(commands.content_dir);
+    switch (command->progress) {
+        case Progress::None:
+            options.attach_store = false;
+            break;
+        case Progress::Player:
+            options.data_dir =
+                commands.data_dir.empty() ? default_data_dir() : std::filesystem::path(commands.data_dir);
+            break;
+        case Progress::Tool:
+            options.data_dir = commands.data_dir;
+            break;
+    }
     try {
-        if (*scenes) return list_scenes(options, out, err);
-        if (*inspect) return inspect_scene(options, inspect_what, out, err);
-        if (*show) return store_show(options, as_json, out, err);
-        if (*get) return store_get(options, key, out, err);
-        if (*set) {
-            if (as_string) return store_set_string(options, key, value, out, err);
-            int number = 0;
-            if (!parse_int32(value, number))
-                return app.exit(CLI::ValidationError("VALUE", "\"" + value +
-                                                                  "\" is not a 32-bit integer (use --string "
-                                                                  "to store text)"),
-                                out, err);
-            return store_set_int(options, key, number, out, err);
-        }
-        if (*reset) return store_reset(options, out, err);
-        if (*run) return run_scenario_file(options, scenario, fresh, quiet, out, err);
-        if (*shot) {
-            if (!parse_size(shot_size, shot_config.width, shot_config.height))
-                return app.exit(CLI::ValidationError("--size", "\"" + shot_size + "\" is not WxH (16 to 4096 each)"),
-                                out, err);
-#ifdef TOUCHDOWN_HAVE_WINDOW
-            return shot_command(options, shot_config, out, err);
-#else
-            err << "shot: this touchdown was built without the window layer (SDL2 was not found)\n";
-            return 1;
-#endif
-        }
-        if (*play_cmd) {
-#ifdef TOUCHDOWN_HAVE_WINDOW
-            // The player's own game, in a window, on the player's data directory.
-            if (!play_headless) {
-                WindowGameConfig window_config;
-                window_config.bot = play_bot;
-                window_config.aircraft = play_config.aircraft;
-                // The bot's run is a fresh player's: a store in memory, never the player's own.
-                Options window_options = options;
-                window_options.attach_store = !play_bot;
-                const int code = play_in_window(window_options, window_config, out, err);
-                if (code >= 0) return code;
-            }
-#else
-            if (!play_headless) err << "play: built without a window; playing headless on a store of its own\n";
-#endif
-            // A new player's run: a store in memory unless --data-dir names one.
-            Options profile = options;
-            profile.attach_store = !data_dir.empty();
-            return play_game(profile, play_config, out, err);
-        }
-        if (*campaign) {
-            // Without --data-dir the campaign keeps its store in memory, never the player's.
-            Options run_options = options;
-            run_options.attach_store = !data_dir.empty();
-            return campaign_command(run_options, CampaignConfig{}, campaign_json, out, err);
-        }
-        if (*fly) {
-            // Without --data-dir the flight gets a fresh store of its own, not the player's.
-            Options flight = options;
-            if (data_dir.empty()) flight.data_dir.clear();
-            return fly_command(flight, fly_number, fly_aircraft, fly_json, out, err);
-        }
+        return command->run(options, out, err);
     } catch (const std::exception& e) {
         err << "touchdown: " << e.what() << "\n";
         return 1;
     }
-    return 1;
 }
 
 }  // namespace touchdown

@@ -1,6 +1,7 @@
 // The subcommands behind the command line.
 #include "apps/touchdown/commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iomanip>
@@ -9,8 +10,9 @@
 #include <sstream>
 
 #include "apps/touchdown/scenario.h"
-#include "engine/scene/tree_dump.h"
 #include "engine/scene/scene_file.h"
+#include "engine/scene/tree_dump.h"
+#include "game/core/keys.h"
 
 namespace touchdown {
 
@@ -27,12 +29,15 @@ td::SettingsStore open_store(const Options& options, std::ostream& err) {
     return td::SettingsStore::open(store_file(options.data_dir), log_to(err));
 }
 
-// Saves and reports a failed save (already logged by the store) as exit 1.
-int save(td::SettingsStore& store) {
+// The one save of a one-shot store command: exit 1, with what was lost, when it fails.
+int save_once(td::SettingsStore& store, const Options& options, const std::string& lost, std::ostream& err) {
     std::error_code ec;
-    fs::create_directories(store.file().parent_path(), ec);
-    store.save();
-    return store.has_unsaved_changes() ? 1 : 0;
+    if (!store.file().empty()) fs::create_directories(store.file().parent_path(), ec);
+    return save_for_good(store, options, lost, err) ? 0 : 1;
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string quoted(std::string_view s) {
@@ -63,24 +68,38 @@ int list_scenes(const Options& options, std::ostream& out, std::ostream& err) {
 int inspect_scene(const Options& options, const std::string& what, std::ostream& out, std::ostream& err) {
     try {
         Options o = options;
+        o.attach_store = false;  // a store in memory: inspecting never writes the player's
         std::error_code ec;
         const bool is_file = fs::is_regular_file(what, ec);
-        o.load_scene_list = !is_file;
+        // A file also finds its place in the scene list, when the list names it.
+        o.load_scene_list =
+            !is_file || fs::is_regular_file(options.content_dir / "scenes" / "index.json", ec);
         auto engine = make_engine(o, log_to(err));
         auto& scenes = engine->scenes();
         int index = -1;
-        if (is_file)
-            index = scenes.add(td::scene_from_file(what, options.content_dir / "prefabs"));
-        else if (!parse_index(what, index))
+        bool listed = true;
+        if (is_file) {
+            for (int i = 0; i < scenes.count() && index < 0; ++i)
+                if (!scenes.scene(i).file.empty() && fs::equivalent(scenes.scene(i).file, what, ec))
+                    index = i;
+            if (index < 0) {
+                index = scenes.add(td::scene_from_file(what, options.content_dir / "prefabs"));
+                listed = false;
+            }
+        } else if (!parse_index(what, index)) {
             index = scenes.index_of(what);
+        }
         if (index < 0 || index >= scenes.count()) {
             err << "no scene file, scene name or index \"" << what << "\" (see `touchdown scenes`)\n";
             return 1;
         }
         scenes.load_now(index);
         const auto& def = scenes.scene(index);
-        out << "scene " << index << " \"" << def.name << "\""
-            << (def.file.empty() ? "" : " (" + def.file + ")") << "\n";
+        if (listed)
+            out << "scene " << index << " \"" << def.name << "\"";
+        else
+            out << "scene \"" << def.name << "\", not in the scene list";
+        out << (def.file.empty() ? "" : " (" + def.file + ")") << "\n";
         td::describe_tree(out, engine->world());
         return 0;
     } catch (const td::SceneError& e) {
@@ -125,20 +144,20 @@ int store_set_int(const Options& options, const std::string& key, int value, std
                   std::ostream& err) {
     td::SettingsStore store = open_store(options, err);
     store.set_int(key, value);
-    return save(store);
+    return save_once(store, options, key + " = " + std::to_string(value) + " was not stored", err);
 }
 
 int store_set_string(const Options& options, const std::string& key, const std::string& value, std::ostream&,
                      std::ostream& err) {
     td::SettingsStore store = open_store(options, err);
     store.set_string(key, value);
-    return save(store);
+    return save_once(store, options, key + " = " + touchdown::quoted(value) + " was not stored", err);
 }
 
 int store_reset(const Options& options, std::ostream&, std::ostream& err) {
     td::SettingsStore store = open_store(options, err);
     store.delete_all();
-    return save(store);
+    return save_once(store, options, "the reset did not happen; the file keeps what it held", err);
 }
 
 int run_scenario_file(const Options& options, const std::string& file, bool fresh, bool quiet,
@@ -152,16 +171,56 @@ int run_scenario_file(const Options& options, const std::string& file, bool fres
     }
     std::unique_ptr<td::Engine> engine;
     try {
-        engine = make_engine(options, log_to(err));
+        engine = make_tool_engine(options, err);
     } catch (const td::SceneError& e) {
         err << e.what() << "\n";
         return 1;
     }
-    if (fresh) {
+    if (fresh && !options.data_dir.empty()) {
         engine->store().delete_all();
-        if (save(engine->store()) != 0) return 1;
+        if (!save_for_good(engine->store(), options, "the store was not emptied, so the run did not start",
+                           err))
+            return 1;
     }
-    return run_scenario(*engine, scenario, file, quiet, out, err);
+    return run_scenario(*engine, scenario, file, quiet, out, err, [&](std::ostream& report) {
+        return save_for_good(engine->store(), options, "what the run stored is lost", report);
+    });
+}
+
+bool save_for_good(td::SettingsStore& store, const Options& options, const std::string& lost,
+                   std::ostream& err) {
+    if (options.data_dir.empty() || !options.attach_store) return true;
+    const fs::path file = store_file(options.data_dir);
+    std::string why;
+    if (store.file().empty())
+        why = "the file could not be used this run";
+    else if (store.try_save(why))
+        return true;
+    err << "touchdown: could not save " << file.string() << " (" << why << "): " << lost << "\n";
+    store.discard_unsaved_changes();
+    return false;
+}
+
+std::unique_ptr<td::Engine> make_tool_engine(const Options& options, std::ostream& err) {
+    // The store logs only while loading and when a save fails; after opening only the latter is left.
+    auto opened = std::make_shared<bool>(false);
+    auto engine = make_engine(options, [&err, opened](std::string_view line) {
+        if (!*opened) err << line << "\n";
+    });
+    *opened = true;
+    return engine;
+}
+
+bool is_game_key(std::string_view key) {
+    return std::find(game::keys::all.begin(), game::keys::all.end(), key) != game::keys::all.end();
+}
+
+std::string game_key_like(std::string_view key) {
+    for (std::string_view known : game::keys::all)
+        if (known.size() == key.size() && std::equal(known.begin(), known.end(), key.begin(),
+                                                     [](char a, char b) { return lower(a) == lower(b); }))
+            return std::string(known);
+    return {};
 }
 
 }  // namespace touchdown

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "apps/touchdown/runtime_setup.h"
 
@@ -25,8 +27,25 @@ int store_set_string(const Options& options, const std::string& key, const std::
                      std::ostream& out, std::ostream& err);
 int store_reset(const Options& options, std::ostream& out, std::ostream& err);
 
-// Runs a scenario file (see scenario.h); `fresh` empties the store first.
+// Runs a scenario file (see scenario.h) on a store in memory, or on the store of
+// `options.data_dir` when given (`fresh` empties that one first). Exit 1 also when that store could
+// not be saved at the end.
 int run_scenario_file(const Options& options, const std::string& file, bool fresh, bool quiet,
                       std::ostream& out, std::ostream& err);
+
+// Saves a command's store before the command reports. True when the store lives in memory or the
+// save worked. Otherwise one line on `err` names the file, the reason and `lost` (what the command
+// loses), the changes are dropped so nothing retries, and the result is false.
+bool save_for_good(td::SettingsStore& store, const Options& options, const std::string& lost,
+                   std::ostream& err);
+
+// The engine of a tool run: what opening its store says goes to `err`; a save failing later in
+// the run is left to save_for_good, which reports it once at the end.
+std::unique_ptr<td::Engine> make_tool_engine(const Options& options, std::ostream& err);
+
+// Whether the game knows `key` (one of the stored keys it reads and writes).
+bool is_game_key(std::string_view key);
+// A known key that differs from `key` only in letter case, or empty.
+std::string game_key_like(std::string_view key);
 
 }  // namespace touchdown

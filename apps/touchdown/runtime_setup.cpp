@@ -91,7 +91,7 @@ std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log)
     engine->add_system<td::Localization>(*engine, options.content_dir / "locale");
     engine->add_system<td::ImmediateGui>();
     load_audio_clips(audio, options.content_dir);
-    if (options.attach_store)
+    if (options.attach_store && !options.data_dir.empty())
         engine->set_store(td::SettingsStore::open(store_file(options.data_dir), std::move(log)));
     if (options.load_scene_list)
         for (auto& def : td::load_scene_list(options.content_dir)) engine->scenes().add(std::move(def));

@@ -10,7 +10,7 @@
 namespace touchdown {
 
 struct Options {
-    std::filesystem::path data_dir;     // holds store.dat
+    std::filesystem::path data_dir;     // holds store.dat; empty: the store lives in memory only
     std::filesystem::path content_dir;  // holds scenes/ and prefabs/
     bool attach_store = true;
     bool load_scene_list = true;
@@ -27,7 +27,8 @@ std::filesystem::path store_file(const std::filesystem::path& data_dir);
 void register_all_classes();
 
 // A headless engine: classes registered, engine systems added, the store of `options.data_dir`
-// attached (its diagnostics go to `log`, stderr when empty) and the scene list of
+// attached (its diagnostics go to `log`, stderr when empty; no data dir: a store in memory) and
+// the scene list of
 // `options.content_dir` added. Throws td::SceneError when the scene list is unreadable.
 std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log = {});
 

@@ -4,6 +4,7 @@
 
 #include "apps/touchdown/scenario_steps.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -241,7 +242,8 @@ void cond_store(const ScenarioRun&, const json& v, std::vector<Condition>& out) 
                                 shown(value));
         Condition c;
         c.expected = "store \"" + key + "\" " + (value.is_null() ? "absent" : "= " + shown(value));
-        c.holds = [key, value](const ScenarioRun& run, std::string& found) {
+        // Captured by name: a lambda cannot capture a structured binding in every compiler.
+        c.holds = [key = key, value = value](const ScenarioRun& run, std::string& found) {
             const auto& store = run.engine().store();
             const auto type = store.type_of(key);
             if (!type) {
@@ -297,13 +299,13 @@ void cond_activity(const ScenarioRun& run, const json& v, std::vector<Condition>
 void cond_field(const ScenarioRun& run, const json& v, std::vector<Condition>& out) {
     if (!v.is_object()) throw ScenarioError("\"field\" expects {\"Class.field\": value}, got " + shown(v));
     for (auto& [key, value] : v.items()) {
-        // Named copies, not a structured binding: lambdas capture them below.
+        // Named copies, not a structured binding: the lambda below captures them.
         const auto checked = checked_field(run, key, value);
         const MemberRef ref = checked.first;
         const td::FieldInfo& f = checked.second;
         Condition c;
         c.expected = key + " = " + shown(value);
-        c.holds = [ref, &f, value](const ScenarioRun& r, std::string& found) {
+        c.holds = [ref, &f, value = value](const ScenarioRun& r, std::string& found) {
             td::GameComponent* comp = f.is_static ? nullptr : ref.component(r, true);
             if (!f.is_static && !comp) {
                 found = "no " + ref.cls->name + (ref.object_path.empty() ? "" : " on " + ref.object_path);
@@ -395,13 +397,17 @@ ScenarioRun::ScenarioRun(td::Engine& engine, int fps, std::string label, std::os
     : engine_(engine), fps_(fps), label_(std::move(label)), out_(out), err_(err) {}
 
 int ScenarioRun::frames_in(double seconds) const {
-    return static_cast<int>(std::llround(seconds * fps_));
+    // Clamped first: a script may ask for more seconds than any frame count holds.
+    const double frames =
+        std::clamp(seconds * fps_, 0.0, static_cast<double>(std::numeric_limits<int>::max()));
+    return static_cast<int>(std::llround(frames));
 }
 
 int ScenarioRun::run_frames(int n) {
     int ran = 0;
     const float dt = frame_time();
-    for (; ran < n && !engine_.quit_requested(); ++ran) engine_.frame(dt);
+    for (; ran < n && !engine_.quit_requested() && (budget_ == 0 || frames_ + ran < budget_); ++ran)
+        engine_.frame(dt);
     frames_ += static_cast<std::uint64_t>(ran);
     return ran;
 }
@@ -562,7 +568,8 @@ std::vector<Condition> compile_conditions(const ScenarioRun& run, const json& bo
 // ---- the run ----
 
 int run_scenario(td::Engine& engine, const json& scenario, const std::string& label, bool quiet,
-                 std::ostream& out, std::ostream& err) {
+                 std::ostream& out, std::ostream& err, const std::function<bool(std::ostream& err)>& finish,
+                 std::uint64_t frame_budget) {
     std::string stage = "the scenario";
     static const bool service_steps = (register_service_steps(), true);
     (void)service_steps;
@@ -598,6 +605,7 @@ int run_scenario(td::Engine& engine, const json& scenario, const std::string& la
         stage = "the scenario";
 
         ScenarioRun run(engine, fps, label, out, err);
+        run.set_frame_budget(frame_budget);
         engine.seed(seed);
         if (auto it = scenario.find("store"); it != scenario.end()) {
             stage = "\"store\"";
@@ -637,12 +645,15 @@ int run_scenario(td::Engine& engine, const json& scenario, const std::string& la
             run.begin_step(static_cast<int>(i + 1), kind);
             tables().steps.at(kind).run(run, steps[i][kind], steps[i]);
         }
+        const bool finished = !finish || finish(err);
+        const bool failed = run.failures() > 0 || !finished;
         if (!quiet) {
             out << label << ": " << (name.empty() ? "" : "\"" + name + "\" ")
-                << (run.failures() ? "FAILED" : "passed") << ": " << run.failures() << " of " << run.checks()
-                << " checks failed, " << steps.size() << " steps, " << run.frames_run() << " frames\n";
+                << (failed ? "FAILED" : "passed") << ": " << run.failures() << " of " << run.checks()
+                << " checks failed, " << steps.size() << " steps, " << run.frames_run() << " frames"
+                << (finished ? "" : ", the store was not saved") << "\n";
         }
-        return run.failures() ? 1 : 0;
+        return failed ? 1 : 0;
     } catch (const ScenarioError& e) {
         err << label << ": " << stage << ": " << e.what() << "\n";
         return 2;

@@ -55,7 +55,10 @@ class ScenarioRun {
     // Whole frames in `seconds` at the fixed rate.
     int frames_in(double seconds) const;
 
-    // Runs up to `n` frames at the fixed frame time, fewer when the game quits; returns how many ran.
+    // The most frames the whole run may take (0: no limit).
+    void set_frame_budget(std::uint64_t frames) { budget_ = frames; }
+    // Runs up to `n` frames at the fixed frame time, fewer when the game quits or the budget is
+    // spent; returns how many ran.
     int run_frames(int n);
     std::uint64_t frames_run() const { return frames_; }
 
@@ -91,6 +94,7 @@ class ScenarioRun {
     std::ostream& out_;
     std::ostream& err_;
     std::uint64_t frames_ = 0;
+    std::uint64_t budget_ = 0;  // 0: no limit
     int checks_ = 0;
     int failures_ = 0;
     int step_ = 0;
@@ -156,7 +160,11 @@ std::vector<Condition> compile_conditions(const ScenarioRun& run, const nlohmann
 // scene at once (no frame runs before the first step), then runs the steps. Failed checks and
 // errors go to `err`; a one-line summary goes to `out` unless `quiet`. Returns 0 when every check
 // held, 1 when any failed or the start scene did not build, 2 for a bad scenario.
+// `finish`, when given, runs after the last step and before the summary (the runner saves the
+// store there); false makes the run fail. A `frame_budget` above 0 caps the frames of the whole
+// run (fuzzing runs scripts whose waits could last for ever).
 int run_scenario(td::Engine& engine, const nlohmann::json& scenario, const std::string& label, bool quiet,
-                 std::ostream& out, std::ostream& err);
+                 std::ostream& out, std::ostream& err,
+                 const std::function<bool(std::ostream& err)>& finish = {}, std::uint64_t frame_budget = 0);
 
 }  // namespace touchdown

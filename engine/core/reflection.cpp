@@ -7,6 +7,17 @@
 
 namespace td {
 
+namespace {
+std::uint64_t reflected_write_count = 0;
+}  // namespace
+
+std::uint64_t reflected_writes() {
+    return reflected_write_count;
+}
+void note_reflected_write() {
+    ++reflected_write_count;
+}
+
 const char* to_string(ValueKind kind) {
     switch (kind) {
         case ValueKind::Bool:

@@ -69,6 +69,11 @@ struct FieldInfo {
     }
 };
 
+// Counts field writes made through reflection (scene files, scenarios, the inspector), so a cache
+// built from field values can tell when it may be stale.
+std::uint64_t reflected_writes();
+void note_reflected_write();
+
 struct OpInfo {
     std::string name;
     NameId id;

@@ -29,6 +29,7 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_position) {
         std::erase(world_.roots_, this);
     }
     parent_ = parent;
+    ++hierarchy_changes_;
     transform_.touch();
     if (parent_) {
         parent_->children_.push_back(this);

@@ -42,6 +42,9 @@ class SceneObject {
 
     SceneObject* parent() const { return parent_; }
     void set_parent(SceneObject* parent, bool keep_world_position = true);
+    // Grows with every change of any object's parent, so a cache of who hangs below whom can tell
+    // it is still current.
+    static std::uint64_t hierarchy_changes() { return hierarchy_changes_; }
     const std::vector<SceneObject*>& children() const { return children_; }
     SceneObject* child(std::string_view name) const;
     // "A/B/C" below this object.
@@ -83,6 +86,7 @@ class SceneObject {
     bool destroy_pending_ = false;
     bool attached_ = false;  // lifecycle hooks run (false while a scene is still being built)
     SceneObject* parent_ = nullptr;
+    static inline std::uint64_t hierarchy_changes_ = 0;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<GameComponent>> components_;
     Transform transform_;

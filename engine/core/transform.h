@@ -64,7 +64,15 @@ class Transform {
     Transform* parent() const;
 
     // Marks the transform changed (also called when its parent changes).
-    void touch() { stamp_ = ++clock_; }
+    void touch() {
+        stamp_ = ++clock_;
+        if (watched_) ++watched_clock_;
+    }
+    // A watched transform counts its changes on one shared clock, so a cache built from many
+    // watched transforms (the physics world's static colliders) sees at once whether any moved,
+    // without visiting them. Watching cannot be undone; a stale watch only costs a needless check.
+    void watch() const { watched_ = true; }
+    static std::uint64_t watched_changes() { return watched_clock_; }
     // The newest change stamp on the chain to the root: equal stamps mean nothing moved.
     std::uint64_t chain_stamp() const;
 
@@ -73,6 +81,8 @@ class Transform {
     void refresh() const;
 
     static inline std::uint64_t clock_ = 0;
+    static inline std::uint64_t watched_clock_ = 0;
+    mutable bool watched_ = false;
     std::uint64_t stamp_ = ++clock_;
     mutable std::uint64_t cached_at_ = 0;
     mutable std::uint64_t checked_at_ = 0;  // the clock when the cache was last found current

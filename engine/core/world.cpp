@@ -14,6 +14,13 @@ namespace td {
 World::World(Engine* engine) : engine_(engine) {
     for (auto* list : {&physics_order_, &update_order_, &late_order_, &gui_order_}) list->reserve(256);
     start_queue_.reserve(64);
+    // Room for the objects a flight destroys (passed checkpoints, finished one-shot sounds), so a
+    // destroy allocates nothing until a scene has taken out hundreds.
+    for (auto* list : {&destroy_objects_, &sweep_objects_, &removing_}) list->reserve(64);
+    for (auto* list : {&destroy_components_, &sweep_components_}) list->reserve(64);
+    graveyard_.reserve(256);
+    graveyard_components_.reserve(256);
+    free_slots_.reserve(256);
 }
 
 World::~World() {
@@ -30,6 +37,7 @@ Engine& World::engine() const {
 
 SceneObject& World::create_object(std::string name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    ++objects_created_;
     SceneObject& o = *objects_.back();
     o.parent_ = parent;
     if (parent)
@@ -81,6 +89,7 @@ void World::abort_build() {
 void World::attach_component(SceneObject& owner, std::unique_ptr<GameComponent> component,
                              const ClassInfo& info) {
     GameComponent& c = *component;
+    ++components_attached_;
     c.object_ = &owner;
     c.class_info_ = &info;
     std::uint32_t index;
@@ -243,7 +252,9 @@ void World::destroy(GameComponent& component) {
 
 void World::sweep_destroyed() {
     while (has_pending_destroys()) {
-        std::vector<GameComponent*> comps;
+        // Swapped with kept scratch lists (not fresh ones) so no capacity is lost between frames.
+        std::vector<GameComponent*>& comps = sweep_components_;
+        comps.clear();
         comps.swap(destroy_components_);
         for (auto* c : comps) {
             if (c->destroyed_) continue;
@@ -258,13 +269,16 @@ void World::sweep_destroyed() {
                 list.erase(it);
             }
         }
-        std::vector<SceneObject*> objs;
+        comps.clear();
+        std::vector<SceneObject*>& objs = sweep_objects_;
+        objs.clear();
         objs.swap(destroy_objects_);
         for (auto* o : objs) {
             // Skip objects already removed with an ancestor.
             bool alive = std::any_of(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
             if (alive) remove_now(*o);
         }
+        objs.clear();
     }
     if (order_dirty_) compact_orders();
 }
@@ -295,8 +309,16 @@ void World::detach_from_parent(SceneObject& o) {
     else
         std::erase(roots_, &o);
     o.parent_ = nullptr;
+    ++SceneObject::hierarchy_changes_;
     o.transform_.touch();
 }
+
+namespace {
+void collect_subtree(SceneObject& x, std::vector<SceneObject*>& out) {
+    out.push_back(&x);
+    for (auto* child : x.children()) collect_subtree(*child, out);
+}
+}  // namespace
 
 void World::remove_now(SceneObject& o) {
     // Children first leave the walks; hooks run top-down like a deactivation.
@@ -304,20 +326,22 @@ void World::remove_now(SceneObject& o) {
         o.active_self_ = false;
         propagate(o, o.parent_ ? o.parent_->active_in_hierarchy_ : true);
     }
-    std::vector<SceneObject*> subtree;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& x) {
-        subtree.push_back(&x);
-        for (auto* ch : x.children_) collect(*ch);
-    };
-    collect(o);
-    for (auto* x : subtree)
+    // The subtree, depth first, on a kept stack: a hook below may remove another tree meanwhile,
+    // which stacks its own above this one and takes it off again.
+    const std::size_t first = removing_.size();
+    collect_subtree(o, removing_);
+    const std::size_t last = removing_.size();
+    for (std::size_t k = first; k < last; ++k) {
+        SceneObject* x = removing_[k];
         for (auto& c : x->components_)
             if (!c->destroyed_) {
                 if (x->attached_) c->on_destroy();
                 release_component(*c);
             }
+    }
     detach_from_parent(o);
-    for (auto* x : subtree) {
+    for (std::size_t k = first; k < last; ++k) {
+        SceneObject* x = removing_[k];
         x->destroy_pending_ = true;
         x->attached_ = false;  // no hook runs for it again
         std::erase(built_, x);
@@ -325,10 +349,12 @@ void World::remove_now(SceneObject& o) {
     }
     // Removed objects stay in memory, marked destroyed, until the scene is cleared: a component
     // still holding a reference to one reads a dead, inactive object instead of freed memory.
+    const auto begin = removing_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = removing_.begin() + static_cast<std::ptrdiff_t>(last);
     for (auto& p : objects_)
-        if (std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end())
-            graveyard_.push_back(std::move(p));
+        if (std::find(begin, end, p.get()) != end) graveyard_.push_back(std::move(p));
     std::erase(objects_, nullptr);
+    removing_.resize(first);
 }
 
 void World::destroy_immediate(SceneObject& object) {

@@ -90,6 +90,11 @@ class World {
     void set_component_enabled(GameComponent& component, bool enabled);
 
     std::size_t object_count() const { return objects_.size(); }
+    // Components attached so far, counting from 1: a cache of "this object has no such component"
+    // holds while it stands still.
+    std::uint64_t components_attached() const { return components_attached_; }
+    // Objects created so far (copies included), for telling frames that create something apart.
+    std::uint64_t objects_created() const { return objects_created_; }
 
   private:
     friend class SceneObject;
@@ -121,10 +126,16 @@ class World {
     std::vector<ComponentHandle> start_queue_;
     std::vector<SceneObject*> destroy_objects_;
     std::vector<GameComponent*> destroy_components_;
-    std::vector<SceneObject*> built_;  // created during the open build
+    // Scratch kept between frames so that destroys allocate nothing once warmed up.
+    std::vector<SceneObject*> sweep_objects_;
+    std::vector<GameComponent*> sweep_components_;
+    std::vector<SceneObject*> removing_;  // subtrees being removed, innermost on top
+    std::vector<SceneObject*> built_;     // created during the open build
     // Destroyed objects and components, freed when the scene is cleared (see remove_now).
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<GameComponent>> graveyard_components_;
+    std::uint64_t objects_created_ = 0;
+    std::uint64_t components_attached_ = 1;
     int build_depth_ = 0;
     bool order_dirty_ = false;
 };

@@ -18,10 +18,13 @@ class Input : public EngineSystem {
 
     void set_source(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
     InputSource* source() const { return source_.get(); }
-    // The source as its own type, or null when it is another kind.
+    // The source as its own type, or null when it is another kind. Looks through sources that
+    // wrap another (a recorder), so a script still finds its scripted input while recording.
     template <class T>
     T* source_as() const {
-        return dynamic_cast<T*>(source_.get());
+        for (InputSource* s = source_.get(); s; s = s->wrapped_source())
+            if (T* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
     }
 
     void begin_frame(Engine& engine) override;

@@ -135,10 +135,11 @@ void write_input_frame(std::FILE* f, const InputState& s, std::uint64_t frame) {
     }
 }
 
-std::vector<InputState> read_input_recording(std::istream& in, const std::string& source_name) {
+std::vector<InputState> read_input_recording(std::istream& in, const std::string& source_name,
+                                             std::size_t first_line) {
     std::vector<InputState> frames;
     std::string line;
-    std::size_t number = 0;
+    std::size_t number = first_line - 1;
     auto next_line = [&]() -> bool {
         if (!std::getline(in, line)) return false;
         ++number;
@@ -148,8 +149,8 @@ std::vector<InputState> read_input_recording(std::istream& in, const std::string
         throw std::runtime_error(source_name + ": empty file, expected '" + std::string(kHeader) + "'");
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line != kHeader)
-        throw std::runtime_error(source_name + ", line 1: expected '" + std::string(kHeader) + "', found '" +
-                                 line + "'");
+        throw std::runtime_error(source_name + ", line " + std::to_string(number) + ": expected '" +
+                                 std::string(kHeader) + "', found '" + line + "'");
     std::uint64_t expected_frame = 0;
     while (next_line()) {
         LineReader r(line, source_name, number);

@@ -35,6 +35,7 @@ class InputRecorder : public InputSource {
     // Throws std::runtime_error when the data could not be written.
     void close();
 
+    InputSource* wrapped_source() const override { return inner_.get(); }
     InputSource& inner() const { return *inner_; }
     const std::string& path() const { return path_; }
     std::uint64_t frames_written() const { return frames_; }
@@ -48,7 +49,9 @@ class InputRecorder : public InputSource {
 };
 
 // Reads a recording; throws std::runtime_error naming the source and the line of the first problem.
-std::vector<InputState> read_input_recording(std::istream& in, const std::string& source_name);
+// `first_line` is the line number of the header in the source (a recording inside a larger file).
+std::vector<InputState> read_input_recording(std::istream& in, const std::string& source_name,
+                                             std::size_t first_line = 1);
 std::vector<InputState> read_input_recording_file(const std::string& path);
 // Writes one frame in the format above (what InputRecorder writes).
 void write_input_frame(std::FILE* file, const InputState& state, std::uint64_t frame);

@@ -59,8 +59,12 @@ DVec scaled(const DVec& v, double s) {
 }
 
 DQuat axis_rotation(double rad, const DVec& unit_axis) {
-    const double s = std::sin(rad * 0.5);
-    return {unit_axis.x * s, unit_axis.y * s, unit_axis.z * s, std::cos(rad * 0.5)};
+    // sin(+-0) is +-0 and cos(+-0) is 1 exactly: Euler angles with zero terms (a plain heading,
+    // a plain bank) skip the library calls and give the same bits.
+    const double half = rad * 0.5;
+    const double s = half == 0.0 ? half : std::sin(half);
+    const double c = half == 0.0 ? 1.0 : std::cos(half);
+    return {unit_axis.x * s, unit_axis.y * s, unit_axis.z * s, c};
 }
 
 // Wraps degrees into [0, 360), also after rounding to float.
@@ -137,38 +141,58 @@ Quat Quat::from_euler(Vec3 deg) {
     return to_f(mul(mul(qy, qx), qz));
 }
 
-Vec3 Quat::euler() const {
-    const DQuat q = to_d(*this);
-    const double n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (n2 == 0.0) return {};
-    // Scaling by 2 / |q|^2 gives the exact rotation matrix even for a slightly non-unit float quaternion.
-    const double s = 2.0 / n2;
-    const double m00 = 1.0 - s * (q.y * q.y + q.z * q.z);
-    const double m02 = s * (q.x * q.z + q.w * q.y);
-    const double m10 = s * (q.x * q.y + q.w * q.z);
-    const double m11 = 1.0 - s * (q.x * q.x + q.z * q.z);
-    const double m12 = s * (q.y * q.z - q.w * q.x);
-    const double m20 = s * (q.x * q.z - q.w * q.y);
-    const double m22 = 1.0 - s * (q.x * q.x + q.y * q.y);
+namespace {
 
-    // R = Ry(yaw) Rx(pitch) Rz(roll) has m12 = -sin(pitch), (m10, m11) = cos(pitch) (sin, cos)(roll)
-    // and (m02, m22) = cos(pitch) (sin, cos)(yaw).
-    const double cos_pitch = std::sqrt(m10 * m10 + m11 * m11);
-    const double pitch = std::atan2(-m12, cos_pitch);
-    double yaw = 0.0;
-    double roll = 0.0;
-    // Below this yaw and roll are the same turn; a float quaternion built from pitch = +-90 exactly
-    // lands well inside, so such inputs read back with roll 0. The rotation error of dropping roll
-    // here is at most ~cos_pitch radians, far below float resolution of the angles.
-    constexpr double kGimbalCos = 1e-6;
-    if (cos_pitch > kGimbalCos) {
-        yaw = std::atan2(m02, m22);
-        roll = std::atan2(m10, m11);
-    } else {
-        // With roll = 0, R = Ry(yaw) Rx(pitch), whose first column is (cos yaw, 0, -sin yaw).
-        yaw = std::atan2(-m20, m00);
-    }
+// The rotation matrix entries the Euler read-back uses. Scaling by 2 / |q|^2 gives the exact
+// rotation matrix even for a slightly non-unit float quaternion.
+struct EulerMatrix {
+    double m00, m02, m10, m11, m12, m20, m22;
+    bool zero;
+};
+
+EulerMatrix euler_matrix(const Quat& f) {
+    const DQuat q = to_d(f);
+    const double n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (n2 == 0.0) return {0, 0, 0, 0, 0, 0, 0, true};
+    const double s = 2.0 / n2;
+    return {1.0 - s * (q.y * q.y + q.z * q.z), s * (q.x * q.z + q.w * q.y),
+            s * (q.x * q.y + q.w * q.z),       1.0 - s * (q.x * q.x + q.z * q.z),
+            s * (q.y * q.z - q.w * q.x),       s * (q.x * q.z - q.w * q.y),
+            1.0 - s * (q.x * q.x + q.y * q.y), false};
+}
+
+// R = Ry(yaw) Rx(pitch) Rz(roll) has m12 = -sin(pitch), (m10, m11) = cos(pitch) (sin, cos)(roll)
+// and (m02, m22) = cos(pitch) (sin, cos)(yaw).
+double cos_pitch_of(const EulerMatrix& m) {
+    return std::sqrt(m.m10 * m.m10 + m.m11 * m.m11);
+}
+
+// Below this yaw and roll are the same turn; a float quaternion built from pitch = +-90 exactly
+// lands well inside, so such inputs read back with roll 0. The rotation error of dropping roll
+// here is at most ~cos_pitch radians, far below float resolution of the angles.
+constexpr double kGimbalCos = 1e-6;
+
+double yaw_of(const EulerMatrix& m, double cos_pitch) {
+    // With roll = 0, R = Ry(yaw) Rx(pitch), whose first column is (cos yaw, 0, -sin yaw).
+    return cos_pitch > kGimbalCos ? std::atan2(m.m02, m.m22) : std::atan2(-m.m20, m.m00);
+}
+
+}  // namespace
+
+Vec3 Quat::euler() const {
+    const EulerMatrix m = euler_matrix(*this);
+    if (m.zero) return {};
+    const double cos_pitch = cos_pitch_of(m);
+    const double pitch = std::atan2(-m.m12, cos_pitch);
+    const double yaw = yaw_of(m, cos_pitch);
+    const double roll = cos_pitch > kGimbalCos ? std::atan2(m.m10, m.m11) : 0.0;
     return {wrap_degrees(pitch * kRadToDeg), wrap_degrees(yaw * kRadToDeg), wrap_degrees(roll * kRadToDeg)};
+}
+
+float Quat::yaw() const {
+    const EulerMatrix m = euler_matrix(*this);
+    if (m.zero) return 0.0f;
+    return wrap_degrees(yaw_of(m, cos_pitch_of(m)) * kRadToDeg);
 }
 
 Quat Quat::look_rotation(Vec3 forward, Vec3 up) {

@@ -45,6 +45,9 @@ struct Quat {
     // Pitch is always within [0, 90] or [270, 360). Looking straight up or down, yaw and roll turn about
     // the same world axis; roll is then reported as 0 and the whole turn as yaw.
     Vec3 euler() const;
+    // euler().y, bit for bit, without the two other angles' arc tangents: for code that only needs
+    // the heading.
+    float yaw() const;
 
     friend constexpr bool operator==(const Quat&, const Quat&) = default;
 };

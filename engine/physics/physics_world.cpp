@@ -56,7 +56,7 @@ void PhysicsWorld::step(float dt) {
     // A step asked for from inside an event hook would walk lists the hook may be changing.
     if (delivering_ > 0) return;
     ++step_count_;
-    refresh_bodies();
+    refresh_layout();
     integrate(dt);
     detect();
     deliver(0);
@@ -94,11 +94,13 @@ void PhysicsWorld::add_collider(Collider& c) {
     c.serial_ = next_serial_++;
     c.body_ = find_body(c);
     colliders_.push_back(&c);
+    layout_dirty_ = true;
 }
 
 void PhysicsWorld::remove_collider(Collider& c) {
     if (c.physics_ != this) return;
     std::erase(colliders_, &c);
+    layout_dirty_ = true;
     scrub_events(&c, nullptr);
     const std::size_t exits = events_.size();
     for (auto it = contacts_.begin(); it != contacts_.end();) {
@@ -120,12 +122,14 @@ void PhysicsWorld::add_body(Rigidbody& b) {
     if (b.physics_) return;
     b.physics_ = this;
     bodies_.push_back(&b);
+    layout_dirty_ = true;
     refresh_bodies();
 }
 
 void PhysicsWorld::remove_body(Rigidbody& b) {
     if (b.physics_ != this) return;
     std::erase(bodies_, &b);
+    layout_dirty_ = true;
     b.physics_ = nullptr;
     SceneObject& body_object = b.object();
     scrub_events(nullptr, &body_object);
@@ -200,51 +204,180 @@ void PhysicsWorld::integrate(float dt) {
     }
 }
 
-void PhysicsWorld::detect() {
+// ---- the broadphase ----
+
+namespace {
+
+bool finite(const Bounds& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+           std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
+// The grid cell holding coordinate v along one axis, clamped into the grid. Monotonic in v, so
+// two overlapping intervals always share a cell.
+int cell_of(float v, float origin, float cell, int count) {
+    const float f = (v - origin) / cell;
+    if (!(f >= 0.0f)) return 0;
+    if (f >= static_cast<float>(count)) return count - 1;
+    return std::min(static_cast<int>(f), count - 1);
+}
+
+constexpr int kMaxCellsPerSide = 256;
+constexpr int kMaxCellsPerCollider = 64;
+
+}  // namespace
+
+void PhysicsWorld::refresh_layout() {
+    const std::uint64_t hierarchy = SceneObject::hierarchy_changes();
+    if (broadphase_ && !layout_dirty_ && hierarchy == seen_hierarchy_ &&
+        Transform::watched_changes() == seen_watched_ && reflected_writes() == seen_writes_)
+        return;
+    // Parents may have changed, so the attachments are looked up again.
+    refresh_bodies();
+    movers_.clear();
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i]->body_) movers_.push_back(i);
+    build_static_grid();
+    layout_dirty_ = false;
+    seen_hierarchy_ = hierarchy;
+    seen_watched_ = Transform::watched_changes();
+    seen_writes_ = reflected_writes();
+}
+
+void PhysicsWorld::build_static_grid() {
     const std::size_t n = colliders_.size();
     cache_.resize(n);
+    seen_in_query_.resize(n);
+    candidates_.reserve(n);  // a query never takes more, so steps allocate nothing
+    StaticGrid& g = grid_;
+    g.all.clear();
+    g.wide.clear();
+    g.items.clear();
+    g.cell_start.clear();
+    g.nx = g.nz = 0;
+    // Extents of the finite statics, for the cell size: twice the median keeps most in a cell or four.
+    candidates_.clear();
+    std::vector<float>& extents = extents_;
+    extents.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        cache_[i].shape = colliders_[i]->cached_shape();
-        cache_[i].bounds = colliders_[i]->cached_bounds();
+        const Collider& c = *colliders_[i];
+        if (c.body_) continue;
+        cache_[i].shape = c.cached_shape();
+        cache_[i].bounds = c.cached_bounds();
+        for (const Transform* t = &c.transform(); t; t = t->parent()) t->watch();
+        g.all.push_back(static_cast<std::uint32_t>(i));
+        const Bounds& b = cache_[i].bounds;
+        if (finite(b)) extents.push_back(std::fmax(b.max.x - b.min.x, b.max.z - b.min.z));
+    }
+    if (extents.empty()) {
+        g.wide = g.all;
+        return;
+    }
+    std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
+                     extents.end());
+    float cell = std::fmax(2.0f * extents[extents.size() / 2], 0.5f);
+    const float wide_extent = 16.0f * cell;
+    float min_x = kInfinity, min_z = kInfinity, max_x = -kInfinity, max_z = -kInfinity;
+    for (const std::uint32_t i : g.all) {
+        const Bounds& b = cache_[i].bounds;
+        if (!finite(b) || std::fmax(b.max.x - b.min.x, b.max.z - b.min.z) > wide_extent) continue;
+        min_x = std::fmin(min_x, b.min.x);
+        min_z = std::fmin(min_z, b.min.z);
+        max_x = std::fmax(max_x, b.max.x);
+        max_z = std::fmax(max_z, b.max.z);
+    }
+    if (!(min_x <= max_x)) {
+        g.wide = g.all;
+        return;
+    }
+    const float max_side = static_cast<float>(kMaxCellsPerSide);
+    cell = std::fmax(cell, std::fmax((max_x - min_x) / max_side, (max_z - min_z) / max_side));
+    g.min_x = min_x;
+    g.min_z = min_z;
+    g.cell = cell;
+    g.nx = std::clamp(static_cast<int>(std::ceil((max_x - min_x) / cell)), 1, kMaxCellsPerSide);
+    g.nz = std::clamp(static_cast<int>(std::ceil((max_z - min_z) / cell)), 1, kMaxCellsPerSide);
+    // Two passes: count per cell, then fill; items stay ascending within each cell.
+    g.cell_start.assign(static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.nz) + 1, 0);
+    auto cover = [&](const Bounds& b, int& x0, int& x1, int& z0, int& z1) {
+        x0 = cell_of(b.min.x, g.min_x, g.cell, g.nx);
+        x1 = cell_of(b.max.x, g.min_x, g.cell, g.nx);
+        z0 = cell_of(b.min.z, g.min_z, g.cell, g.nz);
+        z1 = cell_of(b.max.z, g.min_z, g.cell, g.nz);
+        return finite(b) && (x1 - x0 + 1) * (z1 - z0 + 1) <= kMaxCellsPerCollider;
+    };
+    int x0, x1, z0, z1;
+    for (const std::uint32_t i : g.all) {
+        if (!cover(cache_[i].bounds, x0, x1, z0, z1)) {
+            g.wide.push_back(i);
+            continue;
+        }
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) ++g.cell_start[static_cast<std::size_t>(z * g.nx + x) + 1];
+    }
+    for (std::size_t k = 1; k < g.cell_start.size(); ++k) g.cell_start[k] += g.cell_start[k - 1];
+    g.items.resize(g.cell_start.back());
+    std::vector<std::uint32_t>& fill = fill_;
+    fill.assign(g.cell_start.begin(), g.cell_start.end() - 1);
+    for (const std::uint32_t i : g.all) {
+        if (!cover(cache_[i].bounds, x0, x1, z0, z1)) continue;
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) g.items[fill[static_cast<std::size_t>(z * g.nx + x)]++] = i;
+    }
+}
+
+void PhysicsWorld::gather_candidates(std::size_t m, std::size_t from) {
+    candidates_.clear();
+    ++query_;
+    const StaticGrid& g = grid_;
+    const Bounds& b = cache_[m].bounds;
+    auto take = [&](std::uint32_t i) {
+        if (i >= from) candidates_.push_back(i);
+    };
+    if (!broadphase_ || !finite(b)) {
+        for (const std::uint32_t i : g.all) take(i);
+    } else {
+        for (const std::uint32_t i : g.wide) take(i);
+        if (g.nx > 0) {
+            // The widest margin a pair test uses, so no pair it would accept is left out.
+            const float margin = kContactOffset;
+            const int x0 = cell_of(b.min.x - margin, g.min_x, g.cell, g.nx);
+            const int x1 = cell_of(b.max.x + margin, g.min_x, g.cell, g.nx);
+            const int z0 = cell_of(b.min.z - margin, g.min_z, g.cell, g.nz);
+            const int z1 = cell_of(b.max.z + margin, g.min_z, g.cell, g.nz);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const auto cell = static_cast<std::size_t>(z * g.nx + x);
+                    for (std::uint32_t k = g.cell_start[cell]; k < g.cell_start[cell + 1]; ++k) {
+                        const std::uint32_t i = g.items[k];
+                        if (seen_in_query_[i] == query_) continue;
+                        seen_in_query_[i] = query_;
+                        take(i);
+                    }
+                }
+        }
+    }
+    for (const std::size_t k : movers_)
+        if (k > m) take(static_cast<std::uint32_t>(k));
+    std::sort(candidates_.begin(), candidates_.end());
+}
+
+void PhysicsWorld::detect() {
+    for (const std::size_t m : movers_) {
+        cache_[m].shape = colliders_[m]->cached_shape();
+        cache_[m].bounds = colliders_[m]->cached_bounds();
     }
     // Every pair needs a body on one side, so only pairs with a collider that has one are
-    // visited: each such collider against all others, in registration order, and a pair of two
-    // such colliders once (from the earlier one).
-    movers_.clear();
-    for (std::size_t i = 0; i < n; ++i)
-        if (colliders_[i]->body_) movers_.push_back(i);
+    // visited: each such collider against the others its bounds may reach, in registration order,
+    // and a pair of two such colliders once (from the earlier one).
     for (const std::size_t m : movers_) {
-        for (std::size_t k = 0; k < n; ++k) {
-            if (k == m || (k < m && colliders_[k]->body_)) continue;
-            const std::size_t i = std::min(m, k);
-            const std::size_t j = std::max(m, k);
-            Collider& ci = *colliders_[i];
-            Collider& cj = *colliders_[j];
-            if (!pair_qualifies(ci, cj)) continue;
-            const bool trigger = ci.is_trigger || cj.is_trigger;
-            const float margin = trigger ? 0.0f : kContactOffset;
-            if (!cache_[i].bounds.overlaps(cache_[j].bounds, margin)) continue;
-            ShapeContact contact;
-            if (!shape_contact(cache_[i].shape, cache_[j].shape, margin, contact)) continue;
-            const std::uint64_t key = pair_key(ci, cj);
-            Contact* existing = find_contact(key);
-            if (existing && existing->trigger != trigger) {
-                // The pair changed kind (a trigger flag flipped): the old overlap ends here.
-                if (existing->trigger)
-                    push_exit(*existing, separate_body_object(ci, ci.body_),
-                              separate_body_object(cj, cj.body_));
-                contacts_.erase(contacts_.begin() + (existing - contacts_.data()));
-                existing = nullptr;
-            }
-            const Vec3 relative_velocity = velocity_of(ci.body_) - velocity_of(cj.body_);
-            if (!trigger) resolve(i, j, contact);
-            if (existing) {
-                existing->last_step = step_count_;
-                if (trigger) push_event(EventKind::TriggerStay, ci, cj, nullptr, relative_velocity);
-            } else {
-                insert_contact(ci, cj, trigger);
-                push_event(trigger ? EventKind::TriggerEnter : EventKind::Collision, ci, cj, &contact,
-                           relative_velocity);
+        gather_candidates(m, 0);
+        for (std::size_t c = 0; c < candidates_.size(); ++c) {
+            const std::size_t k = candidates_[c];
+            // A push moves the body's bounds: look again for what the rest of the pass may reach.
+            if (visit_pair(m, k)) {
+                gather_candidates(m, k + 1);
+                c = static_cast<std::size_t>(-1);
             }
         }
     }
@@ -252,6 +385,40 @@ void PhysicsWorld::detect() {
         if (c.last_step != step_count_ && c.trigger)
             push_exit(c, separate_body_object(*c.a, c.a->body_), separate_body_object(*c.b, c.b->body_));
     std::erase_if(contacts_, [&](const Contact& c) { return c.last_step != step_count_; });
+}
+
+bool PhysicsWorld::visit_pair(std::size_t m, std::size_t k) {
+    const std::size_t i = std::min(m, k);
+    const std::size_t j = std::max(m, k);
+    Collider& ci = *colliders_[i];
+    Collider& cj = *colliders_[j];
+    if (!pair_qualifies(ci, cj)) return false;
+    const bool trigger = ci.is_trigger || cj.is_trigger;
+    const float margin = trigger ? 0.0f : kContactOffset;
+    if (!cache_[i].bounds.overlaps(cache_[j].bounds, margin)) return false;
+    ShapeContact contact;
+    if (!shape_contact(cache_[i].shape, cache_[j].shape, margin, contact)) return false;
+    const std::uint64_t moves_before = body_moves_;
+    const std::uint64_t key = pair_key(ci, cj);
+    Contact* existing = find_contact(key);
+    if (existing && existing->trigger != trigger) {
+        // The pair changed kind (a trigger flag flipped): the old overlap ends here.
+        if (existing->trigger)
+            push_exit(*existing, separate_body_object(ci, ci.body_), separate_body_object(cj, cj.body_));
+        contacts_.erase(contacts_.begin() + (existing - contacts_.data()));
+        existing = nullptr;
+    }
+    const Vec3 relative_velocity = velocity_of(ci.body_) - velocity_of(cj.body_);
+    if (!trigger) resolve(i, j, contact);
+    if (existing) {
+        existing->last_step = step_count_;
+        if (trigger) push_event(EventKind::TriggerStay, ci, cj, nullptr, relative_velocity);
+    } else {
+        insert_contact(ci, cj, trigger);
+        push_event(trigger ? EventKind::TriggerEnter : EventKind::Collision, ci, cj, &contact,
+                   relative_velocity);
+    }
+    return body_moves_ != moves_before;
 }
 
 void PhysicsWorld::resolve(std::size_t i, std::size_t j, const ShapeContact& contact) {
@@ -279,8 +446,10 @@ void PhysicsWorld::move_body(Rigidbody& body, Vec3 delta) {
     if (delta == Vec3::zero()) return;
     Transform& t = body.transform();
     t.set_position(t.position() + delta);
+    ++body_moves_;
     // Later pairs this step see the body where it now stands.
-    for (std::size_t k = 0; k < colliders_.size(); ++k) {
+    // Only movers have a body, so only they can move with this one.
+    for (const std::size_t k : movers_) {
         if (colliders_[k]->body_ != &body) continue;
         cache_[k].shape.translate(delta);
         cache_[k].bounds.min += delta;

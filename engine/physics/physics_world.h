@@ -78,6 +78,12 @@ class PhysicsWorld : public EngineSystem {
     void remove_collider(Collider& c);
     void add_body(Rigidbody& b);
     void remove_body(Rigidbody& b);
+    // Code that changes a shape field (size, centre, radius …) of a collider in the world directly,
+    // not through reflection, calls this so the next step sees the new shape.
+    void shape_changed() { layout_dirty_ = true; }
+    // Off: every step looks at every pair and re-reads every shape, as without the grid. Kept so
+    // tests can pin the grid against the plain way.
+    void set_broadphase(bool on) { broadphase_ = on; }
 
   private:
     enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, Collision };
@@ -119,7 +125,16 @@ class PhysicsWorld : public EngineSystem {
     Contact& insert_contact(Collider& a, Collider& b, bool trigger);
 
     void integrate(float dt);
+    // Brings the body attachments, the movers and the static grid up to date, each only when
+    // something they are built from has changed.
+    void refresh_layout();
+    void build_static_grid();
+    // Fills candidates_ with the colliders mover m may touch, ascending from index `from`: the
+    // statics whose grid cells its bounds reach, the wide statics and the later movers.
+    void gather_candidates(std::size_t m, std::size_t from);
     void detect();
+    // Tests one pair and records what it found; true when it moved a body.
+    bool visit_pair(std::size_t m, std::size_t k);
     void resolve(std::size_t i, std::size_t j, const ShapeContact& contact);
     void move_body(Rigidbody& body, Vec3 delta);
     void push_event(EventKind kind, Collider& a, Collider& b, const ShapeContact* contact,
@@ -133,8 +148,35 @@ class PhysicsWorld : public EngineSystem {
     std::vector<Collider*> colliders_;  // registration order
     std::vector<Rigidbody*> bodies_;    // registration order
     std::vector<Contact> contacts_;     // sorted by key
-    std::vector<Cached> cache_;         // per collider, during a step
-    std::vector<std::size_t> movers_;   // indices of colliders with a body, during a step
+    std::vector<Cached> cache_;         // per collider: movers' refreshed each step, statics' with the grid
+    std::vector<std::size_t> movers_;   // indices of colliders with a body
+
+    // The broadphase: static colliders (no body) by the cells of a uniform grid over the ground
+    // plane (x, z) that their bounds cover. Rebuilt only when a collider or body joins or leaves,
+    // the hierarchy changes, a static collider's transform chain moves (its transforms are
+    // watched) or a field is written through reflection. The exact tests that follow are the
+    // same as without it, in the same order, so it changes which pairs are looked at, not what
+    // they find.
+    struct StaticGrid {
+        float min_x = 0.0f, min_z = 0.0f, cell = 1.0f;
+        int nx = 0, nz = 0;
+        std::vector<std::uint32_t> cell_start;  // nx * nz + 1 offsets into items
+        std::vector<std::uint32_t> items;       // collider indices, ascending within a cell
+        std::vector<std::uint32_t> wide;        // statics always tested: huge, or without finite bounds
+        std::vector<std::uint32_t> all;         // every static
+    };
+    bool broadphase_ = true;
+    bool layout_dirty_ = true;
+    std::uint64_t seen_hierarchy_ = 0;
+    std::uint64_t seen_watched_ = 0;
+    std::uint64_t seen_writes_ = 0;
+    StaticGrid grid_;
+    std::vector<std::uint32_t> candidates_;
+    std::vector<std::uint64_t> seen_in_query_;  // per collider: the query that last took it
+    std::uint64_t query_ = 0;
+    std::uint64_t body_moves_ = 0;
+    std::vector<float> extents_;       // scratch for the grid build
+    std::vector<std::uint32_t> fill_;  // scratch for the grid build
     std::vector<Event> events_;
     std::uint32_t next_serial_ = 1;
     std::uint64_t step_count_ = 0;

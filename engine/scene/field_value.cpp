@@ -410,6 +410,7 @@ void write_field_value(const FieldInfo& field, GameComponent* component, const j
                        const ObjectLookup& lookup) {
     auto elements = parse_value(field, value, RefMode{&lookup, nullptr});
     store_all(field, component, elements);
+    note_reflected_write();
 }
 
 std::function<void()> snapshot_field(const FieldInfo& field, GameComponent* component) {

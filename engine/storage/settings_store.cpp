@@ -480,8 +480,24 @@ void SettingsStore::visit(const std::function<void(const Entry&)>& visitor) cons
 }
 
 void SettingsStore::save() {
-    if (file_.empty()) return;
     std::string why;
+    if (try_save(why)) {
+        save_failure_logged_ = false;
+        return;
+    }
+    // A game saves often; one line per streak of failures says it all.
+    if (save_failure_logged_) return;
+    save_failure_logged_ = true;
+    log(std::string(kLogPrefix) + "could not save " + file_.string() + " (" + why +
+        "); the changes stay in memory and will be written on the next save");
+}
+
+void SettingsStore::discard_unsaved_changes() {
+    dirty_ = false;
+}
+
+bool SettingsStore::try_save(std::string& why) {
+    if (file_.empty()) return true;
     try {
         std::string text(kFormatName);
         text += ' ';
@@ -509,13 +525,12 @@ void SettingsStore::save() {
 
         if (write_atomically(file_, text, why)) {
             dirty_ = false;
-            return;
+            return true;
         }
     } catch (const std::exception& error) {
         why = error.what();
     }
-    log(std::string(kLogPrefix) + "could not save " + file_.string() + " (" + why +
-        "); the changes stay in memory and will be written on the next save");
+    return false;
 }
 
 void SettingsStore::flush_if_dirty() {

@@ -73,8 +73,15 @@ class SettingsStore {
     void visit(const std::function<void(const Entry&)>& visitor) const;
 
     // Writes the file now, even without changes, so an explicit save is always honoured. A failure
-    // is logged and leaves the changes pending for the next flush; it never throws.
+    // is logged (once, until a save succeeds again) and leaves the changes pending for the next
+    // flush; it never throws.
     void save();
+    // The same without the log line: false with the reason in `why` when the file could not be
+    // written (the changes stay pending). True for a memory-only store.
+    bool try_save(std::string& why);
+    // Forgets pending changes, so neither a later flush nor the destructor retries a save the caller
+    // has already reported as lost.
+    void discard_unsaved_changes();
     // Writes only when something changed since the last successful load or save.
     void flush_if_dirty();
     bool has_unsaved_changes() const { return dirty_; }
@@ -106,6 +113,7 @@ class SettingsStore {
     std::filesystem::path file_;
     LogSink log_;
     bool dirty_ = false;
+    bool save_failure_logged_ = false;  // until the next successful save
 };
 
 }  // namespace td

@@ -19,6 +19,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/binding.h"
+#include "engine/ui/rect_transform.h"
 
 namespace td {
 
@@ -94,7 +95,7 @@ class Button : public GameComponent {
     bool fire(ButtonEvent e, bool& ran);
 
     BoundCalls calls_[3];
-    ComponentHandle rect_cache_;
+    RectCache rect_cache_;
     int finger_ = -1;
 };
 

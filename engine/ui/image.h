@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
+#include "engine/ui/rect_transform.h"
 
 namespace td {
 
@@ -32,7 +33,7 @@ class Image : public GameComponent {
     bool hit_test(Vec2 screen_point) const { return pixel_rect().contains(screen_point); }
 
   private:
-    mutable ComponentHandle rect_cache_;
+    mutable RectCache rect_cache_;
 };
 
 }  // namespace td

@@ -35,14 +35,19 @@ Rect RectTransform::screen_rect() const {
                               {std::max(a.x, b.x), std::max(a.y, b.y)});
 }
 
-RectTransform* find_rect_transform(const GameComponent& self, ComponentHandle& cache) {
-    if (cache.valid()) {
-        if (auto* c = static_cast<RectTransform*>(self.world().resolve(cache)); c && !c->destroyed())
-            return c;
-        cache = {};
+RectTransform* find_rect_transform(const GameComponent& self, RectCache& cache) {
+    const World& world = self.world();
+    if (cache.found.valid()) {
+        if (auto* c = static_cast<RectTransform*>(world.resolve(cache.found)); c && !c->destroyed()) return c;
+        cache.found = {};
+    } else if (cache.absent_at != 0 && cache.absent_at == world.components_attached()) {
+        return nullptr;
     }
     auto* r = self.get_component<RectTransform>();
-    if (r) cache = r->handle();
+    if (r)
+        cache.found = r->handle();
+    else
+        cache.absent_at = world.components_attached();
     return r;
 }
 

@@ -3,6 +3,8 @@
 // RectTransforms on ancestor objects apply too, so a panel scaled to zero takes its buttons with it.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/math/rect.h"
 
@@ -39,8 +41,15 @@ class RectTransform : public GameComponent {
     static Vec2 scale_2d(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 };
 
+// Where a widget remembers its RectTransform: the one found, or that none was there as of the
+// world's count of attached components (none can have appeared while that count stands still).
+struct RectCache {
+    ComponentHandle found;
+    std::uint64_t absent_at = 0;  // components_attached() when none was found; 0: not looked
+};
+
 // The RectTransform on `self`'s object, remembered in `cache` so later calls skip the search.
-RectTransform* find_rect_transform(const GameComponent& self, ComponentHandle& cache);
+RectTransform* find_rect_transform(const GameComponent& self, RectCache& cache);
 
 class Input;
 struct Touch;

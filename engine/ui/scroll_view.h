@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/ui/rect_transform.h"
 
 namespace td {
 
@@ -73,7 +74,7 @@ class ScrollView : public GameComponent {
     Vec2 effective_viewport() const;
     void follow_touches();
 
-    mutable ComponentHandle rect_cache_;
+    mutable RectCache rect_cache_;
     int finger_ = -1;
     bool dragging_ = false;
     Vec2 drag_start_point_;

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/binding.h"
+#include "engine/ui/rect_transform.h"
 
 namespace td {
 
@@ -66,7 +67,7 @@ class Slider : public GameComponent {
     void drag_to(float screen_x);
 
     BoundCalls changed_;
-    ComponentHandle rect_cache_;
+    RectCache rect_cache_;
     int finger_ = -1;
 };
 

@@ -1,6 +1,12 @@
 // FloatScript: the sway adds to the current pose every frame rather than setting it from the start
 // pose, so its size follows the frame rate, and while the game is paused the same amount keeps being
 // added; both are kept as the game has always shown them.
+//
+// The frame works in the object's local values: it lifts the local position by the step that one
+// world unit up comes to under the parent, and writes the local rotation through the parent's
+// inverse, both kept while the parent does not move. That is what setting the world position and
+// Euler angles does, without re-deriving the parent's inverse and the object's world values every
+// frame; under an unturned, unscaled parent it gives the same bits.
 #include "game/ambient/FloatScript.h"
 
 #include <cmath>
@@ -9,6 +15,26 @@
 #include "engine/runtime/engine.h"
 
 namespace game {
+
+namespace {
+
+// Into [0, 360), as the Euler read-back reports angles.
+float wrap_degrees(float deg) {
+    if (deg < 0.0f) deg += 360.0f;
+    if (deg >= 360.0f) deg -= 360.0f;
+    return deg >= 0.0f && deg < 360.0f ? deg : 0.0f;
+}
+
+// The read-back reports pitch within [0, 90] or [270, 360), trading yaw and roll by half a turn
+// past the vertical. Kept angles are trusted only well inside that range, so they always say what
+// the read-back would have said, up to its last bits.
+constexpr float kTrustedPitch = 80.0f;
+
+float divided(float v, float k) {
+    return k != 0.0f ? v / k : 0.0f;
+}
+
+}  // namespace
 
 void FloatScript::describe(td::ClassBuilder<FloatScript>& c) {
     c.field("frequMin", &FloatScript::frequMin);
@@ -23,16 +49,53 @@ void FloatScript::on_start() {
     randomInterval = static_cast<float>(frequMin + (static_cast<double>(frequMax) - frequMin) * u);
 }
 
+bool FloatScript::refresh_parent(const td::Transform& tr) {
+    const td::Transform* parent = tr.parent();
+    const std::uint64_t stamp = parent ? parent->chain_stamp() : 0;
+    if (parent_known_ && parent == parent_ && stamp == parent_stamp_) return false;
+    parent_known_ = true;
+    parent_ = parent;
+    parent_stamp_ = stamp;
+    if (!parent) {
+        inverse_parent_ = td::Quat::identity();
+        world_up_ = {0.0f, 1.0f, 0.0f};
+        return true;
+    }
+    // As Transform::set_rotation and inverse_transform_point see the parent.
+    inverse_parent_ = td::inverse(parent->rotation());
+    const td::Vec3 s = parent->lossy_scale();
+    const td::Vec3 up = inverse_parent_ * td::Vec3{0.0f, 1.0f, 0.0f};
+    world_up_ = {divided(up.x, s.x), divided(up.y, s.y), divided(up.z, s.z)};
+    return true;
+}
+
+td::Vec3 FloatScript::current_pose(const td::Transform& tr, bool parent_moved) const {
+    if (has_pose_ && !parent_moved && tr.local_rotation() == written_) {
+        const float pitch = wrap_degrees(pose_.x);
+        if (pitch <= kTrustedPitch || pitch >= 360.0f - kTrustedPitch) return {pitch, pose_.y, pose_.z};
+    }
+    // First frame, or something else turned the object or its parent: read its angles back.
+    return tr.euler_angles();
+}
+
 void FloatScript::update() {
     const double t = engine().time().time;
     const float c = static_cast<float>(std::cos(t * randomInterval));
     td::Transform& tr = transform();
-    td::Vec3 p = tr.position();
-    p.y += c * height;
-    tr.set_position(p);
-    td::Vec3 e = tr.euler_angles();
+    const bool parent_moved = refresh_parent(tr);
+
+    td::Vec3 e = current_pose(tr, parent_moved);
     e.x += kPitchPerHeight * c;
-    tr.set_euler_angles(e);
+    const td::Quat world = td::Quat::from_euler(e);
+    const td::Quat local = parent_ ? td::normalized(inverse_parent_ * world) : td::normalized(world);
+
+    const float lift = c * height;
+    const td::Vec3 p = tr.local_position();
+    tr.set_local_position({p.x + world_up_.x * lift, p.y + world_up_.y * lift, p.z + world_up_.z * lift});
+    tr.set_local_rotation(local);
+    pose_ = e;
+    written_ = local;
+    has_pose_ = true;
 }
 
 }  // namespace game

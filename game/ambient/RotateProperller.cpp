@@ -1,7 +1,6 @@
 // RotateProperller: the step is per frame on purpose, so the visible speed follows the frame rate.
 #include "game/ambient/RotateProperller.h"
 
-#include "engine/core/transform.h"
 #include "game/ambient/crash_signal.h"
 
 namespace game {
@@ -16,7 +15,7 @@ void RotateProperller::on_start() {
 
 void RotateProperller::update() {
     if (ambient::crashed(engine())) return;
-    transform().rotate({0.0f, 0.0f, speed}, td::Space::Self);
+    turn_.apply(transform(), {0.0f, 0.0f, speed});
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "game/ambient/turn_step.h"
 
 namespace game {
 
@@ -14,6 +15,9 @@ class RotateProperller : public td::GameComponent {
 
     void on_start() override;
     void update() override;
+
+  private:
+    ambient::TurnStep turn_;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "game/ambient/turn_step.h"
 
 namespace game {
 
@@ -17,6 +18,9 @@ class Rotate_propeller_new : public td::GameComponent {
 
     void on_start() override;
     void update() override;
+
+  private:
+    ambient::TurnStep turn_;
 };
 
 }  // namespace game

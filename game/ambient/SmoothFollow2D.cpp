@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "engine/math/scalar.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/renderers.h"
@@ -27,8 +28,10 @@ void SmoothFollow2D::describe(td::ClassBuilder<SmoothFollow2D>& c) {
 void SmoothFollow2D::on_start() {
     thisTransform = &transform();
     meshObj = object().get_component<td::MeshRenderer>();
-    object().get_components_in_children(parts_, true);
-    std::erase(parts_, meshObj);
+    std::vector<td::MeshRenderer*> parts;
+    object().get_components_in_children(parts, true);
+    for (td::MeshRenderer* part : parts)
+        if (part != meshObj) parts_.push_back(part->handle());
     invoke_repeating("calculateDistance", kCheckPeriod, kCheckPeriod);
 }
 
@@ -51,7 +54,8 @@ void SmoothFollow2D::calculateDistance() {
     const bool far =
         distance(target->transform().position(), centerObject->transform().position()) > waterActiveVal;
     if (meshObj) meshObj->set_enabled(far);
-    for (td::MeshRenderer* part : parts_) part->set_enabled(far);
+    for (td::ComponentHandle h : parts_)
+        if (td::GameComponent* part = world().resolve(h)) part->set_enabled(far);
 }
 
 }  // namespace game

@@ -41,8 +41,9 @@ class SmoothFollow2D : public td::GameComponent {
 
   private:
     // The renderers of the plane's parts below its own object, shown and hidden with meshObj so
-    // that a model built of parts appears and vanishes whole.
-    std::vector<td::MeshRenderer*> parts_;
+    // that a model built of parts appears and vanishes whole. Kept by handle: a part destroyed
+    // meanwhile is skipped.
+    std::vector<td::ComponentHandle> parts_;
 };
 
 }  // namespace game

@@ -16,8 +16,12 @@ void Translate::describe(td::ClassBuilder<Translate>& c) {
 }
 
 void Translate::update() {
-    transform().rotate({RotationSpeedX, RotationSpeedY, RotationSpeedZ}, td::Space::Self);
-    transform().translate({TranslationSpeedX, TranslationSpeedY, TranslationSpeedZ}, td::Space::Self);
+    td::Transform& tr = transform();
+    turn_.apply(tr, {RotationSpeedX, RotationSpeedY, RotationSpeedZ});
+    // A zero move is skipped: under a parent, moving by nothing would still send the position
+    // through the parent's inverse and back, wearing its last bits away frame after frame.
+    const td::Vec3 move{TranslationSpeedX, TranslationSpeedY, TranslationSpeedZ};
+    if (move.x != 0.0f || move.y != 0.0f || move.z != 0.0f) tr.translate(move, td::Space::Self);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "game/ambient/turn_step.h"
 
 namespace game {
 
@@ -18,6 +19,9 @@ class Translate : public td::GameComponent {
     static void describe(td::ClassBuilder<Translate>& c);
 
     void update() override;
+
+  private:
+    ambient::TurnStep turn_;
 };
 
 }  // namespace game

@@ -30,9 +30,9 @@ void SmoothFollowCSharp::late_update() {
     const td::Transform& aim = target->transform();
     const td::Vec3 aim_position = aim.position();
 
-    const float wanted_heading = aim.euler_angles().y;
+    const float wanted_heading = aim.rotation().yaw();
     const float wanted_height = aim_position.y + height;
-    const float heading = td::lerp_angle(transform().euler_angles().y, wanted_heading, rotationDamping * dt);
+    const float heading = td::lerp_angle(transform().rotation().yaw(), wanted_heading, rotationDamping * dt);
     const float current_height = td::lerp(transform().position().y, wanted_height, heightDamping * dt);
 
     const td::Quat turn = td::Quat::from_euler(0.0f, heading, 0.0f);

@@ -17,18 +17,13 @@
 #include "apps/touchdown/runtime_setup.h"
 #include "apps/touchdown/scenario.h"
 #include "engine/storage/settings_store.h"
+#include "tests/app/cli_runner.h"
 
 namespace touchdown {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-struct CliResult {
-    int code;
-    std::string out;
-    std::string err;
-};
 
 class Cli : public ::testing::Test {
   protected:
@@ -52,14 +47,7 @@ class Cli : public ::testing::Test {
     }
     std::optional<std::string> saved_content;
 
-    CliResult cli(std::vector<std::string> args) {
-        args.insert(args.begin(), "touchdown");
-        std::vector<const char*> argv;
-        for (auto& a : args) argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        const int code = run_cli(static_cast<int>(argv.size()), argv.data(), out, err);
-        return {code, out.str(), err.str()};
-    }
+    CliResult cli(std::vector<std::string> args) { return run_cli_args(std::move(args)); }
     std::string write(const std::string& name, const std::string& text) {
         const fs::path p = dir / name;
         fs::create_directories(p.parent_path());
@@ -81,10 +69,11 @@ bool has(const std::string& text, const std::string& part) {
 }
 
 TEST_F(Cli, StoreSubcommandsRoundTripThroughTheDataDir) {
-    EXPECT_EQ(cli({"store", "set", "cash", "250", "--data-dir", data}).code, 0);
-    EXPECT_EQ(cli({"store", "set", "debt", "-2147483648", "--data-dir", data}).code, 0);
-    EXPECT_EQ(cli({"store", "set", "name", "Ace \"One\"", "--string", "--data-dir", data}).code, 0);
-    EXPECT_EQ(cli({"store", "set", "level", "3", "--data-dir", data}).code, 0);
+    EXPECT_EQ(cli({"store", "set", "cash", "250", "--any-key", "--data-dir", data}).code, 0);
+    EXPECT_EQ(cli({"store", "set", "debt", "-2147483648", "--any-key", "--data-dir", data}).code, 0);
+    EXPECT_EQ(cli({"store", "set", "name", "Ace \"One\"", "--string", "--any-key", "--data-dir", data}).code,
+              0);
+    EXPECT_EQ(cli({"store", "set", "level", "3", "--any-key", "--data-dir", data}).code, 0);
     EXPECT_TRUE(fs::exists(fs::path(data) / "store.dat"));
 
     auto shown = cli({"store", "show", "--data-dir", data});
@@ -108,7 +97,7 @@ TEST_F(Cli, StoreSubcommandsRoundTripThroughTheDataDir) {
     EXPECT_EQ(missing.out, "");
 
     // A key changes type when written the other way.
-    EXPECT_EQ(cli({"store", "set", "cash", "lots", "--string", "--data-dir", data}).code, 0);
+    EXPECT_EQ(cli({"store", "set", "cash", "lots", "--string", "--any-key", "--data-dir", data}).code, 0);
     EXPECT_EQ(json::parse(cli({"store", "show", "--json", "--data-dir", data}).out)["cash"], "lots");
 
     EXPECT_EQ(cli({"store", "reset", "--data-dir", data}).code, 0);
@@ -127,9 +116,10 @@ TEST_F(Cli, BadArgumentsPrintTheUsageLineAndFail) {
         {{"fly"}, "Usage: touchdown"},
         {{"store"}, "Usage: touchdown store"},
         {{"store", "set", "cash"}, "Usage: touchdown store set"},
-        {{"store", "set", "cash", "12x"}, "Usage: touchdown store set"},
-        {{"store", "set", "cash", "1.5"}, "Usage: touchdown store set"},
-        {{"store", "set", "cash", "2147483648"}, "Usage: touchdown store set"},
+        {{"store", "set", "p_Cash", "12x"}, "Usage: touchdown store set"},
+        {{"store", "set", "p_Cash", "1.5"}, "Usage: touchdown store set"},
+        {{"store", "set", "p_Cash", "2147483648"}, "Usage: touchdown store set"},
+        {{"store", "set", "p_cash", "5"}, "Usage: touchdown store set"},
         {{"store", "get"}, "Usage: touchdown store get"},
         {{"store", "show", "--yaml"}, "Usage: touchdown store show"},
         {{"run"}, "Usage: touchdown run"},
@@ -366,7 +356,7 @@ TEST_F(Cli, BadScenariosExitTwoNamingTheStep) {
 }
 
 TEST_F(Cli, FreshEmptiesTheStoreBeforeTheRun) {
-    ASSERT_EQ(cli({"store", "set", "junk", "1", "--data-dir", data}).code, 0);
+    ASSERT_EQ(cli({"store", "set", "junk", "1", "--any-key", "--data-dir", data}).code, 0);
     const std::string kept = R"({"steps": [{"expect": {"store": {"junk": 1}}}]})";
     const std::string gone =
         R"({"store": {"new": 2}, "steps": [{"expect": {"store": {"junk": null, "new": 2}}}]})";
@@ -374,6 +364,115 @@ TEST_F(Cli, FreshEmptiesTheStoreBeforeTheRun) {
     EXPECT_EQ(run(gone).code, 1);
     EXPECT_EQ(run(gone, {"--fresh"}).code, 0);
     EXPECT_EQ(cli({"store", "show", "--data-dir", data}).out, "new = 2\n");
+}
+
+TEST_F(Cli, ToolsNeverTouchThePlayersStore) {
+    // The player's folder, as the environment names it; only the store commands may use it.
+    const fs::path player = dir / "player";
+    const std::optional<std::string> saved =
+        std::getenv("TOUCHDOWN_DATA_DIR") ? std::optional<std::string>(std::getenv("TOUCHDOWN_DATA_DIR"))
+                                          : std::nullopt;
+    ::setenv("TOUCHDOWN_DATA_DIR", player.c_str(), 1);
+    const std::string writes = R"({"store": {"pilot": "Ace"}, "steps": [{"call": "DemoSwitch.press"},
+        {"expect": {"store": {"demo.presses": 1, "pilot": "Ace"}}}]})";
+    auto r = cli({"run", write("writes.json", writes)});
+    EXPECT_EQ(r.code, 0) << r.err;
+    // --fresh without --data-dir empties nothing but the run's own store.
+    EXPECT_EQ(cli({"run", write("writes.json", writes), "--fresh"}).code, 0);
+    EXPECT_EQ(cli({"inspect", "0"}).code, 0);
+    EXPECT_EQ(cli({"scenes"}).code, 0);
+    // The sample content has no missions: these end early, but after their engine and store exist.
+    for (std::vector<std::string> tool : {std::vector<std::string>{"fly", "1"},
+                                          {"campaign"},
+                                          {"record", (dir / "r.replay").string()},
+                                          {"play", "--headless"}})
+        cli(tool);
+    EXPECT_FALSE(fs::exists(player)) << "a tool wrote to the player's folder";
+
+    // Given a folder, run keeps its store there.
+    EXPECT_EQ(cli({"run", write("writes.json", writes), "--data-dir", data}).code, 0);
+    EXPECT_EQ(cli({"store", "get", "pilot", "--data-dir", data}).out, "Ace\n");
+    // The store commands are for the player's store.
+    EXPECT_EQ(cli({"store", "set", "p_Cash", "7"}).code, 0);
+    EXPECT_EQ(td::SettingsStore::open(player / "store.dat").get_int("p_Cash"), 7);
+    if (saved)
+        ::setenv("TOUCHDOWN_DATA_DIR", saved->c_str(), 1);
+    else
+        ::unsetenv("TOUCHDOWN_DATA_DIR");
+}
+
+TEST_F(Cli, CommandsReadAsAPersonTypesThem) {
+    // Options before or after the subcommand words.
+    EXPECT_EQ(cli({"--data-dir", data, "store", "set", "p_Cash", "5"}).code, 0);
+    EXPECT_EQ(cli({"store", "--data-dir", data, "get", "p_Cash"}).out, "5\n");
+    EXPECT_EQ(cli({"store", "get", "p_Cash", "--data-dir", data}).out, "5\n");
+
+    struct Unknown {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    for (const Unknown& c : std::vector<Unknown>{
+             {{"flyy", "1"}, "unknown command \"flyy\" (commands: scenes, inspect, store, run, play"},
+             {{"--data-dir", data, "shop"}, "unknown command \"shop\""},
+             {{"store", "shw"}, "unknown command \"shw\" for store (commands: show, get, set, reset)"}}) {
+        auto r = cli(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_NE(r.code, 0);
+        EXPECT_TRUE(has(r.err, c.says)) << r.err;
+    }
+
+    // A typo of a key is refused, naming the key it looks like; --any-key stores any key.
+    auto typo = cli({"store", "set", "p_cash", "5", "--data-dir", data});
+    EXPECT_NE(typo.code, 0);
+    EXPECT_TRUE(has(typo.err, "\"p_cash\" is not a key the game uses (did you mean \"p_Cash\"?)"))
+        << typo.err;
+    EXPECT_EQ(cli({"store", "get", "p_cash", "--data-dir", data}).code, 1);
+    EXPECT_EQ(cli({"store", "set", "p_cash", "5", "--any-key", "--data-dir", data}).code, 0);
+
+    // A folder given as a scenario says so.
+    auto folder = cli({"run", dir.string()});
+    EXPECT_EQ(folder.code, 2);
+    EXPECT_TRUE(has(folder.err, "is a folder")) << folder.err;
+
+    // A scene file is shown under its index in the list, or as not in the list.
+    auto listed =
+        cli({"inspect", std::string(TOUCHDOWN_SAMPLE_CONTENT_DIR) + "/scenes/../scenes/start.json"});
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_TRUE(listed.out.starts_with("scene 0 \"Start\"")) << listed.out;
+    const std::string loose = write("loose.json", R"({"scene": "Loose", "objects": [{"name": "Only"}]})");
+    auto unlisted = cli({"inspect", loose});
+    EXPECT_EQ(unlisted.code, 0) << unlisted.err;
+    EXPECT_TRUE(unlisted.out.starts_with("scene \"Loose\", not in the scene list")) << unlisted.out;
+}
+
+TEST_F(Cli, AFailedSaveIsReportedOnceAndFailsTheCommand) {
+    // A plain file where the data folder's parent should be: nothing can be saved there.
+    write("blocker", "x");
+    const std::string nowhere = (dir / "blocker" / "data").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string lost;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"store", "set", "p_Cash", "5"}, "p_Cash = 5 was not stored"},
+             {{"store", "set", "AdStatus", "true", "--string"}, "AdStatus = \"true\" was not stored"},
+             {{"store", "reset"}, "the reset did not happen"},
+             {{"run", write("s.json", R"({"store": {"pilot": "Ace"}, "steps": [{"frames": 2}]})")},
+              "what the run stored is lost"}}) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", nowhere});
+        auto r = cli(args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(has(r.err, "could not save")) << r.err;
+        EXPECT_TRUE(has(r.err, c.lost)) << r.err;
+        std::size_t lines = 0;
+        for (std::size_t at = r.err.find("could not save"); at != std::string::npos;
+             at = r.err.find("could not save", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << r.err;
+        EXPECT_FALSE(has(r.out, "passed")) << r.out;
+    }
 }
 
 // ---- the runner in-process, on a scene built in code ----

@@ -52,6 +52,8 @@ TEST(Campaign, AFreshInstallReachesAndCompletesEveryMissionByTaps) {
     EXPECT_GT(r.economy.bonus_waits, 0);
     EXPECT_FALSE(r.economy.aircraft_bought.empty());
     EXPECT_GT(r.taps, 0);
+    // Every button on the road, the mission panels' included, was tapped where it is shown.
+    EXPECT_EQ(r.pressed_without_rectangle, std::vector<std::string>{});
 }
 
 // Short runs from a store set up so that the first fee must be earned, each through the offer

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scheduler.h"
@@ -21,7 +22,7 @@ constexpr int kActors = 6;
 class PlainCalls {
   public:
     void schedule(ComponentHandle owner, const OpInfo& op, double due, float period) {
-        entries_.push_back({due, next_sequence_++, owner, &op, period, true});
+        entries_.push_back({{due, next_sequence_++}, owner, &op, period, true});
     }
     void cancel_all(ComponentHandle owner) {
         for (auto& e : entries_)
@@ -38,12 +39,9 @@ class PlainCalls {
     void run_due(World& world, double now) {
         std::vector<std::size_t> due;
         for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].live && entries_[i].due <= now) due.push_back(i);
-        std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {
-            const Entry& x = entries_[a];
-            const Entry& y = entries_[b];
-            return x.due != y.due ? x.due < y.due : x.sequence < y.sequence;
-        });
+            if (entries_[i].live && entries_[i].when.first <= now) due.push_back(i);
+        std::sort(due.begin(), due.end(),
+                  [&](std::size_t a, std::size_t b) { return entries_[a].when < entries_[b].when; });
         for (const std::size_t i : due) {
             if (!entries_[i].live) continue;
             entries_[i].live = false;
@@ -51,16 +49,18 @@ class PlainCalls {
             GameComponent* target = world.resolve(e.owner);
             if (!target) continue;
             if (e.period >= 0.0f)
-                entries_.push_back(
-                    {e.due + std::max(e.period, 1e-4f), next_sequence_++, e.owner, e.op, e.period, true});
+                entries_.push_back({{e.when.first + std::max(e.period, 1e-4f), next_sequence_++},
+                                    e.owner,
+                                    e.op,
+                                    e.period,
+                                    true});
             e.op->invoke(*target, Arg::none());
         }
     }
 
   private:
     struct Entry {
-        double due;
-        std::uint64_t sequence;
+        std::pair<double, std::uint64_t> when;  // due time, then scheduling order
         ComponentHandle owner;
         const OpInfo* op;
         float period;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "engine/math/random.h"
 
@@ -376,6 +379,56 @@ TEST(MathQuat, ApproxEqualTreatsNegatedQuaternionAsSame) {
     std::ostringstream os;
     os << Quat::identity();
     EXPECT_EQ(os.str(), "Quat(0, 0, 0, 1)");
+}
+
+// The heading-only read-back and the zero-angle shortcut of from_euler are faster paths: both
+// must give the very bits of the plain ones.
+Quat plain_from_euler(Vec3 deg) {
+    auto axis = [](double rad, int k) {
+        const double s = std::sin(rad * 0.5);
+        const double unit[3] = {k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0};
+        return std::array<double, 4>{unit[0] * s, unit[1] * s, unit[2] * s, std::cos(rad * 0.5)};
+    };
+    auto mul = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
+        return std::array<double, 4>{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+                                     a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+                                     a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
+                                     a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+    };
+    const auto q =
+        mul(mul(axis(deg.y * kDegToRad, 1), axis(deg.x * kDegToRad, 0)), axis(deg.z * kDegToRad, 2));
+    return {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]),
+            static_cast<float>(q[3])};
+}
+
+bool same_bits(const Quat& a, const Quat& b) {
+    return std::memcmp(&a, &b, sizeof(Quat)) == 0;
+}
+
+TEST(MathQuat, FastPathsGiveThePlainBits) {
+    Random random(7);
+    std::vector<Quat> quats = {Quat::identity(), Quat{0, 0, 0, 0}, Quat::from_euler(90, 30, 0),
+                               Quat::from_euler(-90, 200, 10), Quat::from_euler(89.9999f, 10, 20)};
+    std::vector<Vec3> angles;
+    for (int i = 0; i < 4000; ++i) {
+        const Vec3 e{random.range(-400.0f, 400.0f), random.range(-400.0f, 400.0f),
+                     random.range(-400.0f, 400.0f)};
+        // Zero terms and negative zeros as the game writes them (a plain heading, a plain bank).
+        const int zeros = i % 8;
+        const Vec3 z{zeros & 1 ? (i % 16 < 8 ? 0.0f : -0.0f) : e.x,
+                     zeros & 2 ? (i % 32 < 16 ? 0.0f : -0.0f) : e.y, zeros & 4 ? -0.0f : e.z};
+        angles.push_back(z);
+        quats.push_back(Quat::from_euler(e));
+        quats.push_back(Quat{e.x, e.y, e.z, 1.0f});  // far from unit
+    }
+    for (const Vec3& e : angles) {
+        ASSERT_TRUE(same_bits(Quat::from_euler(e), plain_from_euler(e))) << e;
+    }
+    for (const Quat& q : quats) {
+        const float y = q.yaw();
+        const float plain = q.euler().y;
+        ASSERT_EQ(std::memcmp(&y, &plain, sizeof y), 0) << q;
+    }
 }
 
 }  // namespace

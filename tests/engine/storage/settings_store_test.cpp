@@ -454,6 +454,27 @@ TEST_F(SettingsStoreTest, UnreadablePathIsLoggedAndNeverWritten) {
     EXPECT_EQ(log_lines_.size(), 1u);
 }
 
+TEST_F(SettingsStoreTest, RepeatedFailingSavesAreLoggedOnceAndReportedToTheCaller) {
+    // A plain file where the folder should be: no save can work, whoever runs the test.
+    write_bytes(dir_ / "blocker", "x");
+    const fs::path file = dir_ / "blocker" / "store.dat";
+    SettingsStore store = SettingsStore::open(file, capture_log());
+    log_lines_.clear();  // whatever opening said
+    store.set_int("p_Cash", 1);
+    for (int i = 0; i < 5; ++i) store.save();
+    ASSERT_EQ(log_lines_.size(), 1u);
+    EXPECT_NE(log_lines_[0].find("could not save"), std::string::npos) << log_lines_[0];
+    std::string why;
+    EXPECT_FALSE(store.try_save(why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(store.has_unsaved_changes());
+    store.discard_unsaved_changes();
+    EXPECT_FALSE(store.has_unsaved_changes());
+    EXPECT_EQ(log_lines_.size(), 1u);  // try_save leaves the telling to its caller
+    SettingsStore memory;
+    EXPECT_TRUE(memory.try_save(why));
+}
+
 // --- Crash safety --------------------------------------------------------------------------------
 
 TEST_F(SettingsStoreTest, SaveSurvivesAKillRightAfterItReturns) {

@@ -363,5 +363,32 @@ TEST_F(ButtonTest, FingersOnTheRectanglePressIt) {
     EXPECT_EQ(target->calls, (Calls{"int:2", "int:3"}));
 }
 
+TEST_F(ButtonTest, ARectangleAddedLaterIsFoundAndOneTakenAwayIsForgotten) {
+    // The button remembers that its object had no rectangle; adding one must still be seen.
+    auto& input = engine.add_system<Input>(std::make_unique<ScriptedInput>());
+    auto& script = *input.source_as<ScriptedInput>();
+    build([&](Button& b) {
+        b.click_targets = {"Canvas/Target"};
+        b.click_classes = {"UiReceiver"};
+        b.click_ops = {"take_int"};
+        b.click_args = {"int:1"};
+    });
+    const float dt = 1.0f / 60;
+    script.tap({150, 120});
+    engine.run_frames(3, dt);
+    EXPECT_TRUE(target->calls.empty());
+    auto& rect = button_object->add_component<RectTransform>();
+    rect.set_rect({100, 100, 200, 80});
+    engine.frame(dt);
+    script.tap({150, 120});
+    engine.run_frames(3, dt);
+    EXPECT_EQ(target->calls, Calls{"int:1"});
+    engine.world().destroy(rect);
+    engine.frame(dt);
+    script.tap({150, 120});
+    engine.run_frames(3, dt);
+    EXPECT_EQ(target->calls, Calls{"int:1"});
+}
+
 }  // namespace
 }  // namespace td::test

@@ -68,6 +68,14 @@ TEST_F(SeaPlane, DrawnOnlyFartherThanTheLimitFromTheNextCheckOn) {
     EXPECT_FALSE(body->enabled());
 }
 
+TEST_F(SeaPlane, APartDestroyedMeanwhileIsSkipped) {
+    put_target_at(900.0f);
+    frame();
+    world().destroy(wing->object());
+    run_for(1.1);
+    EXPECT_TRUE(body->enabled());
+}
+
 TEST_F(SeaPlane, WithoutATargetNothingMovesOrChanges) {
     follow->target = nullptr;
     run_for(2.5);

@@ -22,6 +22,8 @@
 #include "game/ambient/Rotate_propeller_new.h"
 #include "game/ambient/SmoothFollow2D.h"
 #include "game/ambient/Translate.h"
+#include "game/ambient/WaveAnimation.h"
+#include "game/ambient/WaveMeshAdjustment.h"
 #include "game/cameras/CameraMove.h"
 #include "game/cameras/rig.h"
 #include "game/core/keys.h"
@@ -186,12 +188,15 @@ TEST_F(ScenePrefabs, AmbientPrefabsMoveOnceTheyArePlaced) {
         {"prefab": "ambient_boat", "position": [0, 0, 50]},
         {"prefab": "ambient_buoy", "position": [10, 0, 50]},
         {"prefab": "ambient_ship", "position": [-50, 0, 200]},
-        {"prefab": "ambient_waves"},
+        {"prefab": "field_sea"},
         {"name": "Centre"},
         {"name": "Flyer", "position": [900, 60, 40]},
         {"prefab": "ambient_seaplane", "overrides": {
             "": {"components": {"SmoothFollow2D": {"target": "/Flyer", "centerObject": "/Centre"}}}}}
     ])"));
+    // The sea's surface is marked for the renderer's waves.
+    EXPECT_NE(at("Sea").get_component<WaveAnimation>(), nullptr);
+    EXPECT_NE(at("Sea").get_component<WaveMeshAdjustment>(), nullptr);
     const td::Quat rotor = at("WindTurbine/Rotor").transform().rotation();
     const float boat = at("Boat").transform().position().y;
     const td::Vec3 ship = at("Ship").transform().position();

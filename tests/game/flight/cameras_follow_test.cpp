@@ -68,7 +68,7 @@ TEST_F(CamerasFollow, ChaseWithATooShortListHasNoTarget) {
     follow.all_target.push_back(&make("OnlyAircraft"));
     frames(2);
     EXPECT_EQ(follow.target, nullptr);
-    EXPECT_EQ(cam.transform().position(), td::Vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(cam.transform().position(), (td::Vec3{0.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(CamerasFollow, ChaseEasesInBehindAndAboveTheTargetAndLooksAtIt) {
@@ -154,7 +154,7 @@ TEST_F(CamerasFollow, FixedOffsetCameraWithoutTargetStaysPut) {
     cam.add_component<SmoothFollowBB>().distance = 5;
     cam.add_component<SmoothFollowBB1>().distance = 5;
     frames(3);
-    EXPECT_EQ(cam.transform().position(), td::Vec3(7.0f, 8.0f, 9.0f));
+    EXPECT_EQ(cam.transform().position(), (td::Vec3{7.0f, 8.0f, 9.0f}));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(CamerasUtility, CamControllerAboveTwentyTracksTheTiltButDoesNotApplyIt) {
     touches->set_axis("Vertical", -1.0f);
     frames(600);
     EXPECT_EQ(o.transform().rotation(), turned);
-    EXPECT_EQ(cc.input, td::Vec3(1.0f, -1.0f, 0.0f));
+    EXPECT_EQ(cc.input, (td::Vec3{1.0f, -1.0f, 0.0f}));
     // Eased all the way to the tilt targets: pitch -45 (as 315 or -45), yaw 70, roll 50.
     EXPECT_NEAR(td::delta_angle(cc.rot.x, -45.0f), 0.0f, 1e-2f);
     EXPECT_NEAR(td::delta_angle(cc.rot.y, 70.0f), 0.0f, 1e-2f);
@@ -90,8 +90,8 @@ TEST_F(CamerasUtility, CalibratorReportsAccelerationRelativeToItsReference) {
     CamController& cc = make("TiltCamera", {0.0f, 30.0f, 0.0f}).add_component<CamController>();
     cc.use_device_tilt = true;
     frame();
-    EXPECT_EQ(AccelerometerCalibrator::FirstInput, td::Vec3(0.0f, 0.0f, -1.0f));
-    EXPECT_EQ(AccelerometerCalibrator::CalliberatedInput, td::Vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(AccelerometerCalibrator::FirstInput, (td::Vec3{0.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(AccelerometerCalibrator::CalliberatedInput, (td::Vec3{0.0f, 0.0f, 0.0f}));
 
     touches->set_acceleration({0.25f, -0.5f, -1.0f});
     frame();
@@ -101,8 +101,8 @@ TEST_F(CamerasUtility, CalibratorReportsAccelerationRelativeToItsReference) {
 
     cal.Calliberate();
     frame();
-    EXPECT_EQ(AccelerometerCalibrator::FirstInput, td::Vec3(0.25f, -0.5f, -1.0f));
-    EXPECT_EQ(AccelerometerCalibrator::CalliberatedInput, td::Vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(AccelerometerCalibrator::FirstInput, (td::Vec3{0.25f, -0.5f, -1.0f}));
+    EXPECT_EQ(AccelerometerCalibrator::CalliberatedInput, (td::Vec3{0.0f, 0.0f, 0.0f}));
 }
 
 }  // namespace

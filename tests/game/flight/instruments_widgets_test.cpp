@@ -30,7 +30,7 @@ TEST_F(InstrumentsWidgets, IndicatorWithoutTargetsKeepsItsOrientation) {
     dir.player_obj = &player;
     frames(3);
     EXPECT_EQ(o.transform().rotation(), start);
-    EXPECT_EQ(dir.player, td::Vec3(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(dir.player, (td::Vec3{10.0f, 0.0f, 0.0f}));
 }
 
 struct IndicatorCase {

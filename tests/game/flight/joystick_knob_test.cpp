@@ -30,7 +30,7 @@ TEST_F(JoystickKnob, SetUpPlacesTheKnobInTheLowerRightSizedByTheScreenWidth) {
     EXPECT_NEAR(h.guiBoundary.max.x, 855.0f, 1e-3f);
     EXPECT_NEAR(h.guiBoundary.max.y, 130.0f, 1e-3f);
     EXPECT_FALSE(h.IsFingerDown());
-    EXPECT_EQ(Aircraft_Handle::position, td::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(Aircraft_Handle::position, (td::Vec2{0.0f, 0.0f}));
 }
 
 TEST_F(JoystickKnob, FingerOnTheKnobLatchesDragsWithinTheSquareAndReleaseResets) {
@@ -69,7 +69,7 @@ TEST_F(JoystickKnob, FingerOnTheKnobLatchesDragsWithinTheSquareAndReleaseResets)
     frame();
     EXPECT_EQ(h.lastFingerId, -1);
     EXPECT_EQ(knob(h), rest);
-    EXPECT_EQ(Aircraft_Handle::position, td::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(Aircraft_Handle::position, (td::Vec2{0.0f, 0.0f}));
 }
 
 TEST_F(JoystickKnob, OutputIsTheKnobDisplacementOverTheHalfTravel) {
@@ -92,7 +92,7 @@ TEST_F(JoystickKnob, FingerThatStartsElsewhereLatchesWhenItSlidesOntoTheKnob) {
     touches->touch_begin(0, {100.0f, 100.0f});
     frame();
     EXPECT_EQ(h.lastFingerId, -1);
-    EXPECT_EQ(Aircraft_Handle::position, td::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(Aircraft_Handle::position, (td::Vec2{0.0f, 0.0f}));
 
     touches->touch_move(0, point_for(h, {0.2f, -0.4f}));
     frame();
@@ -111,7 +111,7 @@ TEST_F(JoystickKnob, CancelledTouchReleasesLikeAnEndedOne) {
     frame();
     EXPECT_EQ(h.lastFingerId, -1);
     EXPECT_EQ(knob(h), h.defaultRect);
-    EXPECT_EQ(Aircraft_Handle::position, td::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(Aircraft_Handle::position, (td::Vec2{0.0f, 0.0f}));
 }
 
 TEST_F(JoystickKnob, WithoutTouchesEveryFrameResetsTheOutput) {
@@ -121,7 +121,7 @@ TEST_F(JoystickKnob, WithoutTouchesEveryFrameResetsTheOutput) {
         Aircraft_Handle::position = {0.7f, -0.3f};
         h.lastFingerId = 5;
         frame();
-        EXPECT_EQ(Aircraft_Handle::position, td::Vec2(0.0f, 0.0f));
+        EXPECT_EQ(Aircraft_Handle::position, (td::Vec2{0.0f, 0.0f}));
         EXPECT_EQ(h.lastFingerId, -1);
     }
 }
@@ -140,7 +140,7 @@ TEST_F(JoystickKnob, LatchedFingerReleasesOnlyTheMatchingFinger) {
     h.LatchedFinger(4);
     EXPECT_EQ(h.lastFingerId, -1);
     EXPECT_EQ(knob(h), h.defaultRect);
-    EXPECT_EQ(Aircraft_Handle::position, td::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(Aircraft_Handle::position, (td::Vec2{0.0f, 0.0f}));
 }
 
 TEST_F(JoystickKnob, ResetRestoresTheKnobTexture) {

@@ -79,7 +79,7 @@ TEST_F(JoystickPads, TouchPadNeverMovesTheOutputOrItsImage) {
     for (int i = 1; i <= 5; ++i) touches->touch_move(0, {100.0f + 60.0f * static_cast<float>(i), 300.0f});
     for (int i = 0; i < 6; ++i) {
         frame();
-        EXPECT_EQ(Aircraft_Handle::position, td::Vec2(0.0f, 0.0f));
+        EXPECT_EQ(Aircraft_Handle::position, (td::Vec2{0.0f, 0.0f}));
         EXPECT_EQ(knob(*p.left), rest);
     }
 }

@@ -18,7 +18,7 @@ TEST_F(JoystickYoke, StickForwardSlidesAlongThePitchAxisAndStickRightRollsNegati
     Yoke& yoke = o.add_component<Yoke>();
     frame();
     EXPECT_NEAR(td::length(yoke.PitchAxis), 1.0f, 1e-6f);
-    EXPECT_EQ(yoke.InitialPosition, td::Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(yoke.InitialPosition, (td::Vec3{1.0f, 2.0f, 3.0f}));
 
     Aircraft_Handle::position = {1.0f, 1.0f};
     float pitch = 0.0f;

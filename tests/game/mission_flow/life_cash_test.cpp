@@ -202,7 +202,7 @@ TEST_F(MissionFlowLifeCashGrant, BonusOutsideTheMissionsAddsNothing) {
         SCOPED_TRACE("current_Level " + std::to_string(level));
         start_process();
         add_scene_list();
-        build_scene = [this, level](td::World& w, int) {
+        build_scene = [level](td::World& w, int) {
             MissionOptions o;
             o.current_Level = level;
             build_mission(w, o);

@@ -1,0 +1,347 @@
+// Recording a bot flight's input with its start state, replaying it headless, and the state hash
+// both print at the end.
+#include "apps/touchdown/replay.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+#include "apps/touchdown/bot.h"
+#include "apps/touchdown/commands.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_recording.h"
+#include "engine/input/scripted_input.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/device.h"
+#include "game/core/keys.h"
+#include "game/core/shared_state.h"
+#include "game/mission/Game_Manager.h"
+
+namespace touchdown {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view kHeader = "touchdown-replay 1";
+constexpr std::string_view kInputHeader = "td-input 1";
+
+// FNV-1a over the bytes of every value fed in, in order.
+class Hasher {
+  public:
+    void bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash_ ^= p[i];
+            hash_ *= 0x100000001b3ull;
+        }
+    }
+    void text(std::string_view s) {
+        const std::uint64_t n = s.size();
+        bytes(&n, sizeof n);
+        bytes(s.data(), s.size());
+    }
+    void number(std::int64_t v) { bytes(&v, sizeof v); }
+    void real(float f) {
+        const auto b = std::bit_cast<std::uint32_t>(f);
+        bytes(&b, sizeof b);
+    }
+    std::uint64_t value() const { return hash_; }
+
+  private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+json store_snapshot(const td::SettingsStore& store) {
+    json all = json::object();
+    store.visit([&](const td::SettingsStore::Entry& e) {
+        if (e.type == td::SettingsStore::ValueType::kInt)
+            all[std::string(e.key)] = e.int_value;
+        else
+            all[std::string(e.key)] = std::string(e.string_value);
+    });
+    return all;
+}
+
+std::string hex_float(float f) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%a", static_cast<double>(f));
+    return buffer;
+}
+
+// One header line's value, complaining with the file and line.
+struct HeaderLine {
+    const std::string& source;
+    std::size_t number;
+    [[noreturn]] void fail(const std::string& what) const {
+        throw std::runtime_error(source + ", line " + std::to_string(number) + ": " + what);
+    }
+};
+
+template <class I>
+I whole_number(const HeaderLine& at, std::string_view text, I low, I high, const char* what) {
+    I v{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high)
+        at.fail(std::string("bad ") + what + " '" + std::string(text) + "'");
+    return v;
+}
+
+void check_store(const HeaderLine& at, const json& store) {
+    if (!store.is_object()) at.fail("the store must be one JSON object of keys");
+    for (auto& [key, value] : store.items())
+        if (!value.is_string() &&
+            !(value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+              value.get<std::int64_t>() <= std::numeric_limits<int>::max()))
+            at.fail("store key \"" + key + "\" must hold a 32-bit integer or a string");
+}
+
+}  // namespace
+
+Replay read_replay(std::istream& in, const std::string& source_name) {
+    Replay replay;
+    std::string line;
+    std::size_t number = 0;
+    if (!std::getline(in, line) || (++number, line != kHeader))
+        throw std::runtime_error(source_name + ", line 1: expected '" + std::string(kHeader) + "'");
+    bool seen_scene = false, seen_time = false, seen_clock = false;
+    while (true) {
+        if (!std::getline(in, line))
+            throw std::runtime_error(source_name + ": the file ends before its input ('" +
+                                     std::string(kInputHeader) + "')");
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == kInputHeader) break;
+        const HeaderLine at{source_name, number};
+        const auto space = line.find(' ');
+        if (space == std::string::npos) at.fail("expected 'name value', found '" + line + "'");
+        const std::string_view name = std::string_view(line).substr(0, space);
+        const std::string_view value = std::string_view(line).substr(space + 1);
+        ReplayStart& s = replay.start;
+        if (name == "scene") {
+            s.scene = whole_number<int>(at, value, 0, 10000, "scene index");
+            seen_scene = true;
+        } else if (name == "frame-time") {
+            const std::string text(value);
+            char* end = nullptr;
+            s.frame_time = std::strtof(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !(s.frame_time > 0.0f) ||
+                s.frame_time > 1.0f)
+                at.fail("the frame time must be a number of seconds in (0, 1], found '" + text + "'");
+            seen_time = true;
+        } else if (name == "seed") {
+            s.seed =
+                whole_number<std::uint64_t>(at, value, 0, std::numeric_limits<std::uint64_t>::max(), "seed");
+        } else if (name == "aircraft") {
+            s.aircraft = whole_number<int>(at, value, 0, 6, "aircraft number");
+        } else if (name == "clock") {
+            const auto t = td::parse_date_time(value);
+            if (!t) at.fail("bad clock '" + std::string(value) + "' (MM/DD/YYYY HH:MM:SS)");
+            s.clock = *t;
+            seen_clock = true;
+        } else if (name == "store") {
+            try {
+                s.store = td::parse_json_text(value, source_name + ", line " + std::to_string(number));
+            } catch (const td::SceneError& e) {
+                throw std::runtime_error(e.what());
+            }
+            check_store(at, s.store);
+        } else if (name == "hash") {
+            replay.recorded_hash = std::string(value);
+        } else {
+            at.fail("unknown header line '" + std::string(name) + "'");
+        }
+    }
+    if (!seen_scene || !seen_time || !seen_clock)
+        throw std::runtime_error(source_name + ": the header needs 'scene', 'frame-time' and 'clock'");
+    std::stringstream rest;
+    rest << kInputHeader << "\n" << in.rdbuf();
+    replay.frames = td::read_input_recording(rest, source_name, number);
+    return replay;
+}
+
+Replay read_replay_file(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not a replay file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open replay " + path);
+    return read_replay(in, path);
+}
+
+std::uint64_t state_hash(td::Engine& engine) {
+    Hasher h;
+    engine.store().visit([&](const td::SettingsStore::Entry& e) {
+        h.text(e.key);
+        if (e.type == td::SettingsStore::ValueType::kInt) {
+            h.number(0);
+            h.number(e.int_value);
+        } else {
+            h.number(1);
+            h.text(e.string_value);
+        }
+    });
+    h.number(engine.scenes().active_index());
+    engine.world().visit_depth_first([&](td::SceneObject& o) {
+        h.text(o.name());
+        h.number((o.active_self() ? 1 : 0) | (o.destroyed() ? 2 : 0));
+        const td::Transform& t = o.transform();
+        for (float f : {t.local_position().x, t.local_position().y, t.local_position().z,
+                        t.local_rotation().x, t.local_rotation().y, t.local_rotation().z,
+                        t.local_rotation().w, t.local_scale().x, t.local_scale().y, t.local_scale().z})
+            h.real(f);
+    });
+    return h.value();
+}
+
+std::string hash_text(std::uint64_t hash) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
+    return buffer;
+}
+
+std::unique_ptr<td::Engine> start_replay_engine(const Options& options, const ReplayStart& start,
+                                                std::ostream& err) {
+    auto engine = make_tool_engine(options, err);
+    auto& store = engine->store();
+    store.delete_all();
+    for (auto& [key, value] : start.store.items()) {
+        if (value.is_string())
+            store.set_string(key, value.get<std::string>());
+        else
+            store.set_int(key, value.get<int>());
+    }
+    if (start.scene >= engine->scenes().count())
+        throw std::runtime_error("the replay starts in scene " + std::to_string(start.scene) +
+                                 ", which the scene list does not have");
+    engine->seed(start.seed);
+    game::shared().store.plane_number = start.aircraft;
+    if (auto* device = engine->system<td::Device>()) device->set_clock(start.clock);
+    engine->scenes().load_now(start.scene);
+    return engine;
+}
+
+std::uint64_t run_replay(td::Engine& engine, const Replay& replay) {
+    auto* input = engine.system<td::Input>();
+    if (!input) throw std::logic_error("the engine has no input system");
+    input->set_source(std::make_unique<td::ReplayInput>(replay.frames));
+    std::uint64_t frames = 0;
+    for (; frames < replay.frames.size() && !engine.quit_requested(); ++frames)
+        engine.frame(replay.start.frame_time);
+    return frames;
+}
+
+int record_command(const Options& options, const RecordConfig& config, std::ostream& out, std::ostream& err) {
+    ReplayStart start;
+    start.scene = config.mission + 1;
+    start.frame_time = BotPilot::kFrameTime;
+    std::unique_ptr<td::Engine> engine;
+    {
+        // The start state: the store as the flight finds it, the clock of this moment.
+        auto probe = make_tool_engine(options, err);
+        auto& store = probe->store();
+        if (!store.has(game::keys::health_Index)) store.set_int(game::keys::health_Index, 100000);
+        if (!store.has(game::keys::level_played)) store.set_int(game::keys::level_played, config.mission - 1);
+        start.store = store_snapshot(store);
+        if (auto* device = probe->system<td::Device>()) start.clock = device->now();
+        store.discard_unsaved_changes();  // the run below writes what it changes
+    }
+    engine = start_replay_engine(options, start, err);
+
+    const std::string part = config.file + ".input-part";
+    auto* input = engine->system<td::Input>();
+    auto recorder = std::make_unique<td::InputRecorder>(std::make_unique<td::ScriptedInput>(), part);
+    td::InputRecorder& rec = *recorder;
+    input->set_source(std::move(recorder));
+    auto drop_part = [&] {
+        std::error_code ec;
+        fs::remove(part, ec);
+    };
+
+    BotPilot pilot(*engine);
+    std::string why;
+    if (!pilot.attach(why)) {
+        drop_part();
+        err << "record: the bot cannot fly mission " << config.mission << ": " << why << "\n";
+        return 1;
+    }
+    const auto limit = config.frames > 0 ? static_cast<std::uint64_t>(config.frames)
+                                         : static_cast<std::uint64_t>(300.0 / BotPilot::kFrameTime);
+    std::uint64_t frames = 0;
+    for (; frames < limit && !engine->quit_requested(); ++frames) {
+        const game::Game_Manager* manager = game::Game_Manager::instance;
+        // Until the outcome has been handled, unless a frame count was asked for.
+        if (config.frames == 0 && (!manager || !manager->isCompleteOnce || !manager->isFailedOnce)) break;
+        pilot.step();
+        engine->frame(start.frame_time);
+    }
+    try {
+        rec.close();
+    } catch (const std::runtime_error& e) {
+        drop_part();
+        err << "record: " << e.what() << "\n";
+        return 1;
+    }
+    const std::string hash = hash_text(state_hash(*engine));
+    const bool saved = save_for_good(engine->store(), options, "what the run stored is lost", err);
+
+    std::ifstream body(part, std::ios::binary);
+    std::ofstream file(config.file, std::ios::binary | std::ios::trunc);
+    file << kHeader << "\n"
+         << "scene " << start.scene << "\n"
+         << "frame-time " << hex_float(start.frame_time) << "\n"
+         << "seed " << start.seed << "\n"
+         << "aircraft " << start.aircraft << "\n"
+         << "clock " << td::format_date_time(start.clock) << "\n"
+         << "store " << start.store.dump() << "\n"
+         << "hash " << hash << "\n";
+    std::string header_line;
+    std::getline(body, header_line);  // the input's own header, written once below
+    file << kInputHeader << "\n" << body.rdbuf();
+    file.close();
+    body.close();
+    drop_part();
+    if (!file) {
+        err << "record: could not write " << config.file << "\n";
+        return 1;
+    }
+    out << "recorded " << frames << " frames of mission " << config.mission << " to " << config.file
+        << "; state hash " << hash << "\n";
+    return saved ? 0 : 1;
+}
+
+int replay_command(const Options& options, const std::string& file, std::ostream& out, std::ostream& err) {
+    Replay replay;
+    try {
+        replay = read_replay_file(file);
+    } catch (const std::runtime_error& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    std::unique_ptr<td::Engine> engine;
+    try {
+        engine = start_replay_engine(options, replay.start, err);
+    } catch (const std::exception& e) {
+        err << "replay: " << e.what() << "\n";
+        return 1;
+    }
+    const std::uint64_t frames = run_replay(*engine, replay);
+    const std::string hash = hash_text(state_hash(*engine));
+    const std::string& recorded_hash = replay.recorded_hash;
+    const bool matches = recorded_hash.empty() || recorded_hash == hash;
+    out << "replayed " << frames << " frames of " << file << "; state hash " << hash;
+    if (!recorded_hash.empty())
+        out << (matches ? " (as recorded)" : " (recorded " + recorded_hash + ": the behaviour changed)");
+    out << "\n";
+    const bool saved = save_for_good(engine->store(), options, "what the replay stored is lost", err);
+    return matches && saved ? 0 : 1;
+}
+
+}  // namespace touchdown

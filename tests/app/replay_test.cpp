@@ -1,0 +1,114 @@
+// Record and replay through the command line: a recorded flight replays to the same state hash, a
+// changed input or start state shows as a different hash, and damaged files are refused by line.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/app/cli_runner.h"
+#include "apps/touchdown/replay.h"
+
+namespace touchdown {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Replays : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("td-replay-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = (dir / "flight.replay").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static CliResult cli(std::vector<std::string> args) { return run_cli_args(std::move(args)); }
+    static std::string hash_in(const std::string& out) {
+        const auto at = out.find("state hash ");
+        return at == std::string::npos ? "" : out.substr(at + 11, 16);
+    }
+    std::string read() const {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void rewrite(const std::string& text) const { std::ofstream(file, std::ios::trunc) << text; }
+
+    fs::path dir;
+    std::string file;
+};
+
+TEST_F(Replays, ARecordedFlightReplaysToTheSameHashAndAChangeShows) {
+    auto recorded = cli({"record", file, "--frames", "240"});
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    const std::string hash = hash_in(recorded.out);
+    ASSERT_EQ(hash.size(), 16u) << recorded.out;
+
+    auto replayed = cli({"replay", file});
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(hash_in(replayed.out), hash);
+    EXPECT_TRUE(replayed.out.find("(as recorded)") != std::string::npos) << replayed.out;
+    EXPECT_TRUE(replayed.out.find("replayed 240 frames") != std::string::npos) << replayed.out;
+
+    // Other start money: the hash covers the store, so the replay no longer matches.
+    std::string text = read();
+    const auto store_at = text.find("\"health_Index\":100000");
+    ASSERT_NE(store_at, std::string::npos);
+    rewrite(std::string(text).replace(store_at, 21, "\"health_Index\":100001"));
+    auto richer = cli({"replay", file});
+    EXPECT_EQ(richer.code, 1);
+    EXPECT_NE(hash_in(richer.out), hash);
+    EXPECT_TRUE(richer.out.find("the behaviour changed") != std::string::npos) << richer.out;
+
+    // Fewer frames of input: a different end state.
+    const auto last = text.rfind("\nframe ");
+    rewrite(text.substr(0, last + 1));
+    auto shorter = cli({"replay", file});
+    EXPECT_EQ(shorter.code, 1);
+    EXPECT_NE(hash_in(shorter.out), hash);
+}
+
+TEST_F(Replays, DamagedFilesAreRefusedNamingTheLine) {
+    const std::string good_header =
+        "touchdown-replay 1\nscene 2\nframe-time 0x1.111112p-6\nseed 0\naircraft 0\nclock 12/23/2026 "
+        "10:00:00\n"
+        "store {}\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"not a replay", "td-input 1\n", "line 1: expected 'touchdown-replay 1'"},
+        {"no input", good_header, "the file ends before its input"},
+        {"unknown line", "touchdown-replay 1\ncolour red\n", "line 2: unknown header line 'colour'"},
+        {"aircraft out of range", "touchdown-replay 1\naircraft 9\n", "line 2: bad aircraft number '9'"},
+        {"frame time of zero", "touchdown-replay 1\nframe-time 0\n", "line 2: the frame time"},
+        {"bad clock", "touchdown-replay 1\nclock soon\n", "line 2: bad clock"},
+        {"store too deep",
+         "touchdown-replay 1\nstore " + std::string(200, '[') + std::string(200, ']') + "\n",
+         "nested deeper than 100 levels"},
+        {"store value of a wrong type", "touchdown-replay 1\nstore {\"p_Cash\": 1.5}\n",
+         "line 2: store key \"p_Cash\" must hold"},
+        {"missing scene", "touchdown-replay 1\nclock 12/23/2026 10:00:00\nframe-time 0x1p-6\ntd-input 1\n",
+         "needs 'scene'"},
+        {"bad input line", good_header + "td-input 1\nframe 0 screen 0 720\n", "line 9: screen width 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rewrite(c.text);
+        auto r = cli({"replay", file});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.find(file) != std::string::npos) << r.err;
+        EXPECT_TRUE(r.err.find(c.says) != std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace touchdown
