@@ -393,6 +393,7 @@ constexpr ImageStyle kImageStyles[] = {
     {"coin", {1.0f, 0.8f, 0.1f, 1.0f}, 0.5f, "$"},
     {"life_cash", {0.3f, 0.8f, 0.5f, 1.0f}, 0.5f, "\xE2\x9C\x9A"},
     {"lock", {0.4f, 0.4f, 0.45f, 1.0f}, 0.3f, "\xE2\x9C\x96"},
+    {"joystick_pad", {0.92f, 0.94f, 1.0f, 0.22f}, 0.5f, ""},
     {"handle", {0.9f, 0.9f, 0.95f, 0.55f}, 0.5f, ""},
     {"knob", {0.9f, 0.9f, 0.95f, 0.55f}, 0.5f, ""},
     {"hand", {1.0f, 0.92f, 0.8f, 0.9f}, 0.5f, "\xE2\x98\x9D"},

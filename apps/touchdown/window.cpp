@@ -35,6 +35,16 @@ namespace touchdown {
 
 namespace fr = td::frontend;
 
+void show_joystick_pad(td::frontend::Renderer& renderer) {
+    // The pad the knob travels on: centred where it rests, as wide as its travel both ways.
+    const auto& sticks = game::Aircraft_Handle::joysticks;
+    const game::Aircraft_Handle* stick = sticks.empty() ? nullptr : sticks.front();
+    if (stick && stick->is_active_and_enabled() && !stick->touchPad && stick->guiTouchOffset.x > 0.0f)
+        renderer.layout().set_pad(stick->guiCenter, stick->guiTouchOffset.x * 2.0f);
+    else
+        renderer.layout().set_pad({}, 0.0f);
+}
+
 // The game's own on-screen controls that keys and controller buttons press, resolved per scene.
 struct WindowGame::Controls {
     td::Button* buttons[static_cast<int>(fr::Control::Count)] = {};
@@ -285,6 +295,7 @@ void WindowGame::draw() {
     const auto* gui = engine_.system<td::ImmediateGui>();
     static const std::vector<td::DrawCommand> none;
     renderer_->layout().set_held(held_button_);
+    show_joystick_pad(*renderer_);
     renderer_->render(engine_.world(), gui ? gui->draw_list() : none, window_->width(), window_->height(),
                       frames_);
     layout_current_ = true;

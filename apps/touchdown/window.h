@@ -47,6 +47,9 @@ class WindowClosed : public std::exception {
     const char* what() const noexcept override { return "the window was closed"; }
 };
 
+// Tells the renderer where the mission's joystick pad lies (none outside a mission).
+void show_joystick_pad(td::frontend::Renderer& renderer);
+
 // The keys, mouse, touch and controller mappings, as `touchdown play --help` and the README list them.
 std::string window_controls_help();
 
