@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/touchdown/shot.h"
+#include "apps/touchdown/window.h"
 #include "engine/ui/immediate_gui.h"
 #include "frontend/font.h"
 #include "frontend/renderer.h"
@@ -33,6 +34,7 @@ TEST(GlesRenderer, MissionOneDrawsOnAnEsContext) {
     }
     td::frontend::Font font(TOUCHDOWN_FONT_FILE);
     td::frontend::Renderer renderer(font, td::frontend::ShaderDialect::Es300);
+    touchdown::show_joystick_pad(renderer);  // as the desktop shot below draws it
     renderer.render(engine->world(), engine->system<td::ImmediateGui>()->draw_list(), 160, 90, 60);
     const auto picture = renderer.read_pixels(160, 90);
     EXPECT_GT(renderer.stats().instances, 10);
