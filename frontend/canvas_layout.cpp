@@ -40,6 +40,15 @@ void CanvasLayout::build(const World& world, const std::vector<DrawCommand>& gui
     cell_x_ = kCellGap;
     cell_y_ = kRefH - kCellGap - kCellHeight;
     Box screen{{0, 0, kRefW, kRefH}, BoxKind::Screen, kRefH};
+    if (pad_radius_ > 0.0f) {
+        UiItem pad;
+        pad.kind = UiKind::Image;
+        pad.name = "joystick_pad";
+        pad.value = 1.0f;  // a whole picture, not a part-filled bar
+        pad.rect = {pad_centre_.x - pad_radius_, pad_centre_.y - pad_radius_, pad_radius_ * 2,
+                    pad_radius_ * 2};
+        items_.push_back(pad);
+    }
     for (const SceneObject* root : world.roots())
         if (root && root->active_in_hierarchy()) visit(*root, screen);
     for (const DrawCommand& c : gui) {

@@ -75,6 +75,12 @@ class CanvasLayout {
     void build(const World& world, const std::vector<DrawCommand>& gui);
     // A flowed button the window holds down for a finger, drawn pressed (the engine does not know it).
     void set_held(const SceneObject* object) { held_ = object; }
+    // The joystick's pad, drawn under everything: where its knob rests and how far it travels
+    // (reference pixels); a zero radius draws none.
+    void set_pad(Vec2 centre, float radius) {
+        pad_centre_ = centre;
+        pad_radius_ = radius;
+    }
     const std::vector<UiItem>& items() const { return items_; }
     // The topmost button item placed by the flow (no RectTransform of its own, so the engine's
     // touch handling cannot see it) that contains `point`, or null.
@@ -94,6 +100,8 @@ class CanvasLayout {
 
     std::vector<UiItem> items_;
     const SceneObject* held_ = nullptr;
+    Vec2 pad_centre_;
+    float pad_radius_ = 0.0f;
     float cell_x_ = 0.0f, cell_y_ = 0.0f;
 };
 

@@ -99,9 +99,11 @@ Mat4 inverse(const Mat4& a) {
 }
 
 // ---- shaders ----------------------------------------------------------------------------------
-// Each source is the body after the version line; desktop GL gets "#version 330 core", a browser
-// or phone build would put "#version 300 es" there.
-constexpr const char* kVersion = "#version 330 core\n";
+// Each source is the body after the version line: "#version 330 core" for desktop GL,
+// "#version 300 es" for OpenGL ES 3.0 and WebGL 2.
+const char* version_line(ShaderDialect d) {
+    return d == ShaderDialect::Es300 ? "#version 300 es\n" : "#version 330 core\n";
+}
 constexpr const char* kPrecision = "precision highp float;\n";
 
 constexpr const char* kLitVertex = R"(
@@ -231,9 +233,9 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* body, const char* what) {
+GLuint compile(ShaderDialect dialect, GLenum type, const char* body, const char* what) {
     const GLuint s = glCreateShader(type);
-    const char* parts[3] = {kVersion, kPrecision, body};
+    const char* parts[3] = {version_line(dialect), kPrecision, body};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -246,9 +248,10 @@ GLuint compile(GLenum type, const char* body, const char* what) {
     return s;
 }
 
-GLuint program(const char* vs, const char* fs, const char* what) {
+GLuint program(ShaderDialect dialect, const char* vs, const char* fs, const char* what) {
     const GLuint p = glCreateProgram();
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
+    const GLuint v = compile(dialect, GL_VERTEX_SHADER, vs, what),
+                 f = compile(dialect, GL_FRAGMENT_SHADER, fs, what);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -347,7 +350,8 @@ struct ImageStyle {
     Color color;
     float radius;
     std::string_view icon;
-    bool title = false;  // the icon is a title line across a full-screen picture
+    bool title = false;      // the icon is a title line across a full-screen picture
+    float thickness = 1.0f;  // of the rectangle's height drawn (a needle is a thin bar along it)
 };
 
 constexpr Color kCard{0.86f, 0.9f, 0.96f, 0.95f};
@@ -389,11 +393,12 @@ constexpr ImageStyle kImageStyles[] = {
     {"coin", {1.0f, 0.8f, 0.1f, 1.0f}, 0.5f, "$"},
     {"life_cash", {0.3f, 0.8f, 0.5f, 1.0f}, 0.5f, "\xE2\x9C\x9A"},
     {"lock", {0.4f, 0.4f, 0.45f, 1.0f}, 0.3f, "\xE2\x9C\x96"},
+    {"joystick_pad", {0.92f, 0.94f, 1.0f, 0.22f}, 0.5f, ""},
     {"handle", {0.9f, 0.9f, 0.95f, 0.55f}, 0.5f, ""},
     {"knob", {0.9f, 0.9f, 0.95f, 0.55f}, 0.5f, ""},
     {"hand", {1.0f, 0.92f, 0.8f, 0.9f}, 0.5f, "\xE2\x98\x9D"},
     {"throttle_hint", {1.0f, 1.0f, 1.0f, 0.25f}, 0.2f, "\xE2\x87\x85"},
-    {"needle", {0.95f, 0.2f, 0.15f, 1.0f}, 0.2f, ""},
+    {"needle", {0.95f, 0.2f, 0.15f, 1.0f}, 0.5f, "", false, 0.14f},
     {"dial", {0.08f, 0.08f, 0.1f, 0.7f}, 0.5f, ""},
     {"speedometer", {0.08f, 0.08f, 0.1f, 0.7f}, 0.5f, ""},
     {"horizon", {0.35f, 0.6f, 0.9f, 0.7f}, 0.5f, ""},
@@ -486,10 +491,10 @@ struct Renderer::Impl {
     Vec3 cam_right{1, 0, 0}, cam_up{0, 1, 0};
     std::uint64_t frame = 0;
 
-    explicit Impl(Font& f) : font(f) {
-        lit = program(kLitVertex, kLitFragment, "scene");
-        sky = program(kSkyVertex, kSkyFragment, "sky");
-        ui = program(kUiVertex, kUiFragment, "canvas");
+    Impl(Font& f, ShaderDialect dialect) : font(f) {
+        lit = program(dialect, kLitVertex, kLitFragment, "scene");
+        sky = program(dialect, kSkyVertex, kSkyFragment, "sky");
+        ui = program(dialect, kUiVertex, kUiFragment, "canvas");
         lit_view_proj = glGetUniformLocation(lit, "u_view_proj");
         lit_eye = glGetUniformLocation(lit, "u_eye");
         lit_sun = glGetUniformLocation(lit, "u_sun");
@@ -825,6 +830,10 @@ struct Renderer::Impl {
                     rect({r.x + 3 * sc.scale, r.y - 3 * sc.scale, r.width, r.height}, radius,
                          {0, 0, 0, 0.35f * c.a});
                 if (item.value < 1.0f && item.value >= 0.0f) shown.width *= item.value;
+                if (st.thickness < 1.0f) {
+                    shown.y += shown.height * (1.0f - st.thickness) * 0.5f;
+                    shown.height *= st.thickness;
+                }
                 if (item.angle != 0.0f) {
                     const Affine2 turn = Affine2::rotation_about(item.angle, shown.center());
                     const Vec2 half{shown.width * 0.5f, shown.height * 0.5f};
@@ -878,7 +887,7 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(Font& font) : impl_(std::make_unique<Impl>(font)) {}
+Renderer::Renderer(Font& font, ShaderDialect dialect) : impl_(std::make_unique<Impl>(font, dialect)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::scene_changed() {

@@ -2,8 +2,9 @@
 // (shaders valid as GLSL ES 3.00 apart from their version line). A GL context must be current for
 // the whole life of a Renderer.
 //
-// The 3D view: a sky gradient, then every visible MeshRenderer as the primitive its mesh names, in
-// its material colour, lit by one sun and faded into the horizon by distance fog; the ground, water,
+// The 3D view: every visible MeshRenderer as the primitive its mesh names, in its material colour,
+// sized by the object's box collider when it has one (else its scale), lit by one sun and faded into
+// the horizon by distance fog, and a sky gradient wherever nothing was drawn; the ground, water,
 // runway (with markings), landing pads, checkpoint sprites (camera-facing billboards), the reward ring
 // and the aircraft are named meshes with a shape and colour of their own. Crash and splash effects
 // burst from the aircraft's effect objects while they are active. Objects are batched: one
@@ -27,6 +28,9 @@ class Camera;
 
 namespace td::frontend {
 
+// The shading language the context speaks; the shaders differ only in their version line.
+enum class ShaderDialect : std::uint8_t { Desktop330, Es300 };
+
 struct RenderStats {
     int draw_calls = 0;
     int instances = 0;
@@ -36,7 +40,7 @@ struct RenderStats {
 class Renderer {
   public:
     // Throws std::runtime_error when a shader does not build (no usable GL 3.3).
-    explicit Renderer(Font& font);
+    explicit Renderer(Font& font, ShaderDialect dialect = ShaderDialect::Desktop330);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();

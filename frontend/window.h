@@ -20,6 +20,7 @@ struct WindowConfig {
     bool offscreen = false;  // SDL's offscreen driver, hidden; nothing reaches a display
     bool vsync = true;
     bool resizable = true;
+    bool gles = false;  // an OpenGL ES 3.0 context instead of desktop GL 3.3 core
 };
 
 class Window {

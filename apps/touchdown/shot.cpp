@@ -26,6 +26,7 @@ bool parse_size(const std::string& text, int& width, int& height) {
 
 #include "apps/touchdown/bot.h"
 #include "apps/touchdown/scenario.h"
+#include "apps/touchdown/window.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
@@ -48,6 +49,7 @@ fr::Image render_offscreen(td::Engine& engine, int width, int height) {
     fr::Window window(wc);
     fr::Font font(TOUCHDOWN_FONT_FILE);
     fr::Renderer renderer(font);
+    show_joystick_pad(renderer);
     const auto* gui = engine.system<td::ImmediateGui>();
     const std::vector<td::DrawCommand> none;
     renderer.render(engine.world(), gui ? gui->draw_list() : none, width, height, engine.time().frame_count);

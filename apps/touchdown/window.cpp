@@ -35,6 +35,16 @@ namespace touchdown {
 
 namespace fr = td::frontend;
 
+void show_joystick_pad(td::frontend::Renderer& renderer) {
+    // The pad the knob travels on: centred where it rests, as wide as its travel both ways.
+    const auto& sticks = game::Aircraft_Handle::joysticks;
+    const game::Aircraft_Handle* stick = sticks.empty() ? nullptr : sticks.front();
+    if (stick && stick->is_active_and_enabled() && !stick->touchPad && stick->guiTouchOffset.x > 0.0f)
+        renderer.layout().set_pad(stick->guiCenter, stick->guiTouchOffset.x * 2.0f);
+    else
+        renderer.layout().set_pad({}, 0.0f);
+}
+
 // The game's own on-screen controls that keys and controller buttons press, resolved per scene.
 struct WindowGame::Controls {
     td::Button* buttons[static_cast<int>(fr::Control::Count)] = {};
@@ -69,9 +79,8 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     renderer_ = std::make_unique<fr::Renderer>(*font_);
     mixer_ = std::make_unique<fr::Mixer>();
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        // No controllers on this machine: keys, mouse and touch still work.
-    }
+    // Without controller support keys, mouse and touch still work.
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     watch_ = &engine_.add_system<SceneWatch>();
     watch_->game = this;
     if (!config.bot) {
@@ -112,7 +121,7 @@ WindowGame::~WindowGame() {
     if (watch_) watch_->game = nullptr;
     // The engine outlives this window: give it back a source that does not point into SDL.
     if (input_) engine_.require_system<td::Input>().set_source(nullptr);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool WindowGame::pump_events() {
@@ -197,7 +206,8 @@ void WindowGame::scene_swapped() {
     if (td::SceneObject* o = engine_.world().find_path("Canvas/GamePlay/Throttle"))
         controls_->throttle = o->get_component<td::Slider>();
     pilot_.reset();
-    if (config_.bot && engine_.scenes().active_index() >= 2) {
+    // The window's own pilot flies only frames it runs itself; the campaign brings its own.
+    if (config_.bot && !presenter_ && engine_.scenes().active_index() >= 2) {
         if (config_.aircraft >= 0) game::shared().store.plane_number = config_.aircraft;
         pilot_ = std::make_unique<BotPilot>(engine_);
         std::string why;
@@ -285,6 +295,7 @@ void WindowGame::draw() {
     const auto* gui = engine_.system<td::ImmediateGui>();
     static const std::vector<td::DrawCommand> none;
     renderer_->layout().set_held(held_button_);
+    show_joystick_pad(*renderer_);
     renderer_->render(engine_.world(), gui ? gui->draw_list() : none, window_->width(), window_->height(),
                       frames_);
     layout_current_ = true;

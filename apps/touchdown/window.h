@@ -47,6 +47,9 @@ class WindowClosed : public std::exception {
     const char* what() const noexcept override { return "the window was closed"; }
 };
 
+// Tells the renderer where the mission's joystick pad lies (none outside a mission).
+void show_joystick_pad(td::frontend::Renderer& renderer);
+
 // The keys, mouse, touch and controller mappings, as `touchdown play --help` and the README list them.
 std::string window_controls_help();
 
@@ -106,6 +109,7 @@ class WindowGame {
     std::uint64_t frames_ = 0;
     bool scene_dirty_ = true;  // a scene came in since the controls were resolved
     bool closed_ = false;
+    bool controllers_ = false;  // SDL's controller support started
     bool focus_paused_ = false;
     bool minimised_ = false;
     bool want_screenshot_ = false;

@@ -14,7 +14,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "frontend/canvas_layout.h"
 #include "frontend/image.h"
 #include "frontend/renderer.h"
@@ -156,6 +159,42 @@ TEST_F(WindowGameTest, AfterAResizeTheCanvasFollowsAndClicksStillLand) {
     push_mouse(SDL_MOUSEBUTTONUP, after.center(), game.window().id(), kHeight * 2);
     frames(game, 2);
     EXPECT_TRUE(game::Game_Manager::isPause);
+}
+
+TEST_F(WindowGameTest, AMissingFontIsOneClearLineAndTheEngineIsLeftAsItWas) {
+    touchdown::WindowGameConfig config = offscreen();
+    config.font_file = dir.path() / "no-such-font.ttf";
+    try {
+        WindowGame game(*engine, config);
+        FAIL() << "a window opened without its font";
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("no-such-font.ttf"), std::string::npos) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+    // The engine still has its own input and runs on.
+    engine->scenes().load_now(1);
+    EXPECT_NO_THROW(engine->run_frames(3, WindowGame::kFrameTime));
+}
+
+TEST_F(WindowGameTest, AButtonWithoutARectangleIsClickedWhereTheFlowDrewIt) {
+    WindowGame game(*engine, offscreen());
+    td::SceneObject& object = engine->world().create_object("Flowed");
+    object.add_component<td::Image>().texture = "button";
+    auto& label = object.add_component<td::Text>();
+    label.text = "Tap";
+    auto& button = object.add_component<td::Button>();
+    button.add_binding(td::ButtonEvent::Click, "Flowed", "Text", "set_text", "string:clicked");
+    button.resolve_bindings();
+    frames(game, 2);
+    const td::Rect r = drawn_rect(game, &object);
+    ASSERT_GT(r.width, 0.0f);
+    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id());
+    frames(game, 2);
+    EXPECT_EQ(label.text, "Tap");
+    push_mouse(SDL_MOUSEBUTTONUP, r.center(), game.window().id());
+    frames(game, 2);
+    EXPECT_EQ(label.text, "clicked");
 }
 
 TEST_F(WindowGameTest, APressThatLeavesTheButtonDoesNotClick) {
