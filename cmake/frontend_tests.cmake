@@ -2,9 +2,12 @@
 file(GLOB_RECURSE FRONTEND_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/frontend/*.cpp)
 if(FRONTEND_TEST_SOURCES)
   add_executable(frontend_tests ${FRONTEND_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/engine/alloc_counter.cpp)
-  target_link_libraries(frontend_tests PRIVATE td_app GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(frontend_tests PRIVATE td_window GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(frontend_tests PRIVATE TOUCHDOWN_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
                                                     TOUCHDOWN_GOLDEN_OUT="${CMAKE_BINARY_DIR}/golden-out")
   # tests/frontend/test_environment.cpp picks the offscreen driver and one render thread.
   gtest_discover_tests(frontend_tests DISCOVERY_TIMEOUT 60)
 endif()
+# The binary with its window module beside it, without it, and with a broken one.
+add_test(NAME window_module COMMAND bash ${CMAKE_SOURCE_DIR}/tests/frontend/window_module_test.sh $<TARGET_FILE:touchdown>)
+set_tests_properties(window_module PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=1")

@@ -22,6 +22,7 @@
 #include "apps/touchdown/replay.h"
 #include "apps/touchdown/shot.h"
 #include "apps/touchdown/window.h"
+#include "apps/touchdown/window_module.h"
 
 namespace touchdown {
 
@@ -279,13 +280,18 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             "Play the game from the start-up scene in a window, on the player's progress; without a display "
             "(or with --headless) the bot plays it headless on a store of its own, a line a mission",
             Progress::Player, [a, &commands](const Options& o, std::ostream& out, std::ostream& err) {
-#ifdef TOUCHDOWN_HAVE_WINDOW
+#ifdef TOUCHDOWN_WINDOW_MODULE
                 if (!a->headless) {
-                    WindowGameConfig window;
-                    window.bot = a->bot;
-                    window.aircraft = a->config.aircraft;
-                    const int code = play_in_window(o, window, out, err);
-                    if (code >= 0) return code;
+                    std::string why;
+                    if (const WindowModule* module = load_window_module(why)) {
+                        WindowGameConfig window;
+                        window.bot = a->bot;
+                        window.aircraft = a->config.aircraft;
+                        const int code = module->play(o, window, out, err);
+                        if (code >= 0) return code;
+                    } else {
+                        err << "play: " << why << "; playing headless on a store of its own\n";
+                    }
                 }
 #else
                 if (!a->headless) err << "play: built without a window; playing headless on a store of its own\n";
@@ -326,8 +332,14 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
                 if (!parse_size(a->size, a->config.width, a->config.height))
                     return refuse(a->shot, "--size: \"" + a->size + "\" is not WxH (16 to 4096 each)", err);
-#ifdef TOUCHDOWN_HAVE_WINDOW
-                return shot_command(o, a->config, out, err);
+#ifdef TOUCHDOWN_WINDOW_MODULE
+                std::string why;
+                const WindowModule* module = load_window_module(why);
+                if (module == nullptr) {
+                    err << "shot: " << why << "\n";
+                    return 1;
+                }
+                return module->shot(o, a->config, out, err);
 #else
                 (void)o;
                 (void)out;

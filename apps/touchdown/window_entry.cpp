@@ -1,0 +1,23 @@
+// The window module's entry points, looked up by name when the binary loads the module.
+#include "apps/touchdown/shot.h"
+#include "apps/touchdown/window.h"
+#include "apps/touchdown/window_module.h"
+
+extern "C" {
+
+__attribute__((visibility("default"))) int touchdown_window_version() {
+    return touchdown::kWindowModuleVersion;
+}
+
+__attribute__((visibility("default"))) int touchdown_window_play(const touchdown::Options& options,
+                                                                 const touchdown::WindowGameConfig& config,
+                                                                 std::ostream& out, std::ostream& err) {
+    return touchdown::play_in_window(options, config, out, err);
+}
+
+__attribute__((visibility("default"))) int touchdown_window_shot(const touchdown::Options& options,
+                                                                 const touchdown::ShotConfig& config,
+                                                                 std::ostream& out, std::ostream& err) {
+    return touchdown::shot_command(options, config, out, err);
+}
+}
