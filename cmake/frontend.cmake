@@ -1,6 +1,6 @@
-# The window layer: the only code that includes SDL, OpenGL, FreeType or libpng. It is built twice
-# from one set of objects: as the module `touchdown` loads for a window (libtouchdown_window.so beside
-# it, so headless commands never load SDL and GL), and as td_window for the window tests and benches.
+# The window layer: the only code that includes SDL, OpenGL, FreeType or libpng. One set of objects
+# goes two ways: into the module `touchdown` loads for a window (libtouchdown_window.so beside it, so
+# headless commands never load SDL and GL), and straight into the window tests and benches.
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(Freetype REQUIRED)
@@ -15,8 +15,6 @@ set(TOUCHDOWN_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE 
 target_compile_definitions(td_window_objects PUBLIC TOUCHDOWN_FONT_FILE="${TOUCHDOWN_FONT_FILE}"
                                                     TOUCHDOWN_HAVE_WINDOW=1)
 
-add_library(td_window STATIC $<TARGET_OBJECTS:td_window_objects>)
-target_link_libraries(td_window PUBLIC td_window_objects)
 
 # The module takes the engine, game and runner code from the executable that loads it (which exports
 # them), so a window run drives the one engine there is.

@@ -2,7 +2,7 @@
 file(GLOB_RECURSE FRONTEND_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/frontend/*.cpp)
 if(FRONTEND_TEST_SOURCES)
   add_executable(frontend_tests ${FRONTEND_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/engine/alloc_counter.cpp)
-  target_link_libraries(frontend_tests PRIVATE td_window GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(frontend_tests PRIVATE td_window_objects GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(frontend_tests PRIVATE TOUCHDOWN_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
                                                     TOUCHDOWN_GOLDEN_OUT="${CMAKE_BINARY_DIR}/golden-out")
   # tests/frontend/test_environment.cpp picks the offscreen driver and one render thread.

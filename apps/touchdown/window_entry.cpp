@@ -1,4 +1,5 @@
-// The window module's entry points, looked up by name when the binary loads the module.
+// The window driver's entry points: looked up by name when the binary loads the module, and handed
+// over at start-up where the driver is linked into the program.
 #include "apps/touchdown/shot.h"
 #include "apps/touchdown/window.h"
 #include "apps/touchdown/window_module.h"
@@ -21,3 +22,12 @@ __attribute__((visibility("default"))) int touchdown_window_shot(const touchdown
     return touchdown::shot_command(options, config, out, err);
 }
 }
+
+namespace {
+
+const bool provided = [] {
+    touchdown::provide_linked_window(&touchdown_window_play, &touchdown_window_shot);
+    return true;
+}();
+
+}  // namespace

@@ -53,9 +53,19 @@ Loaded load() {
     return loaded;
 }
 
+WindowModule& linked() {
+    static WindowModule module;
+    return module;
+}
+
 }  // namespace
 
+void provide_linked_window(WindowPlayEntry play, WindowShotEntry shot) {
+    linked() = WindowModule{play, shot};
+}
+
 const WindowModule* load_window_module(std::string& why) {
+    if (linked().play != nullptr) return &linked();
     static const Loaded loaded = load();
     if (!loaded.ok) {
         why = loaded.why;

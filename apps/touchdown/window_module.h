@@ -25,9 +25,13 @@ struct WindowModule {
     WindowShotEntry shot = nullptr;
 };
 
+// Called by the window driver's own start-up code: a program that links the driver in (the window
+// tests) uses it as it is and never loads the module.
+void provide_linked_window(WindowPlayEntry play, WindowShotEntry shot);
+
 // Loads the module from the folder of this executable (never from PATH, the working directory or
-// the environment) once per process. nullptr when it is missing or unusable; `why` then says why
-// in a few words.
+// the environment) once per process, unless the driver is linked in. nullptr when it is missing or unusable;
+// `why` then says why in a few words.
 const WindowModule* load_window_module(std::string& why);
 
 }  // namespace touchdown
