@@ -21,6 +21,7 @@
 //   "opened": ["https://...", ...]            each address opened so far
 #include "apps/touchdown/scenario_steps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -223,7 +224,7 @@ void cond_text(const ScenarioRun& run, const json& v, std::vector<Condition>& ou
     }
 }
 
-std::string played_since(const std::vector<td::AudioEvent>& log, std::size_t from) {
+std::string played_since(const td::AudioLog& log, std::size_t from) {
     std::string s;
     for (std::size_t i = from; i < log.size(); ++i)
         if (!log[i].clip.empty() && log[i].kind != td::AudioEventKind::Pause &&
@@ -243,6 +244,7 @@ void cond_audio(const ScenarioRun& run, const json& v, std::vector<Condition>& o
         const auto& log = r.engine().system<td::AudioSystem>()->log();
         auto& cur = r.log_cursors();
         if (cur.audio > log.size()) cur.audio = 0;
+        cur.audio = std::max(cur.audio, log.first());  // older events are no longer kept
         for (auto& n : names) {
             bool seen = false;
             for (std::size_t i = cur.audio; i < log.size() && !seen; ++i)
