@@ -116,6 +116,7 @@ void Mixer::update(const AudioSystem& audio, bool music_on, bool effects_on, boo
     const auto& log = audio.log();
     if (!primed_) log_seen_ = log.size(), primed_ = true;
     if (log_seen_ > log.size()) log_seen_ = 0;  // the log was cleared
+    log_seen_ = std::max(log_seen_, log.first());
     for (std::size_t i = log_seen_; i < log.size(); ++i) {
         const AudioEvent& e = log[i];
         // One-shots play over a source without being its clip; sounds at a point get a source of

@@ -87,6 +87,14 @@ class ScenarioRun {
     std::ostream& out() const { return out_; }
     std::ostream& err() const { return err_; }
 
+    // Read positions in the engine's logs, so each audio or ad check sees what came since the last.
+    // They live with the run: a later run must not start from an earlier one's positions.
+    struct LogCursors {
+        std::size_t audio = 0;
+        std::size_t ads = 0;
+    };
+    LogCursors& log_cursors() const { return cursors_; }
+
   private:
     td::Engine& engine_;
     int fps_;
@@ -99,6 +107,7 @@ class ScenarioRun {
     int failures_ = 0;
     int step_ = 0;
     std::string kind_;
+    mutable LogCursors cursors_;
 };
 
 // An object named in a script, prepared once and looked up each time it is needed:

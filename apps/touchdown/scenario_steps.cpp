@@ -21,10 +21,10 @@
 //   "opened": ["https://...", ...]            each address opened so far
 #include "apps/touchdown/scenario_steps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <unordered_map>
 
 #include "apps/touchdown/scenario.h"
 #include "engine/audio/audio_system.h"
@@ -193,16 +193,6 @@ void step_ads(ScenarioRun& run, const json& v, const json&) {
     apply_ads(run.engine(), v);
 }
 
-// Per-run read positions of the logs, so each audio or ad check sees what came since the last.
-struct Cursors {
-    std::size_t audio = 0;
-    std::size_t ads = 0;
-};
-std::unordered_map<const ScenarioRun*, Cursors>& cursors() {
-    static std::unordered_map<const ScenarioRun*, Cursors> c;
-    return c;
-}
-
 std::vector<std::string> string_list(const json& v, const char* what) {
     if (!v.is_array()) throw ScenarioError(std::string(what) + ": expected a list of names");
     std::vector<std::string> out;
@@ -234,7 +224,7 @@ void cond_text(const ScenarioRun& run, const json& v, std::vector<Condition>& ou
     }
 }
 
-std::string played_since(const std::vector<td::AudioEvent>& log, std::size_t from) {
+std::string played_since(const td::AudioLog& log, std::size_t from) {
     std::string s;
     for (std::size_t i = from; i < log.size(); ++i)
         if (!log[i].clip.empty() && log[i].kind != td::AudioEventKind::Pause &&
@@ -252,8 +242,9 @@ void cond_audio(const ScenarioRun& run, const json& v, std::vector<Condition>& o
         shown(v);
     c.holds = [names, wanted](const ScenarioRun& r, std::string& found) {
         const auto& log = r.engine().system<td::AudioSystem>()->log();
-        auto& cur = cursors()[&r];
+        auto& cur = r.log_cursors();
         if (cur.audio > log.size()) cur.audio = 0;
+        cur.audio = std::max(cur.audio, log.first());  // older events are no longer kept
         for (auto& n : names) {
             bool seen = false;
             for (std::size_t i = cur.audio; i < log.size() && !seen; ++i)
@@ -277,7 +268,7 @@ void cond_ads(const ScenarioRun& run, const json& v, std::vector<Condition>& out
     c.expected = "ad calls since the last ad check include " + shown(v);
     c.holds = [calls](const ScenarioRun& r, std::string& found) {
         const auto& log = r.engine().system<td::LocalAds>()->log();
-        auto& cur = cursors()[&r];
+        auto& cur = r.log_cursors();
         if (cur.ads > log.size()) cur.ads = 0;
         for (auto& want : calls) {
             bool seen = false;

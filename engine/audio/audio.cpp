@@ -50,9 +50,18 @@ void AudioSystem::set_master_volume(float volume) {
     master_volume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
-std::span<const AudioEvent> AudioSystem::log_since(std::size_t index) const {
-    if (index >= log_.size()) return {};
-    return std::span<const AudioEvent>(log_).subspan(index);
+AudioLog::Range AudioLog::since(std::size_t from) const {
+    return {this, std::clamp(from, first(), count_), count_};
+}
+
+void AudioLog::record(const AudioEvent& event) {
+    const std::size_t slot = count_ % kCapacity;
+    if (slot < ring_.size())
+        ring_[slot] = event;  // copy into the slot, keeping its names' storage
+    else
+        ring_.push_back(event);
+    ++count_;
+    kept_ = std::min(kept_ + 1, kCapacity);
 }
 
 void AudioSystem::begin_frame(Engine& engine) {

@@ -7,9 +7,10 @@
 // during frame N therefore reads time 0 for the rest of frame N and dt at frame N + 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,64 @@ struct AudioEvent {
     std::uint64_t frame = 0;  // the engine's frame count when it happened
 };
 
+// The most recent audio events. Events are numbered from the last clear: size() is how many were
+// recorded since, and only the newest kCapacity of them are kept (numbers first() to size() - 1),
+// so a long game's log stays bounded. Once full, recording reuses the oldest slot and allocates
+// nothing for names that fit the slot's earlier ones.
+class AudioLog {
+  public:
+    static constexpr std::size_t kCapacity = 4096;
+
+    // Walks numbered events; the number picks the slot.
+    class Iterator {
+      public:
+        using value_type = AudioEvent;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const AudioLog* log, std::size_t i) : log_(log), i_(i) {}
+        const AudioEvent& operator*() const { return (*log_)[i_]; }
+        const AudioEvent* operator->() const { return &(*log_)[i_]; }
+        Iterator& operator++() { return ++i_, *this; }
+        Iterator operator++(int) { return Iterator(log_, i_++); }
+        bool operator==(const Iterator& o) const { return i_ == o.i_; }
+
+      private:
+        const AudioLog* log_ = nullptr;
+        std::size_t i_ = 0;
+    };
+
+    // The kept events from one number on; element 0 is the first of them.
+    struct Range {
+        const AudioLog* log;
+        std::size_t from, to;
+        Iterator begin() const { return {log, from}; }
+        Iterator end() const { return {log, to}; }
+        std::size_t size() const { return to - from; }
+        bool empty() const { return from == to; }
+        const AudioEvent& operator[](std::size_t i) const { return (*log)[from + i]; }
+    };
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The oldest number still kept.
+    std::size_t first() const { return count_ - kept_; }
+    // Event number i, for first() <= i < size().
+    const AudioEvent& operator[](std::size_t i) const { return ring_[i % kCapacity]; }
+    const AudioEvent& back() const { return (*this)[count_ - 1]; }
+    Iterator begin() const { return {this, first()}; }
+    Iterator end() const { return {this, count_}; }
+    // The kept events numbered `from` on (those older than first() are gone).
+    Range since(std::size_t from) const;
+
+    void record(const AudioEvent& event);
+    void clear() { count_ = kept_ = 0; }
+
+  private:
+    std::vector<AudioEvent> ring_;  // grows to kCapacity, then slots are reused
+    std::size_t count_ = 0;
+    std::size_t kept_ = 0;
+};
+
 class AudioSystem : public EngineSystem {
   public:
     AudioSystem() = default;
@@ -53,11 +112,11 @@ class AudioSystem : public EngineSystem {
     float master_volume() const { return master_volume_; }
     void set_master_volume(float volume);
 
-    const std::vector<AudioEvent>& log() const { return log_; }
-    // The entries from `index` on (empty when index is at or past the end).
-    std::span<const AudioEvent> log_since(std::size_t index) const;
+    const AudioLog& log() const { return log_; }
+    // The kept entries from `index` on (empty when index is at or past the end).
+    AudioLog::Range log_since(std::size_t index) const { return log_.since(index); }
     void clear_log() { log_.clear(); }
-    void record(AudioEvent event) { log_.push_back(std::move(event)); }
+    void record(const AudioEvent& event) { log_.record(event); }
 
     void begin_frame(Engine& engine) override;
 
@@ -76,7 +135,7 @@ class AudioSystem : public EngineSystem {
 
     std::unordered_map<std::string, std::unique_ptr<AudioClip>, NameHash, std::equal_to<>> clips_;
     std::vector<AudioSource*> sources_;
-    std::vector<AudioEvent> log_;
+    AudioLog log_;
     float master_volume_ = 1.0f;
 };
 

@@ -303,6 +303,49 @@ TEST_F(Audio, LogRecordsEveryStateChangeWithItsContext) {
     EXPECT_TRUE(audio.log().empty());
 }
 
+// A long game keeps only the newest events: numbers still count every event since the clear,
+// older ones read as gone, and once the ring is full logging allocates nothing.
+TEST_F(Audio, TheLogKeepsTheNewestEventsAndStopsAllocatingWhenFull) {
+    auto& s = make_source("horn", one_second);
+    constexpr std::size_t kCap = AudioLog::kCapacity;
+    const auto play_frames = [&](std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            s.play_one_shot(half_second, 1.0f / static_cast<float>(1 + i % 4));
+            engine.frame(kDt);
+        }
+    };
+    play_frames(kCap + 10);
+    const AudioLog& log = audio.log();
+    ASSERT_EQ(log.size(), kCap + 10);
+    EXPECT_EQ(log.first(), 10u);
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(log.begin(), log.end())), kCap);
+    EXPECT_EQ(log.back().frame, log[log.size() - 1].frame);
+    EXPECT_EQ(log.back().clip, "click");
+    EXPECT_FLOAT_EQ(log[kCap + 9].volume, 1.0f / static_cast<float>(1 + (kCap + 9) % 4));
+    EXPECT_FLOAT_EQ(log[10].volume, 1.0f / static_cast<float>(1 + 10 % 4));
+    EXPECT_LT(log[10].frame, log[11].frame);
+    // Asking from a number that is gone gives what is kept; from the end gives nothing.
+    EXPECT_EQ(audio.log_since(0).size(), kCap);
+    EXPECT_EQ(audio.log_since(0)[0].frame, log[10].frame);
+    EXPECT_EQ(audio.log_since(kCap + 8).size(), 2u);
+    EXPECT_TRUE(audio.log_since(log.size()).empty());
+    {
+        test::AllocationCounter counter;
+        play_frames(2 * kCap);
+        EXPECT_EQ(counter.allocations(), 0);
+    }
+    EXPECT_EQ(log.size(), 3 * kCap + 10);
+    EXPECT_EQ(log.first(), 2 * kCap + 10);
+    // A clear starts the numbers again and reuses the storage.
+    audio.clear_log();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.begin(), log.end());
+    play_frames(3);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.first(), 0u);
+    EXPECT_FLOAT_EQ(log[2].volume, 1.0f / 3.0f);
+}
+
 TEST_F(Audio, SteadyPlaybackLogsNothingAndAllocatesNothing) {
     std::vector<AudioSource*> sources;
     for (int i = 0; i < 8; ++i) {
