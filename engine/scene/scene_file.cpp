@@ -286,15 +286,15 @@ class Reader {
         }
     }
 
-    json load_prefab(const std::string& name, const std::string& label, const Where& w) {
+    // Returns the build's cached document by reference: copying it per include cost more than the
+    // build itself. The map's nodes never move, so the reference outlives nested includes.
+    const json& load_prefab(const std::string& name, const std::string& label, const Where& w) {
         if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
         const fs::path file = prefab_dir_ / (name + ".json");
         std::error_code ec;
         if (!fs::is_regular_file(file, ec))
             fail(w, "missing prefab \"" + name + "\" (no file " + file.string() + ")");
-        json doc = read_json_file(file, label);
-        prefabs_.emplace(name, doc);
-        return doc;
+        return prefabs_.emplace(name, read_json_file(file, label)).first->second;
     }
 
     SceneObject& instantiate(const json& desc, SceneObject* parent, const FileCtx& ctx,
@@ -317,7 +317,7 @@ class Reader {
         }
         const fs::path file = prefab_dir_ / (prefab + ".json");
         FileCtx pctx{file.string() + " (included from " + ctx.label + ")", &scopes_.emplace_back()};
-        const json doc = load_prefab(prefab, pctx.label, w);
+        const json& doc = load_prefab(prefab, pctx.label, w);
 
         stack_.push_back(prefab);
         SceneObject* root = nullptr;
