@@ -9,6 +9,8 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -37,6 +39,40 @@ const Keys kOverrideKeys = {"active", "tag",        "layer",          "position"
                             "scale",  "components", "add_components", "children"};
 const Keys kComponentKeys = {"class", "enabled", "fields"};
 constexpr int kLayerCount = 32;
+
+std::string read_file_text(const fs::path& file, const std::string& label) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) throw SceneError(label + ": is a folder, not a file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneError(label + ": cannot read the file");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw SceneError(label + ": cannot read the file");
+    return std::move(text).str();
+}
+
+// Scene and prefab files are read on every build, but parsing them was most of a scene load. The
+// parsed document is kept per path together with the text it came from, and reused only while the
+// file still holds exactly that text, so an edited file is always parsed (and reported) afresh.
+std::shared_ptr<const json> read_json_file_cached(const fs::path& file, const std::string& label) {
+    struct Entry {
+        std::string text;
+        std::shared_ptr<const json> doc;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Entry> cache;
+    std::string text = read_file_text(file, label);
+    const std::string key = file.string();
+    {
+        const std::lock_guard lock(mutex);
+        if (auto it = cache.find(key); it != cache.end() && it->second.text == text) return it->second.doc;
+    }
+    auto doc = std::make_shared<const json>(parse_json_text(text, label));
+    const std::lock_guard lock(mutex);
+    if (cache.size() >= 512) cache.clear();  // tests write many short-lived files
+    cache.insert_or_assign(key, Entry{std::move(text), doc});
+    return doc;
+}
 
 std::string join(const Keys& keys) {
     std::string out;
@@ -286,15 +322,15 @@ class Reader {
         }
     }
 
-    json load_prefab(const std::string& name, const std::string& label, const Where& w) {
-        if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
+    // Returns the build's cached document by reference: copying it per include cost more than the
+    // build itself. The build holds each document it read, so the reference outlives nested includes.
+    const json& load_prefab(const std::string& name, const std::string& label, const Where& w) {
+        if (auto it = prefabs_.find(name); it != prefabs_.end()) return *it->second;
         const fs::path file = prefab_dir_ / (name + ".json");
         std::error_code ec;
         if (!fs::is_regular_file(file, ec))
             fail(w, "missing prefab \"" + name + "\" (no file " + file.string() + ")");
-        json doc = read_json_file(file, label);
-        prefabs_.emplace(name, doc);
-        return doc;
+        return *prefabs_.emplace(name, read_json_file_cached(file, label)).first->second;
     }
 
     SceneObject& instantiate(const json& desc, SceneObject* parent, const FileCtx& ctx,
@@ -317,7 +353,7 @@ class Reader {
         }
         const fs::path file = prefab_dir_ / (prefab + ".json");
         FileCtx pctx{file.string() + " (included from " + ctx.label + ")", &scopes_.emplace_back()};
-        const json doc = load_prefab(prefab, pctx.label, w);
+        const json& doc = load_prefab(prefab, pctx.label, w);
 
         stack_.push_back(prefab);
         SceneObject* root = nullptr;
@@ -435,7 +471,7 @@ class Reader {
     std::vector<PendingRef> pending_;
     std::vector<std::function<void()>> static_restores_;
     std::vector<std::string> stack_;  // prefabs being built, for cycles
-    std::map<std::string, json> prefabs_;
+    std::map<std::string, std::shared_ptr<const json>> prefabs_;
     int depth_ = 0;  // objects being built, one inside the other
     const ObjectLookup no_lookup_ = [](std::string_view) -> SceneObject* { return nullptr; };
 };
@@ -472,7 +508,8 @@ std::function<void(World&)> file_build(fs::path file, fs::path prefab_dir, std::
     return [file = std::move(file), prefab_dir = std::move(prefab_dir),
             expected = std::move(expected_name)](World& world) {
         const std::string label = file.string();
-        const json doc = read_json_file(file, label);
+        const auto held = read_json_file_cached(file, label);
+        const json& doc = *held;
         if (!expected.empty() && doc.is_object()) {
             auto it = doc.find("scene");
             if (it != doc.end() && it->is_string() && it->get_ref<const std::string&>() != expected)
@@ -486,14 +523,7 @@ std::function<void(World&)> file_build(fs::path file, fs::path prefab_dir, std::
 }  // namespace
 
 json read_json_file(const fs::path& file, const std::string& label) {
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) throw SceneError(label + ": is a folder, not a file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(label + ": cannot read the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw SceneError(label + ": cannot read the file");
-    return parse_json_text(text.str(), label);
+    return parse_json_text(read_file_text(file, label), label);
 }
 
 json parse_json_text(std::string_view text, const std::string& label) {

@@ -313,6 +313,35 @@ TEST_F(SceneFiles, ReloadingASceneRefersToItsNewObjectsNotTheOldOnes) {
     EXPECT_EQ(engine.scenes().active_name(), "one");  // no "scene" key: named after the file
 }
 
+// Loads reuse what earlier loads parsed only while the files are unchanged: every edit shows on
+// the next load, even one that keeps the file's size, and a file broken since is reported.
+TEST_F(SceneFiles, EditedScenesAndPrefabsAreReadAfreshOnTheNextLoad) {
+    write("scenes/one.json", R"({"objects": [{"prefab": "part", "name": "P"}]})");
+    prefab("part", R"({"components": [{"class": "TestGadget", "fields": {"count": 1}}]})");
+    engine.scenes().add(scene_from_file(root / "scenes/one.json", root / "prefabs"));
+    engine.scenes().load_now(0);
+    EXPECT_EQ(gadget("P").count, 1);
+
+    prefab("part", R"({"components": [{"class": "TestGadget", "fields": {"count": 2}}]})");
+    engine.scenes().load_now(0);
+    EXPECT_EQ(gadget("P").count, 2);
+
+    write("scenes/one.json", R"({"objects": [{"prefab": "part", "name": "Q"}]})");
+    engine.scenes().load_now(0);
+    EXPECT_EQ(gadget("Q").count, 2);
+    EXPECT_EQ(engine.world().find_path("P"), nullptr);
+
+    prefab("part", R"({"components": [{"class": "TestGadget", "fields": {"count": 2}}]]})");
+    try {
+        engine.scenes().load_now(0);
+        FAIL() << "a broken prefab loaded";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("part.json (included from"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("bad JSON"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(gadget("Q").count, 2);  // the failed load kept the scene
+}
+
 struct BadCase {
     const char* title;
     std::string scene;
