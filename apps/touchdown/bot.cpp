@@ -16,8 +16,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "apps/touchdown/field_check.h"
 #include "apps/touchdown/commands.h"
+#include "apps/touchdown/field_check.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/app/cli_runner.h"
 #include "apps/touchdown/replay.h"
+#include "tests/app/cli_runner.h"
 
 namespace touchdown {
 namespace {
