@@ -31,6 +31,7 @@
 #include "engine/ui/slider.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
+#include "game/core/tags.h"
 #include "game/flight/Aircraft_Handle.h"
 #include "game/flight/HeliController.h"
 #include "game/mission/Game_Manager.h"
@@ -50,9 +51,9 @@ constexpr int kThrottleFinger = 7;
 constexpr int kHoldFinger = 8;
 constexpr int kTapCooldownFrames = 30;
 
-constexpr const char* kFinishZoneTag = "srazufin";
-constexpr const char* kLandingPadTag = "landstay";
-constexpr const char* kRouteZoneTag = "box_Trig";
+constexpr std::string_view kFinishZoneTag = game::tags::FinishZone;
+constexpr std::string_view kLandingPadTag = game::tags::LandingPad;
+constexpr std::string_view kRouteZoneTag = game::tags::RouteZone;
 
 // Flight tuning, in the aircraft's own terms: degrees of heading per second per unit of smoothed
 // stick x and unit speed, and degrees of pitch per unit of smoothed stick y beyond the aircraft's

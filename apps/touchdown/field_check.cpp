@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/camera.h"
+#include "game/core/tags.h"
 #include "game/flight/HeliController.h"
 #include "game/flight/SmoothFollowCSharp.h"
 #include "game/flight/collisionDetect.h"
@@ -25,11 +26,10 @@ namespace {
 constexpr std::size_t kAircraftCount = 7;  // every store aircraft has its object in every mission
 constexpr std::size_t kFlightViews = 5;    // the camera button cycles at least this many
 constexpr std::size_t kMostSprites = 4;    // the reward table pays for 0 to 4
-constexpr const char* kEnvironment = "Environment";
-constexpr const char* kWater = "Water";
-constexpr const char* kFinishZone = "srazufin";
-constexpr const char* kLandingPad = "landstay";
-constexpr const char* kRouteZone = "box_Trig";
+using game::tags::Environment, game::tags::Water;
+constexpr std::string_view kFinishZone = game::tags::FinishZone;
+constexpr std::string_view kLandingPad = game::tags::LandingPad;
+constexpr std::string_view kRouteZone = game::tags::RouteZone;
 // The final approach: this long, open up to this far before the target, probed at this height
 // over the ground (the aircraft comes down from its approach height over the last stretch).
 constexpr float kFinalApproachLength = 300.0f;
@@ -169,7 +169,7 @@ void check_aircraft(Report& r, const td::World& world, const game::Game_Manager&
         require(r, *heli, cls, "counter_val", heli->counter_val);
         require(r, *heli, cls, "center_object", heli->center_object);
         require(r, *heli, cls, "player_center_object", heli->player_center_object);
-        if (!a->compare_tag("Player")) r.add(a, "", "tag", "an aircraft must be tagged \"Player\"");
+        if (!a->compare_tag(game::tags::Player)) r.add(a, "", "tag", "an aircraft must be tagged \"Player\"");
         check_cameras(r, world, *heli, *a, fleet);
 
         const auto* crash = a->get_component_in_children<game::collisionDetect>(true);
@@ -249,7 +249,7 @@ void check_final_approach(Report& r, const td::World& world, const std::vector<t
     const td::Vec3 from = td::Vec3{c.x, height, c.z} - d * kFinalApproachLength;
     const td::Vec3 to = td::Vec3{c.x, height, c.z} - d * kFinalApproachClear;
     for (const td::Collider* s : world.find_components<td::Collider>(false)) {
-        if (s->is_trigger || s->object().compare_tag("Player")) continue;
+        if (s->is_trigger || s->object().compare_tag(game::tags::Player)) continue;
         if (crosses(s->bounds(), from, to))
             r.add(target, "", "rotation",
                   "the final approach along the zone's heading is blocked by " + s->object().path());
@@ -287,8 +287,8 @@ void check_landing(Report& r, const td::World& world, std::vector<td::SceneObjec
         bool blocked = false;
         const td::Vec3 probe{c.x, on_ground ? game::HeliController::kFloorHeight : c.y, c.z};
         for (const td::Collider* s : world.find_components<td::Collider>(false))
-            if (!s->is_trigger && !s->object().compare_tag("Player") && inside(s->bounds(), probe) &&
-                !below(s->object(), *z))
+            if (!s->is_trigger && !s->object().compare_tag(game::tags::Player) &&
+                inside(s->bounds(), probe) && !below(s->object(), *z))
                 blocked = true;
         if (!blocked) reachable = true;
     }
@@ -308,11 +308,11 @@ void check_tags(Report& r, const td::World& world, const std::vector<td::SceneOb
         for (const td::SceneObject* a : fleet)
             if (a && below(o, *a)) on_aircraft = true;
         if (on_aircraft) continue;
-        if (o.compare_tag(kEnvironment)) {
+        if (o.compare_tag(Environment)) {
             environment = true;
             continue;
         }
-        if (o.compare_tag(kWater)) continue;
+        if (o.compare_tag(Water)) continue;
         bool deck = false;
         const td::Bounds b = c->bounds();
         for (const td::SceneObject* p : pads) {
@@ -341,7 +341,7 @@ void check_flyable_point(Report& r, const td::World& world, const td::SceneObjec
     if (p.y >= ceiling) r.add(&o, cls, "", "lies above the aircraft's ceiling");
     for (const td::Collider* c : world.find_components<td::Collider>(true)) {
         if (below(c->object(), o) || !c->object().active_in_hierarchy() || !inside(c->bounds(), p)) continue;
-        if (!c->is_trigger && !c->object().compare_tag("Player"))
+        if (!c->is_trigger && !c->object().compare_tag(game::tags::Player))
             r.add(&o, cls, "", "lies inside the solid " + c->object().path());
         else if (c->is_trigger && c->object().compare_tag(kRouteZone))
             r.add(&o, cls, "", "lies inside the route zone " + c->object().path());

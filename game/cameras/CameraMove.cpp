@@ -12,6 +12,7 @@
 #include "engine/ui/camera.h"
 #include "game/cameras/showcase_util.h"
 #include "game/core/shared_state.h"
+#include "game/core/tags.h"
 
 namespace game {
 
@@ -68,7 +69,7 @@ td::Routine CameraMove::begin() {
     co_await td::seconds(kTargetSwitchDelay);
     if (!isGarage) {
         // A scene without an active player keeps its own target.
-        const auto players = world().find_with_tag("Player");
+        const auto players = world().find_with_tag(tags::Player);
         if (!players.empty()) target = players.front();
     }
     x = newXValue;

@@ -20,6 +20,7 @@
 #include "game/audio/PlaySound.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
+#include "game/core/tags.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/plane_activator.h"
 
@@ -126,9 +127,9 @@ bool& HeliController::isGravity = shared().heli.isGravity;
 
 namespace {
 
-constexpr std::string_view kTagFinish = "srazufin";
-constexpr std::string_view kTagPad = "landstay";
-constexpr std::string_view kTagRoute = "box_Trig";
+constexpr std::string_view kTagFinish = tags::FinishZone;
+constexpr std::string_view kTagPad = tags::LandingPad;
+constexpr std::string_view kTagRoute = tags::RouteZone;
 
 constexpr std::string_view kMoveBack = "Move Back To Mission";
 constexpr std::string_view kWillFail = "Mission Will Be Failed In Few Seconds ";

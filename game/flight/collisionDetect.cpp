@@ -12,6 +12,7 @@
 #include "game/core/keys.h"
 #include "game/core/messages.h"
 #include "game/core/shared_state.h"
+#include "game/core/tags.h"
 #include "game/mission/Game_Manager.h"
 
 namespace game {
@@ -43,8 +44,8 @@ bool& collisionDetect::environment_collision = shared().collision.environment_co
 
 namespace {
 
-constexpr std::string_view kTagGround = "Environment";
-constexpr std::string_view kTagWater = "Water";
+constexpr std::string_view kTagGround = tags::Environment;
+constexpr std::string_view kTagWater = tags::Water;
 
 void hide(td::SceneObject* o) {
     if (o && o->active_self()) o->set_active(false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "game/core/tags.h"
 
 namespace game {
 
@@ -10,7 +11,7 @@ class ochko : public td::GameComponent {
   public:
     td::SceneObject* circle = nullptr;
 
-    static constexpr const char* kPlayerTag = "Player";
+    static constexpr std::string_view kPlayerTag = tags::Player;
 
     static void describe(td::ClassBuilder<ochko>& c);
 

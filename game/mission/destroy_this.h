@@ -4,12 +4,13 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "game/core/tags.h"
 
 namespace game {
 
 class destroy_this : public td::GameComponent {
   public:
-    static constexpr const char* kPlayerTag = "Player";
+    static constexpr std::string_view kPlayerTag = tags::Player;
     static constexpr float kRemoveDelay = 0.1f;
 
     int this_number = 0;

@@ -14,11 +14,7 @@ namespace {
 TEST(Controller, HotPluggedControllerSteersAndPressesButtons) {
     fe_test::TempDir dir;
     auto engine = fe_test::engine_on(dir.path());
-    touchdown::WindowGameConfig config;
-    config.width = 160;
-    config.height = 90;
-    config.offscreen = true;
-    config.sound = false;
+    const auto config = fe_test::offscreen(false, 160, 90);
     // The offscreen window never has focus; a real one does while it is played.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     touchdown::WindowGame game(*engine, config);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "apps/touchdown/runtime_setup.h"
+#include "apps/touchdown/window.h"
 #include "frontend/image.h"
 
 namespace fe_test {
@@ -39,6 +40,17 @@ inline std::unique_ptr<td::Engine> engine_on(const fs::path& data_dir) {
     options.data_dir = data_dir;
     options.content_dir = touchdown::default_content_dir();
     return touchdown::make_engine(options, [](std::string_view) {});
+}
+
+// A small window that never shows and makes no sound: what every window test drives.
+inline touchdown::WindowGameConfig offscreen(bool bot = false, int width = 320, int height = 180) {
+    touchdown::WindowGameConfig c;
+    c.width = width;
+    c.height = height;
+    c.offscreen = true;
+    c.sound = false;
+    c.bot = bot;
+    return c;
 }
 
 // Up to this much difference in a channel counts as the same pixel (rounding in the rasteriser).

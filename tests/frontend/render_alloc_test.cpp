@@ -17,12 +17,7 @@ TEST(RenderAllocations, SteadyFlightFramesDrawWithoutAllocating) {
     fe_test::TempDir dir;
     auto engine = fe_test::engine_on(dir.path());
     engine->store().set_int(game::keys::health_Index, 100000);
-    touchdown::WindowGameConfig config;
-    config.width = 320;
-    config.height = 180;
-    config.offscreen = true;
-    config.sound = false;
-    config.bot = true;
+    const auto config = fe_test::offscreen(true);
     touchdown::WindowGame game(*engine, config);
     engine->scenes().load_now(2);
     for (int i = 0; i < 600; ++i) {
@@ -49,12 +44,8 @@ namespace {
 TEST(RenderEffects, ACrashBurstsFromTheExplosionObjectWhileItIsActiveAndFades) {
     fe_test::TempDir dir;
     auto engine = fe_test::engine_on(dir.path());
-    touchdown::WindowGameConfig config;
-    config.width = 160;
-    config.height = 90;
-    config.offscreen = true;
-    config.sound = false;
-    config.bot = false;  // the aircraft stays on the runway, so nothing else changes
+    // No bot: the aircraft stays on the runway, so nothing else changes.
+    const auto config = fe_test::offscreen(false, 160, 90);
     touchdown::WindowGame game(*engine, config);
     engine->scenes().load_now(2);
     game.logic_frame();

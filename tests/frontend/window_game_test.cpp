@@ -33,15 +33,7 @@ namespace {
 using touchdown::WindowGame;
 constexpr int kWidth = 320, kHeight = 180;
 
-touchdown::WindowGameConfig offscreen(bool bot = false, int width = kWidth, int height = kHeight) {
-    touchdown::WindowGameConfig c;
-    c.width = width;
-    c.height = height;
-    c.offscreen = true;
-    c.sound = false;
-    c.bot = bot;
-    return c;
-}
+using fe_test::offscreen;
 
 void push_mouse(Uint32 type, td::Vec2 window_point, Uint32 window_id, int window_height = kHeight) {
     SDL_Event e{};
