@@ -15,9 +15,6 @@ bool GameComponent::is_active_and_enabled() const {
     return enabled_ && !destroyed_ && object_->active_in_hierarchy();
 }
 
-Transform& GameComponent::transform() const {
-    return object_->transform();
-}
 World& GameComponent::world() const {
     return object_->world();
 }

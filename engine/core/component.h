@@ -4,6 +4,7 @@
 
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/name.h"
@@ -55,13 +56,17 @@ class GameComponent {
     bool is_active_and_enabled() const;
 
     SceneObject& object() const { return *object_; }
-    Transform& transform() const;
+    // Inline through a pointer kept at attach: update bodies call this every frame.
+    Transform& transform() const { return *transform_; }
     World& world() const;
     Engine& engine() const;
     const ClassInfo& class_info() const { return *class_info_; }
     ComponentHandle handle() const { return handle_; }
     bool destroyed() const { return destroyed_; }
     bool started() const { return started_; }
+    // Whether the frame walks call its hooks: enabled, on an active object, not destroyed and
+    // started (a component joins the walks at the frame after its start).
+    bool runs_hooks() const { return enabled_ && !destroyed_ && *object_active_ && started_; }
 
     template <class T>
     T* get_component() const;
@@ -83,6 +88,10 @@ class GameComponent {
     friend class SceneObject;
 
     SceneObject* object_ = nullptr;
+    // The object's transform and active-in-hierarchy flag, kept at attach so that the per-frame
+    // transform() and runs_hooks() stay inline here; both live as long as the object.
+    Transform* transform_ = nullptr;
+    const bool* object_active_ = nullptr;
     const ClassInfo* class_info_ = nullptr;
     ComponentHandle handle_;
     bool enabled_ = true;
@@ -92,5 +101,35 @@ class GameComponent {
     bool live_ = false;  // on_enable has run without a matching on_disable
     bool destroyed_ = false;
 };
+
+namespace detail {
+
+// The frame walks hand each run of neighbours of one class to that class's instance of this, so
+// the hook is called on T itself: the compiler can inline the class's body into this loop instead
+// of making one indirect call per component. Each component is still checked just before its
+// call, as the plain walk does, since a hook may disable or destroy the ones after it.
+// tests/engine/core/world_walk_test.cpp pins this against the plain walk.
+template <class T, unsigned Hook>
+std::size_t run_hooks(const std::vector<GameComponent*>& list, std::size_t i, std::size_t n) {
+    const ClassInfo* cls = &list[i]->class_info();
+    for (; i < n; ++i) {
+        GameComponent* c = list[i];
+        if (!c) continue;
+        if (&c->class_info() != cls) break;
+        if (!c->runs_hooks()) continue;
+        T& t = static_cast<T&>(*c);
+        if constexpr (Hook == kHookPhysics)
+            t.physics_step();
+        else if constexpr (Hook == kHookUpdate)
+            t.update();
+        else if constexpr (Hook == kHookLateUpdate)
+            t.late_update();
+        else
+            t.on_gui();
+    }
+    return i;
+}
+
+}  // namespace detail
 
 }  // namespace td

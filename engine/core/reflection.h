@@ -108,6 +108,11 @@ struct ClassInfo {
     std::vector<OpInfo> ops;
     // Sorted by id for lookup without strings.
     std::vector<std::pair<NameId, std::size_t>> op_index;
+    // One per hook bit: runs the hook on list[i] and the neighbours of this class after it, and
+    // returns where it stopped (see detail::run_hooks in component.h). Null: the walk calls each
+    // component's hook itself.
+    using HookRun = std::size_t (*)(const std::vector<GameComponent*>& list, std::size_t i, std::size_t n);
+    HookRun run_physics = nullptr, run_update = nullptr, run_late_update = nullptr, run_gui = nullptr;
 
     const OpInfo* find_op(NameId id) const;
     const OpInfo* find_op(std::string_view name) const;
@@ -115,6 +120,9 @@ struct ClassInfo {
 };
 
 namespace detail {
+
+template <class T, unsigned Hook>
+std::size_t run_hooks(const std::vector<GameComponent*>& list, std::size_t i, std::size_t n);
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -316,6 +324,10 @@ class ClassRegistry {
         info->type = std::type_index(typeid(T));
         info->create = [] { return std::unique_ptr<GameComponent>(new T()); };
         info->hooks = hooks_of<T>();
+        info->run_physics = &detail::run_hooks<T, kHookPhysics>;
+        info->run_update = &detail::run_hooks<T, kHookUpdate>;
+        info->run_late_update = &detail::run_hooks<T, kHookLateUpdate>;
+        info->run_gui = &detail::run_hooks<T, kHookGui>;
         ClassBuilder<T> builder(*info);
         T::describe(builder);
         return finish(std::move(info));

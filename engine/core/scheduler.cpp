@@ -3,6 +3,7 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
@@ -26,7 +27,10 @@ void DelayedCalls::schedule(ComponentHandle owner, const OpInfo& op, double due,
 void DelayedCalls::cancel_all(ComponentHandle owner) {
     for (auto* list : {&queue_, &incoming_})
         for (auto& e : *list)
-            if (e.owner == owner) e.cancelled = true;
+            if (e.owner == owner && !e.cancelled) {
+                e.cancelled = true;
+                has_dead_ = true;
+            }
 }
 
 void DelayedCalls::clear() {
@@ -62,13 +66,24 @@ void DelayedCalls::run_due(World& world, double now) {
         std::partition_point(queue_.begin(), queue_.end(), [now](const Entry& e) { return e.due > now; }) -
         queue_.begin());
     running_ = true;
+    run_unsorted_ = false;
+    const Arg none = Arg::none();
+    double last_due = -std::numeric_limits<double>::infinity();
     // Earliest first, from the back. queue_ keeps its size until the run ends, so `e` stays put.
-    for (run_next_ = queue_.size(); run_next_ > run_begin_;) {
-        Entry& e = queue_[--run_next_];
-        if (e.cancelled) continue;
+    // The index lives in a local (run_next_ is only written, for pending()), so that no frame's
+    // loop waits on its own stores.
+    const std::size_t begin = run_begin_;
+    for (std::size_t i = queue_.size(); i > begin;) {
+        run_next_ = --i;
+        Entry& e = queue_[i];
+        if (e.cancelled) {
+            has_dead_ = true;
+            continue;
+        }
         GameComponent* target = world.resolve(e.owner);
         if (!target || target->destroyed()) {
             e.cancelled = true;
+            has_dead_ = true;
             continue;
         }
         // A repeat is re-armed before it runs, so that a call that cancels its own component's
@@ -76,11 +91,17 @@ void DelayedCalls::run_due(World& world, double now) {
         if (e.period >= 0.0f) {
             e.due += std::max(e.period, 1e-4f);
             e.sequence = next_sequence_++;
+            // The re-armed get rising sequence numbers, so the tail stays in order exactly while
+            // their new due times do not fall.
+            if (e.due < last_due) run_unsorted_ = true;
+            last_due = e.due;
         } else {
             e.cancelled = true;
+            has_dead_ = true;
         }
-        e.op->invoke(*target, Arg::none());
+        e.op->invoke(*target, none);
     }
+    run_next_ = begin;
     running_ = false;
     settle_after_run();
 }
@@ -91,13 +112,15 @@ void DelayedCalls::settle_after_run() {
         queue_.clear();
     }
     const auto tail = static_cast<std::ptrdiff_t>(std::min(run_begin_, queue_.size()));
-    queue_.erase(
-        std::remove_if(queue_.begin() + tail, queue_.end(), [](const Entry& e) { return e.cancelled; }),
-        queue_.end());
+    // Only the tail is swept: a call cancelled further up is dropped when it comes due.
+    if (has_dead_) {
+        queue_.erase(
+            std::remove_if(queue_.begin() + tail, queue_.end(), [](const Entry& e) { return e.cancelled; }),
+            queue_.end());
+        has_dead_ = false;
+    }
     const auto begin = queue_.begin() + tail;
-    // The re-armed repeats got their sequence numbers earliest first, from the back, so with equal
-    // periods the tail is already in order.
-    if (!std::is_sorted(begin, queue_.end(), Later{})) std::sort(begin, queue_.end(), Later{});
+    if (run_unsorted_) std::sort(begin, queue_.end(), Later{});
     // Merged only when some re-armed call now comes due after the earliest of the others.
     if (begin != queue_.begin() && begin != queue_.end() && Later{}(*begin, *(begin - 1))) {
         merged_.resize(queue_.size());

@@ -17,10 +17,10 @@ struct Time;
 
 // Calls are kept in one vector sorted latest first, so the calls due this frame are its tail. A
 // frame runs that tail in place, earliest first: a repeat gets its next due time and sequence
-// number where it stands, a call that is done is marked dead. Afterwards the dead are dropped and
-// the tail is merged back only if its new times reach past the rest. Many repeats due together
-// thus cost one pass and no copies. tests/engine/core/scheduler_test.cpp pins this against a plain
-// sorted list.
+// number where it stands, a call that is done is marked dead. Afterwards the dead are dropped (if
+// the run saw any), the tail is sorted (only if the run saw a new due time fall) and merged back
+// (only if its new times reach past the rest). Many repeats due together thus cost one pass and no
+// copies. tests/engine/core/scheduler_test.cpp pins this against a plain sorted list.
 class DelayedCalls {
   public:
     void schedule(ComponentHandle owner, const OpInfo& op, double due, float period);
@@ -61,6 +61,8 @@ class DelayedCalls {
     // run yet. New calls wait in incoming_ so that queue_ does not move under the run.
     bool running_ = false;
     bool cleared_in_run_ = false;
+    bool has_dead_ = false;      // the run's tail may hold cancelled or finished calls
+    bool run_unsorted_ = false;  // the run's re-armed calls are not in order
     std::size_t run_begin_ = 0;
     std::size_t run_next_ = 0;
     std::vector<Entry> incoming_;

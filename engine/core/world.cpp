@@ -91,6 +91,8 @@ void World::attach_component(SceneObject& owner, std::unique_ptr<GameComponent> 
     GameComponent& c = *component;
     ++components_attached_;
     c.object_ = &owner;
+    c.transform_ = &owner.transform_;
+    c.object_active_ = &owner.active_in_hierarchy_;
     c.class_info_ = &info;
     std::uint32_t index;
     if (!free_slots_.empty()) {
@@ -201,34 +203,37 @@ void World::join_and_start() {
     start_queue_.clear();
 }
 
-namespace {
-inline bool runs(const GameComponent* c) {
-    return c && c->enabled() && !c->destroyed() && c->object().active_in_hierarchy();
-}
-}  // namespace
-
 // The walks below skip components that have not started: they join the walks at the next frame.
+// Runs of neighbours of one class go to that class's HookRun; the plain call per component stays
+// for a class without one.
 namespace {
 template <void (GameComponent::*Hook)()>
-void walk(const std::vector<GameComponent*>& list) {
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+void walk(const std::vector<GameComponent*>& list, ClassInfo::HookRun ClassInfo::*run) {
+    for (std::size_t i = 0, n = list.size(); i < n;) {
         GameComponent* c = list[i];
-        if (runs(c) && c->started()) (c->*Hook)();
+        if (!c) {
+            ++i;
+        } else if (ClassInfo::HookRun r = c->class_info().*run) {
+            i = r(list, i, n);
+        } else {
+            if (c->runs_hooks()) (c->*Hook)();
+            ++i;
+        }
     }
 }
 }  // namespace
 
 void World::run_physics_hooks() {
-    walk<&GameComponent::physics_step>(physics_order_);
+    walk<&GameComponent::physics_step>(physics_order_, &ClassInfo::run_physics);
 }
 void World::run_update() {
-    walk<&GameComponent::update>(update_order_);
+    walk<&GameComponent::update>(update_order_, &ClassInfo::run_update);
 }
 void World::run_late_update() {
-    walk<&GameComponent::late_update>(late_order_);
+    walk<&GameComponent::late_update>(late_order_, &ClassInfo::run_late_update);
 }
 void World::run_gui() {
-    walk<&GameComponent::on_gui>(gui_order_);
+    walk<&GameComponent::on_gui>(gui_order_, &ClassInfo::run_gui);
 }
 
 void World::compact_orders() {
@@ -236,8 +241,6 @@ void World::compact_orders() {
         std::erase(*list, nullptr);
     order_dirty_ = false;
 }
-
-#undef TD_WALK
 
 void World::destroy(SceneObject& object) {
     if (object.destroy_pending_) return;
