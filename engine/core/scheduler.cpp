@@ -60,8 +60,7 @@ std::size_t DelayedCalls::pending() const {
                                     std::count_if(incoming_.begin(), incoming_.end(), live));
 }
 
-void DelayedCalls::run_due(World& world, double now) {
-    if (running_ || queue_.empty() || queue_.back().due > now) return;
+void DelayedCalls::run_due_now(World& world, double now) {
     run_begin_ = static_cast<std::size_t>(
         std::partition_point(queue_.begin(), queue_.end(), [now](const Entry& e) { return e.due > now; }) -
         queue_.begin());
@@ -186,7 +185,7 @@ void RoutineRunner::stop_all(ComponentHandle owner) {
     }
 }
 
-void RoutineRunner::run(World& world, const Time& time) {
+void RoutineRunner::run_now(World& world, const Time& time) {
     running_ = true;
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {

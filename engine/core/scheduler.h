@@ -27,8 +27,10 @@ class DelayedCalls {
     void cancel_all(ComponentHandle owner);
     bool has_any(ComponentHandle owner) const;
     // Runs every call due by `now`, in due order (ties in scheduling order). Calls scheduled
-    // while this runs wait for the next frame.
-    void run_due(World& world, double now);
+    // while this runs wait for the next frame. Inline up to the one compare most frames end at.
+    void run_due(World& world, double now) {
+        if (!running_ && !queue_.empty() && queue_.back().due <= now) run_due_now(world, now);
+    }
     std::size_t pending() const;
     void clear();
     void reserve(std::size_t n) {
@@ -53,6 +55,7 @@ class DelayedCalls {
         }
     };
     void insert(const Entry& e);
+    void run_due_now(World& world, double now);
     // Puts the tail run since run_begin_ back in order and takes in what was scheduled meanwhile.
     void settle_after_run();
 
@@ -81,7 +84,9 @@ class RoutineRunner {
     void start(ComponentHandle owner, Routine routine, const Time& time);
     void stop_all(ComponentHandle owner);
     // Resumes every routine whose wait is over; routines started meanwhile wait for later frames.
-    void run(World& world, const Time& time);
+    void run(World& world, const Time& time) {
+        if (!entries_.empty()) run_now(world, time);
+    }
     std::size_t running() const;
     std::size_t running(ComponentHandle owner) const;
     void clear();
@@ -96,6 +101,7 @@ class RoutineRunner {
     };
     // Reads the wait the routine just suspended on; returns false if it finished.
     static bool arm(Entry& e, const Time& time);
+    void run_now(World& world, const Time& time);
 
     std::vector<Entry> entries_;
     bool running_ = false;

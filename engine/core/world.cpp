@@ -179,7 +179,7 @@ void World::set_component_enabled(GameComponent& c, bool enabled) {
         make_dormant(c);
 }
 
-void World::join_and_start() {
+void World::join_and_start_now() {
     if (!joining_.empty()) {
         for (auto* c : joining_) {
             if (c->destroyed_) continue;
@@ -223,16 +223,16 @@ void walk(const std::vector<GameComponent*>& list, ClassInfo::HookRun ClassInfo:
 }
 }  // namespace
 
-void World::run_physics_hooks() {
+void World::walk_physics() {
     walk<&GameComponent::physics_step>(physics_order_, &ClassInfo::run_physics);
 }
-void World::run_update() {
+void World::walk_update() {
     walk<&GameComponent::update>(update_order_, &ClassInfo::run_update);
 }
-void World::run_late_update() {
+void World::walk_late_update() {
     walk<&GameComponent::late_update>(late_order_, &ClassInfo::run_late_update);
 }
-void World::run_gui() {
+void World::walk_gui() {
     walk<&GameComponent::on_gui>(gui_order_, &ClassInfo::run_gui);
 }
 
@@ -253,7 +253,7 @@ void World::destroy(GameComponent& component) {
     destroy_components_.push_back(&component);
 }
 
-void World::sweep_destroyed() {
+void World::sweep_destroyed_now() {
     while (has_pending_destroys()) {
         // Swapped with kept scratch lists (not fresh ones) so no capacity is lost between frames.
         std::vector<GameComponent*>& comps = sweep_components_;

@@ -75,13 +75,26 @@ class World {
     GameComponent* find_component(const ClassInfo& cls, bool include_inactive = false) const;
     void visit_depth_first(const std::function<void(SceneObject&)>& visit) const;
 
-    // Frame walks, called by the engine's frame loop in its order.
-    void join_and_start();
-    void run_physics_hooks();
-    void run_update();
-    void run_late_update();
-    void run_gui();
-    void sweep_destroyed();
+    // Frame walks, called by the engine's frame loop in its order. Each returns at once, inline,
+    // when it has nothing to do: most frames have no newcomers or destroys and some hooks no takers.
+    void join_and_start() {
+        if (!joining_.empty() || !start_queue_.empty()) join_and_start_now();
+    }
+    void run_physics_hooks() {
+        if (!physics_order_.empty()) walk_physics();
+    }
+    void run_update() {
+        if (!update_order_.empty()) walk_update();
+    }
+    void run_late_update() {
+        if (!late_order_.empty()) walk_late_update();
+    }
+    void run_gui() {
+        if (!gui_order_.empty()) walk_gui();
+    }
+    void sweep_destroyed() {
+        if (has_pending_destroys() || order_dirty_) sweep_destroyed_now();
+    }
 
     // Called by components and objects.
     void attach_component(SceneObject& owner, std::unique_ptr<GameComponent> component,
@@ -104,6 +117,12 @@ class World {
         std::uint32_t generation = 0;
     };
 
+    void join_and_start_now();
+    void walk_physics();
+    void walk_update();
+    void walk_late_update();
+    void walk_gui();
+    void sweep_destroyed_now();
     void propagate(SceneObject& object, bool parent_active);
     void make_live(GameComponent& c);
     void make_dormant(GameComponent& c);
