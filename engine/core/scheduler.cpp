@@ -1,8 +1,9 @@
-// Delayed calls kept in one sorted vector (no allocation once its capacity is reached) and
-// routines kept in a flat list that is swept after each walk.
+// Delayed calls kept in groups in one sorted vector (no allocation once its capacity is reached)
+// and routines kept in a flat list that is swept after each walk.
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/component.h"
@@ -12,121 +13,235 @@
 
 namespace td {
 
-void DelayedCalls::insert(const Entry& e) {
-    queue_.insert(std::upper_bound(queue_.begin(), queue_.end(), e, Later{}), e);
+void DelayedCalls::reserve(std::size_t n) {
+    groups_.reserve(n);
+    incoming_.reserve(n);
+    merged_.reserve(n);
+    cuts_.reserve(n);
+    spare_.reserve(n);
+    // Storage for the first groups a scene makes, so that its first frames allocate nothing either.
+    while (spare_.size() < n / 8) {
+        spare_.emplace_back();
+        spare_.back().reserve(8);
+    }
+}
+
+DelayedCalls::Group DelayedCalls::new_group(double due, std::uint64_t sequence, float period) {
+    Group g{due, sequence, sequence, period, {}};
+    if (!spare_.empty()) {
+        g.calls.swap(spare_.back());
+        spare_.pop_back();
+    }
+    return g;
+}
+
+void DelayedCalls::recycle(Group& g) {
+    g.calls.clear();
+    if (g.calls.capacity() > 0 && spare_.size() < spare_.capacity()) spare_.push_back(std::move(g.calls));
+}
+
+bool DelayedCalls::Group::ends_at(double d, float p, std::uint64_t s) const {
+    return due == d && period == p && sequence_end == s;
+}
+
+void DelayedCalls::insert(Group&& g) {
+    auto at = std::upper_bound(groups_.begin(), groups_.end(), g, Later{});
+    // `at` is the group just earlier than `g`: if it ends where `g` begins, nothing lies between.
+    if (at != groups_.end() && at->ends_at(g.due, g.period, g.sequence)) {
+        at->calls.insert(at->calls.end(), g.calls.begin(), g.calls.end());
+        at->sequence_end = g.sequence_end;
+        recycle(g);
+        return;
+    }
+    groups_.insert(at, std::move(g));
 }
 
 void DelayedCalls::schedule(ComponentHandle owner, const OpInfo& op, double due, float period) {
-    const Entry e{due, next_sequence_++, owner, &op, period, false};
+    const std::uint64_t sequence = next_sequence_++;
+    // While a run is going, calls scheduled one after another for the same time and period join
+    // one group in incoming_; insert() joins them to their neighbour when they are put in place.
+    if (running_ && !incoming_.empty() && incoming_.back().ends_at(due, period, sequence)) {
+        incoming_.back().calls.push_back({owner, &op, false});
+        incoming_.back().sequence_end = sequence + 1;
+        return;
+    }
+    Group g = new_group(due, sequence, period);
+    g.calls.push_back({owner, &op, false});
+    g.sequence_end = sequence + 1;
     if (running_)
-        incoming_.push_back(e);
+        incoming_.push_back(std::move(g));
     else
-        insert(e);
+        insert(std::move(g));
 }
 
 void DelayedCalls::cancel_all(ComponentHandle owner) {
-    for (auto* list : {&queue_, &incoming_})
-        for (auto& e : *list)
-            if (e.owner == owner && !e.cancelled) {
-                e.cancelled = true;
-                has_dead_ = true;
-            }
+    for (auto* list : {&groups_, &incoming_})
+        for (auto& g : *list)
+            for (auto& c : g.calls)
+                if (c.owner == owner && !c.cancelled) {
+                    c.cancelled = true;
+                    has_dead_ = true;
+                }
 }
 
 void DelayedCalls::clear() {
     if (running_) {
-        // The run in progress still walks queue_: leave it in place, dead.
-        for (auto& e : queue_) e.cancelled = true;
+        // The run in progress still walks groups_: leave them in place, dead.
+        for (auto& g : groups_)
+            for (auto& c : g.calls) c.cancelled = true;
         cleared_in_run_ = true;
+        has_dead_ = true;
     } else {
-        queue_.clear();
+        for (auto& g : groups_) recycle(g);
+        groups_.clear();
     }
+    for (auto& g : incoming_) recycle(g);
     incoming_.clear();
 }
 
 bool DelayedCalls::has_any(ComponentHandle owner) const {
-    auto live = [&](const Entry& e) { return e.owner == owner && !e.cancelled; };
-    return std::any_of(queue_.begin(), queue_.end(), live) ||
-           std::any_of(incoming_.begin(), incoming_.end(), live);
+    for (const auto* list : {&groups_, &incoming_})
+        for (const auto& g : *list)
+            for (const auto& c : g.calls)
+                if (c.owner == owner && !c.cancelled) return true;
+    return false;
 }
 
 std::size_t DelayedCalls::pending() const {
-    auto live = [](const Entry& e) { return !e.cancelled; };
-    // The calls of a run in progress that have not run yet are no longer pending.
-    const auto skip_from = static_cast<std::ptrdiff_t>(running_ ? run_begin_ : queue_.size());
-    const auto skip_to = static_cast<std::ptrdiff_t>(running_ ? run_next_ : queue_.size());
-    return static_cast<std::size_t>(std::count_if(queue_.begin(), queue_.begin() + skip_from, live) +
-                                    std::count_if(queue_.begin() + skip_to, queue_.end(), live) +
-                                    std::count_if(incoming_.begin(), incoming_.end(), live));
+    std::size_t n = 0;
+    for (const auto* list : {&groups_, &incoming_})
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const Group& g = (*list)[i];
+            std::size_t count = g.calls.size();
+            // The calls of a run in progress that have not run yet are no longer pending.
+            if (running_ && list == &groups_ && i >= run_begin_ && i <= run_group_)
+                count = i < run_group_ ? 0 : std::min(run_call_ + 1, count);
+            for (std::size_t j = 0; j < count; ++j) n += g.calls[j].cancelled ? 0 : 1;
+        }
+    return n;
 }
 
 void DelayedCalls::run_due_now(World& world, double now) {
     run_begin_ = static_cast<std::size_t>(
-        std::partition_point(queue_.begin(), queue_.end(), [now](const Entry& e) { return e.due > now; }) -
-        queue_.begin());
+        std::partition_point(groups_.begin(), groups_.end(), [now](const Group& g) { return g.due > now; }) -
+        groups_.begin());
     running_ = true;
     run_unsorted_ = false;
-    const Arg none = Arg::none();
     double last_due = -std::numeric_limits<double>::infinity();
-    // Earliest first, from the back. queue_ keeps its size until the run ends, so `e` stays put.
-    // The index lives in a local (run_next_ is only written, for pending()), so that no frame's
-    // loop waits on its own stores.
-    const std::size_t begin = run_begin_;
-    for (std::size_t i = queue_.size(); i > begin;) {
-        run_next_ = --i;
-        Entry& e = queue_[i];
-        if (e.cancelled) {
-            has_dead_ = true;
-            continue;
-        }
-        GameComponent* target = world.resolve(e.owner);
-        if (!target || target->destroyed()) {
-            e.cancelled = true;
-            has_dead_ = true;
-            continue;
-        }
+    // Earliest first, from the back. groups_ keeps its size until the run ends, so `g` stays put.
+    for (std::size_t i = groups_.size(); i > run_begin_;) {
+        run_group_ = --i;
+        Group& g = groups_[i];
         // A repeat is re-armed before it runs, so that a call that cancels its own component's
         // calls also cancels its next repeat.
-        if (e.period >= 0.0f) {
-            e.due += std::max(e.period, 1e-4f);
-            e.sequence = next_sequence_++;
-            // The re-armed get rising sequence numbers, so the tail stays in order exactly while
-            // their new due times do not fall.
-            if (e.due < last_due) run_unsorted_ = true;
-            last_due = e.due;
-        } else {
-            e.cancelled = true;
-            has_dead_ = true;
+        if (g.period >= 0.0f) {
+            g.due += std::max(g.period, 1e-4f);
+            // Re-armed groups take rising sequence numbers, so the tail stays in order exactly
+            // while their new due times do not fall.
+            if (g.due < last_due) run_unsorted_ = true;
+            last_due = g.due;
         }
-        e.op->invoke(*target, none);
+        run_group(world, g);
     }
-    run_next_ = begin;
+    run_group_ = run_begin_;
     running_ = false;
     settle_after_run();
 }
 
+void DelayedCalls::run_group(World& world, Group& g) {
+    const bool repeats = g.period >= 0.0f;
+    const Arg none = Arg::none();
+    cuts_.clear();
+    g.sequence = next_sequence_;
+    g.sequence_end = next_sequence_;
+    std::uint64_t end = next_sequence_;
+    for (std::size_t j = 0, n = g.calls.size(); j < n; ++j) {
+        run_call_ = j;
+        Call& c = g.calls[j];
+        if (c.cancelled) {
+            has_dead_ = true;
+            continue;
+        }
+        GameComponent* target = world.resolve(c.owner);
+        if (!target || target->destroyed()) {
+            c.cancelled = true;
+            has_dead_ = true;
+            continue;
+        }
+        if (repeats) {
+            // Counted in `end` and only stored to next_sequence_, so that no call waits on the
+            // last one's store; next_sequence_ moves past `end` only if the call schedules.
+            next_sequence_ = ++end;
+        } else {
+            c.cancelled = true;
+            has_dead_ = true;
+        }
+        c.op->invoke(*target, none);
+        // The call scheduled something: what follows in this group now comes after that.
+        if (repeats && next_sequence_ != end) {
+            cuts_.push_back({j + 1, end, next_sequence_});
+            end = next_sequence_;
+        }
+    }
+    if (!repeats) return;
+    if (cuts_.empty()) {
+        g.sequence_end = end;
+        return;
+    }
+    // Split from the back, so each part's calls are the tail of g.calls when they move out.
+    g.sequence_end = cuts_.front().end_before;
+    for (std::size_t k = cuts_.size(); k-- > 0;) {
+        const Cut& cut = cuts_[k];
+        const std::uint64_t part_end = k + 1 < cuts_.size() ? cuts_[k + 1].end_before : end;
+        const auto from = g.calls.begin() + static_cast<std::ptrdiff_t>(cut.index);
+        if (from != g.calls.end()) {
+            Group part = new_group(g.due, cut.sequence, g.period);
+            part.sequence_end = part_end;
+            part.calls.insert(part.calls.end(), from, g.calls.end());
+            incoming_.push_back(std::move(part));
+        }
+        g.calls.erase(from, g.calls.end());
+    }
+}
+
 void DelayedCalls::settle_after_run() {
+    auto dead = [](const Call& c) { return c.cancelled; };
     if (cleared_in_run_) {
         cleared_in_run_ = false;
-        queue_.clear();
+        for (auto& g : groups_) recycle(g);
+        groups_.clear();
     }
-    const auto tail = static_cast<std::ptrdiff_t>(std::min(run_begin_, queue_.size()));
+    const auto tail = static_cast<std::ptrdiff_t>(std::min(run_begin_, groups_.size()));
     // Only the tail is swept: a call cancelled further up is dropped when it comes due.
     if (has_dead_) {
-        queue_.erase(
-            std::remove_if(queue_.begin() + tail, queue_.end(), [](const Entry& e) { return e.cancelled; }),
-            queue_.end());
+        for (auto it = groups_.begin() + tail; it != groups_.end(); ++it) std::erase_if(it->calls, dead);
+        for (auto& g : incoming_) std::erase_if(g.calls, dead);
+        for (auto it = groups_.begin() + tail; it != groups_.end(); ++it)
+            if (it->calls.empty()) recycle(*it);
+        groups_.erase(std::remove_if(groups_.begin() + tail, groups_.end(),
+                                     [](const Group& g) { return g.calls.empty(); }),
+                      groups_.end());
         has_dead_ = false;
     }
-    const auto begin = queue_.begin() + tail;
-    if (run_unsorted_) std::sort(begin, queue_.end(), Later{});
-    // Merged only when some re-armed call now comes due after the earliest of the others.
-    if (begin != queue_.begin() && begin != queue_.end() && Later{}(*begin, *(begin - 1))) {
-        merged_.resize(queue_.size());
-        std::merge(queue_.begin(), begin, begin, queue_.end(), merged_.begin(), Later{});
-        queue_.swap(merged_);
+    const auto begin = groups_.begin() + tail;
+    if (run_unsorted_) std::sort(begin, groups_.end(), Later{});
+    // Merged only when some re-armed group now comes due after the earliest of the others.
+    if (begin != groups_.begin() && begin != groups_.end() && Later{}(*begin, *(begin - 1))) {
+        merged_.clear();
+        std::move(groups_.begin(), groups_.end(), std::back_inserter(merged_));
+        const auto mid = merged_.begin() + tail;
+        groups_.clear();
+        std::merge(std::make_move_iterator(merged_.begin()), std::make_move_iterator(mid),
+                   std::make_move_iterator(mid), std::make_move_iterator(merged_.end()),
+                   std::back_inserter(groups_), Later{});
+        merged_.clear();
     }
-    for (const Entry& e : incoming_) insert(e);
+    for (auto& g : incoming_) {
+        if (g.calls.empty())
+            recycle(g);
+        else
+            insert(std::move(g));
+    }
     incoming_.clear();
 }
 

@@ -1,6 +1,8 @@
-// The delayed-call queue runs each frame's due calls in place. This pins it against a plain list
-// that sorts and copies everything: seeded random calls that schedule, repeat and cancel calls
-// (with many ties in due time) must run in the same order, frame after frame.
+// The delayed-call queue keeps calls that come due together in groups and runs each frame's due
+// groups in place. This pins it against a plain list that sorts and copies everything: seeded
+// random calls that schedule, repeat and cancel calls (with many ties in due time, so that groups
+// form, split and rejoin), destroy their targets and clear the queue must run in the same order,
+// frame after frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,21 +30,31 @@ class PlainCalls {
         for (auto& e : entries_)
             if (e.owner == owner) e.live = false;
     }
+    void clear() {
+        for (auto& e : entries_) e.live = false;
+    }
     bool has_any(ComponentHandle owner) const {
         return std::any_of(entries_.begin(), entries_.end(),
                            [&](const Entry& e) { return e.live && e.owner == owner; });
     }
+    // The calls of a run in progress that have not run yet are no longer pending.
     std::size_t pending() const {
-        return static_cast<std::size_t>(
-            std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.live; }));
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].live &&
+                std::find(due_.begin() + static_cast<std::ptrdiff_t>(next_due_), due_.end(), i) == due_.end())
+                ++n;
+        return n;
     }
     void run_due(World& world, double now) {
-        std::vector<std::size_t> due;
+        due_.clear();
         for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].live && entries_[i].when.first <= now) due.push_back(i);
-        std::sort(due.begin(), due.end(),
+            if (entries_[i].live && entries_[i].when.first <= now) due_.push_back(i);
+        std::sort(due_.begin(), due_.end(),
                   [&](std::size_t a, std::size_t b) { return entries_[a].when < entries_[b].when; });
-        for (const std::size_t i : due) {
+        const std::vector<std::size_t> due = due_;
+        for (next_due_ = 0; next_due_ < due.size();) {
+            const std::size_t i = due[next_due_++];
             if (!entries_[i].live) continue;
             entries_[i].live = false;
             const Entry e = entries_[i];
@@ -56,6 +68,8 @@ class PlainCalls {
                                     true});
             e.op->invoke(*target, Arg::none());
         }
+        due_.clear();
+        next_due_ = 0;
     }
 
   private:
@@ -67,6 +81,8 @@ class PlainCalls {
         bool live;
     };
     std::vector<Entry> entries_;
+    std::vector<std::size_t> due_;  // the run in progress, by index; those from next_due_ on wait
+    std::size_t next_due_ = 0;
     std::uint64_t next_sequence_ = 0;
 };
 
@@ -78,11 +94,16 @@ struct Script {
     std::vector<std::string> log;
     std::vector<SchedulerActor*> actors;
     double now = 0.0;
+    int dyadic = 0;  // 1: time runs in steps of 1/64 s
     int scheduled = 0;
     // The queue under test, reached through these.
     std::function<void(ComponentHandle, const OpInfo&, double, float)> schedule;
     std::function<void(ComponentHandle)> cancel_all;
     std::function<bool(ComponentHandle)> has_any;
+    std::function<void()> clear;
+    std::function<std::size_t()> pending;
+    std::function<void(SchedulerActor&)> destroy;
+    int destroyed = 0;
 
     void act(int who);
 };
@@ -107,9 +128,14 @@ void Script::act(int who) {
     log.push_back("act " + std::to_string(who));
     const int roll = static_cast<int>(random.next_u32() % 100);
     SchedulerActor& target = *actors[random.next_u32() % actors.size()];
-    static constexpr float kDelays[] = {0.0f, 0.05f, 0.1f};
-    const float delay = kDelays[random.next_u32() % 3];
-    const float period = kDelays[random.next_u32() % 3];
+    // In steps of 1/64 s every sum is exact, so a call scheduled from a repeat often ties with
+    // the repeat's next run and splits its group; steps of 1/60 s almost never tie that way.
+    static constexpr float kDelays[2][3] = {{0.0f, 0.05f, 0.1f}, {0.0f, 4 / 64.0f, 8 / 64.0f}};
+    // Periods that fall out of step with each other, so re-armed groups change places.
+    static constexpr float kPeriods[2][4] = {{0.0f, 0.05f, 0.1f, 1.0f / 30.0f},
+                                             {0.0f, 4 / 64.0f, 8 / 64.0f, 3 / 64.0f}};
+    const float delay = kDelays[dyadic][random.next_u32() % 3];
+    const float period = kPeriods[dyadic][random.next_u32() % 4];
     const OpInfo& op = op_named(random.next_u32() % 4 == 0 ? "other" : "act");
     if (roll < 50 && scheduled < 400) {
         schedule(target.handle(), op, now + delay, -1.0f);
@@ -120,29 +146,55 @@ void Script::act(int who) {
     } else if (roll < 66) {
         cancel_all(target.handle());
         log.push_back("cancel " + std::to_string(target.id));
+    } else if (roll < 67 && destroyed < 2 && !target.destroyed()) {
+        // Its calls stay queued and must be dropped when they come due.
+        destroy(target);
+        ++destroyed;
+        log.push_back("destroy " + std::to_string(target.id));
+    } else if (roll < 68 && now > 3.0 && random.next_u32() % 4 == 0) {
+        // Late, so that the script has run long before it empties the queue.
+        clear();
+        log.push_back("clear");
+    } else if (roll < 72) {
+        log.push_back("pending " + std::to_string(pending()));
     } else {
         log.push_back(has_any(target.handle()) ? "has" : "none");
     }
 }
 
 template <class Queue>
-std::vector<std::string> run_script(World& world, const std::vector<SchedulerActor*>& actors,
-                                    std::uint64_t seed) {
+std::vector<std::string> run_script(std::uint64_t seed) {
+    // A world of its own, since scripts destroy actors.
+    Engine engine;
+    std::vector<SchedulerActor*> actors;
+    for (int i = 0; i < kActors; ++i) {
+        auto& a = engine.world().create_object("actor" + std::to_string(i)).add_component<SchedulerActor>();
+        a.id = i;
+        actors.push_back(&a);
+    }
+    World& world = engine.world();
     Queue queue;
     Script s;
     s.random = Random(seed);
+    s.dyadic = static_cast<int>(seed % 2);
     s.actors = actors;
     s.schedule = [&](ComponentHandle h, const OpInfo& op, double due, float period) {
         queue.schedule(h, op, due, period);
     };
     s.cancel_all = [&](ComponentHandle h) { queue.cancel_all(h); };
     s.has_any = [&](ComponentHandle h) { return queue.has_any(h); };
+    s.clear = [&] { queue.clear(); };
+    s.pending = [&] { return queue.pending(); };
+    s.destroy = [&](SchedulerActor& a) { world.destroy_immediate(a.object()); };
     script = &s;
-    // A few repeats that tie exactly, as components started together schedule them.
-    for (SchedulerActor* a : actors) queue.schedule(a->handle(), op_named("act"), 0.0, 0.05f);
+    // Repeats that tie exactly, as components started together schedule them: each round makes
+    // one group.
+    for (const float period :
+         {s.dyadic ? 4 / 64.0f : 0.05f, s.dyadic ? 8 / 64.0f : 0.1f, s.dyadic ? 3 / 64.0f : 1.0f / 30.0f})
+        for (SchedulerActor* a : actors) queue.schedule(a->handle(), op_named("act"), 0.0, period);
     queue.schedule(actors[0]->handle(), op_named("other"), 0.0, 0.05f);
     for (int frame = 1; frame <= 240; ++frame) {
-        s.now = frame / 60.0;
+        s.now = s.dyadic ? frame / 64.0 : frame / 60.0;
         queue.run_due(world, s.now);
         s.log.push_back("pending " + std::to_string(queue.pending()));
     }
@@ -152,19 +204,22 @@ std::vector<std::string> run_script(World& world, const std::vector<SchedulerAct
 
 TEST(DelayedCallQueue, RunsInTheSameOrderAsAPlainSortedList) {
     ClassRegistry::global().add<SchedulerActor>("SchedulerActor");
-    Engine engine;
-    std::vector<SchedulerActor*> actors;
-    for (int i = 0; i < kActors; ++i) {
-        auto& a = engine.world().create_object("actor" + std::to_string(i)).add_component<SchedulerActor>();
-        a.id = i;
-        actors.push_back(&a);
-    }
-    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-        const auto plain = run_script<PlainCalls>(engine.world(), actors, seed);
-        const auto queued = run_script<DelayedCalls>(engine.world(), actors, seed);
-        ASSERT_GT(plain.size(), 1000u) << "seed " << seed;
+    int clears = 0, destroys = 0;
+    std::size_t total = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        const auto plain = run_script<PlainCalls>(seed);
+        const auto queued = run_script<DelayedCalls>(seed);
+        ASSERT_GT(plain.size(), 300u) << "seed " << seed;
+        total += plain.size();
         ASSERT_EQ(queued, plain) << "seed " << seed;
+        clears += static_cast<int>(std::count(plain.begin(), plain.end(), "clear"));
+        destroys += static_cast<int>(std::count_if(
+            plain.begin(), plain.end(), [](const std::string& l) { return l.starts_with("destroy"); }));
     }
+    // The scripts run long and reach the rare paths.
+    EXPECT_GT(total, 40u * 1000u);
+    EXPECT_GT(clears, 0);
+    EXPECT_GT(destroys, 5);
 }
 
 }  // namespace
