@@ -65,8 +65,12 @@ class GameComponent {
     bool destroyed() const { return destroyed_; }
     bool started() const { return started_; }
     // Whether the frame walks call its hooks: enabled, on an active object, not destroyed and
-    // started (a component joins the walks at the frame after its start).
-    bool runs_hooks() const { return enabled_ && !destroyed_ && *object_active_ && started_; }
+    // started (a component joins the walks at the frame after its start). Read from live_, which
+    // World keeps equal to the first three wherever a walk can look (it is set before on_enable
+    // and cleared before on_disable, and on_destroy follows on_disable), so that the check is two
+    // flags of this component and no visit to its object. The plain walk checks them one by one;
+    // tests/engine/core/world_walk_test.cpp pins the two against each other.
+    bool runs_hooks() const { return live_ && started_; }
 
     template <class T>
     T* get_component() const;
@@ -88,10 +92,9 @@ class GameComponent {
     friend class SceneObject;
 
     SceneObject* object_ = nullptr;
-    // The object's transform and active-in-hierarchy flag, kept at attach so that the per-frame
-    // transform() and runs_hooks() stay inline here; both live as long as the object.
+    // The object's, kept at attach so that the per-frame transform() stays inline here; it lives
+    // as long as the object.
     Transform* transform_ = nullptr;
-    const bool* object_active_ = nullptr;
     const ClassInfo* class_info_ = nullptr;
     ComponentHandle handle_;
     bool enabled_ = true;

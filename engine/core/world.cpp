@@ -92,7 +92,6 @@ void World::attach_component(SceneObject& owner, std::unique_ptr<GameComponent> 
     ++components_attached_;
     c.object_ = &owner;
     c.transform_ = &owner.transform_;
-    c.object_active_ = &owner.active_in_hierarchy_;
     c.class_info_ = &info;
     std::uint32_t index;
     if (!free_slots_.empty()) {
@@ -216,7 +215,7 @@ void walk(const std::vector<GameComponent*>& list, ClassInfo::HookRun ClassInfo:
         } else if (ClassInfo::HookRun r = c->class_info().*run) {
             i = r(list, i, n);
         } else {
-            if (c->runs_hooks()) (c->*Hook)();
+            if (c->is_active_and_enabled() && c->started()) (c->*Hook)();
             ++i;
         }
     }

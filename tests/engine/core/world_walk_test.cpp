@@ -21,6 +21,9 @@ class Walker : public GameComponent {
   public:
     int id = 0;
     void hook(const char* what);
+    // These act too, from inside activations and deactivations, where the walk's flags change.
+    void on_enable() override { hook("enable"); }
+    void on_disable() override { hook("disable"); }
 };
 
 // Three classes with different hook sets, so the walk lists interleave them in runs of all lengths.
@@ -50,20 +53,39 @@ struct WalkScript {
     std::vector<SceneObject*> objects;
     std::vector<std::string> log;
     int next_id = 0;
+    int depth = 0;
 
     void add_walker() {
-        SceneObject& o = engine.world().create_object("w" + std::to_string(next_id));
+        // Some below another object, so that deactivating a parent reaches them; some beside
+        // another walker on the same object.
+        SceneObject* parent = nullptr;
+        const std::uint32_t where = random.next_u32() % 4;
+        if (!objects.empty() && where > 0) {
+            SceneObject* other = objects[random.next_u32() % objects.size()];
+            if (!other->destroyed()) parent = other;
+        }
+        SceneObject& o = parent && where == 3
+                             ? *parent
+                             : engine.world().create_object("w" + std::to_string(next_id), parent);
         auto& w = static_cast<Walker&>(o.add_component(*classes[random.next_u32() % classes.size()]));
         w.id = next_id++;
-        objects.push_back(&o);
+        if (&o != parent) objects.push_back(&o);
     }
 
     void act(Walker& who, const char* what) {
         log.push_back(std::to_string(who.id) + " " + what);
+        if (depth > 2) return;
+        ++depth;
+        act_on_other();
+        --depth;
+    }
+
+    void act_on_other() {
         const std::uint32_t roll = random.next_u32() % 100;
         SceneObject* other = objects[random.next_u32() % objects.size()];
         if (other->destroyed()) return;
-        auto* target = static_cast<Walker*>(other->components().front().get());
+        const auto& components = other->components();
+        auto* target = static_cast<Walker*>(components[random.next_u32() % components.size()].get());
         if (roll < 10) {
             target->set_enabled(!target->enabled());
         } else if (roll < 18) {
@@ -85,9 +107,9 @@ void Walker::hook(const char* what) {
 std::vector<std::string> run_walk_script(const std::vector<const ClassInfo*>& classes, std::uint64_t seed) {
     Engine engine;
     WalkScript s{engine, Random(seed), classes, {}, {}, 0};
-    for (int i = 0; i < 40; ++i) s.add_walker();
+    for (int i = 0; i < 60; ++i) s.add_walker();
     walk_script = &s;
-    for (int frame = 0; frame < 60; ++frame) engine.frame(1.0f / 60.0f);
+    for (int frame = 0; frame < 120; ++frame) engine.frame(1.0f / 60.0f);
     walk_script = nullptr;
     return s.log;
 }
@@ -106,12 +128,15 @@ TEST(FrameWalk, RunsHooksInTheSameOrderAsThePlainWalk) {
         plain.push_back(copy.get());
         copies.push_back(std::move(copy));
     }
+    std::size_t total = 0;
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         const auto expected = run_walk_script(plain, seed);
         const auto got = run_walk_script(batched, seed);
-        ASSERT_GT(expected.size(), 1000u) << "seed " << seed;
+        ASSERT_GT(expected.size(), 300u) << "seed " << seed;
+        total += expected.size();
         ASSERT_EQ(got, expected) << "seed " << seed;
     }
+    EXPECT_GT(total, 12u * 1000u);
 }
 
 }  // namespace
