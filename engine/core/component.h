@@ -65,12 +65,12 @@ class GameComponent {
     bool destroyed() const { return destroyed_; }
     bool started() const { return started_; }
     // Whether the frame walks call its hooks: enabled, on an active object, not destroyed and
-    // started (a component joins the walks at the frame after its start). Read from live_, which
-    // World keeps equal to the first three wherever a walk can look (it is set before on_enable
-    // and cleared before on_disable, and on_destroy follows on_disable), so that the check is two
-    // flags of this component and no visit to its object. The plain walk checks them one by one;
-    // tests/engine/core/world_walk_test.cpp pins the two against each other.
-    bool runs_hooks() const { return live_ && started_; }
+    // started (a component joins the walks at the frame after its start). Read from one flag,
+    // walks_ = live_ && started_, where live_ stands for the first three wherever a walk can look
+    // (it is set before on_enable and cleared before on_disable, and on_destroy follows
+    // on_disable): the check is one load and no visit to the object. The plain walk checks them
+    // one by one; tests/engine/core/world_walk_test.cpp pins the two against each other.
+    bool runs_hooks() const { return walks_; }
 
     template <class T>
     T* get_component() const;
@@ -101,7 +101,8 @@ class GameComponent {
     bool loaded_ = false;
     bool started_ = false;
     bool start_queued_ = false;
-    bool live_ = false;  // on_enable has run without a matching on_disable
+    bool live_ = false;   // on_enable has run without a matching on_disable
+    bool walks_ = false;  // live_ && started_, set wherever either changes
     bool destroyed_ = false;
 };
 

@@ -117,6 +117,7 @@ void World::make_live(GameComponent& c) {
     }
     if (c.enabled_ && !c.live_ && !c.destroyed_ && c.object_->active_in_hierarchy_) {
         c.live_ = true;
+        c.walks_ = c.started_;
         c.on_enable();
         queue_start(c);
     }
@@ -125,6 +126,7 @@ void World::make_live(GameComponent& c) {
 void World::make_dormant(GameComponent& c) {
     if (c.live_) {
         c.live_ = false;
+        c.walks_ = false;
         c.on_disable();
     }
 }
@@ -197,6 +199,7 @@ void World::join_and_start_now() {
         c->start_queued_ = false;
         if (c->started_ || !c->is_active_and_enabled()) continue;
         c->started_ = true;
+        c->walks_ = c->live_;
         c->on_start();
     }
     start_queue_.clear();
