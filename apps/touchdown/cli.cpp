@@ -22,7 +22,7 @@
 #include "apps/touchdown/replay.h"
 #include "apps/touchdown/shot.h"
 #include "apps/touchdown/window.h"
-#include "apps/touchdown/window_module.h"
+#include "apps/touchdown/window_program.h"
 
 namespace touchdown {
 
@@ -172,11 +172,30 @@ class Commands {
 
 }  // namespace
 
+namespace {
+
+// The command line of this process, when run_cli is the process's own: only then may a window
+// command replace the process with the window program.
+struct Process {
+    int argc = 0;
+    const char* const* argv = nullptr;
+};
+
+int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Process process);
+
+}  // namespace
+
 int run_cli(int argc, char** argv) {
-    return run_cli(argc, argv, std::cout, std::cerr);
+    return run_commands(argc, argv, std::cout, std::cerr, Process{argc, argv});
 }
 
 int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    return run_commands(argc, argv, out, err, Process{});
+}
+
+namespace {
+
+int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Process process) {
     Commands commands;
     CLI::App& app = commands.root();
 
@@ -279,22 +298,25 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             &app, "play",
             "Play the game from the start-up scene in a window, on the player's progress; without a display "
             "(or with --headless) the bot plays it headless on a store of its own, a line a mission",
-            Progress::Player, [a, &commands](const Options& o, std::ostream& out, std::ostream& err) {
-#ifdef TOUCHDOWN_WINDOW_MODULE
+            Progress::Player,
+            [a, &commands, process](const Options& o, std::ostream& out, std::ostream& err) {
+#ifdef TOUCHDOWN_WINDOW_PROGRAM
                 if (!a->headless) {
                     std::string why;
-                    if (const WindowModule* module = load_window_module(why)) {
-                        WindowGameConfig window;
-                        window.bot = a->bot;
-                        window.aircraft = a->config.aircraft;
-                        const int code = module->play(o, window, out, err);
+                    if (const LinkedWindow* window = linked_window()) {
+                        WindowGameConfig config;
+                        config.bot = a->bot;
+                        config.aircraft = a->config.aircraft;
+                        const int code = window->play(o, config, out, err);
                         if (code >= 0) return code;
                     } else {
+                        start_window_program(process.argc, process.argv, why);
                         err << "play: " << why << "; playing headless on a store of its own\n";
                     }
                 }
 #else
-                if (!a->headless) err << "play: built without a window; playing headless on a store of its own\n";
+                if (!a->headless)
+                    err << "play: built without a window; playing headless on a store of its own\n";
 #endif
                 Options headless = o;
                 if (commands.data_dir.empty()) headless.data_dir.clear();
@@ -329,17 +351,15 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         auto a = std::make_shared<Args>();
         auto* shot = commands.add(
             &app, "shot", "Render one frame of a scene offscreen to a PNG file (on a store of its own)",
-            Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
+            Progress::Tool, [a, process](const Options& o, std::ostream& out, std::ostream& err) {
                 if (!parse_size(a->size, a->config.width, a->config.height))
                     return refuse(a->shot, "--size: \"" + a->size + "\" is not WxH (16 to 4096 each)", err);
-#ifdef TOUCHDOWN_WINDOW_MODULE
+#ifdef TOUCHDOWN_WINDOW_PROGRAM
+                if (const LinkedWindow* window = linked_window()) return window->shot(o, a->config, out, err);
                 std::string why;
-                const WindowModule* module = load_window_module(why);
-                if (module == nullptr) {
-                    err << "shot: " << why << "\n";
-                    return 1;
-                }
-                return module->shot(o, a->config, out, err);
+                start_window_program(process.argc, process.argv, why);
+                err << "shot: " << why << "\n";
+                return 1;
 #else
                 (void)o;
                 (void)out;
@@ -440,5 +460,7 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         return 1;
     }
 }
+
+}  // namespace
 
 }  // namespace touchdown
