@@ -391,6 +391,36 @@ TEST_F(SettingsStoreTest, MovesHandOverTheFileAndFlushExactlyOnce) {
     EXPECT_EQ(open_store(other_file).get_int("target's own"), 1);
 }
 
+TEST_F(SettingsStoreTest, RevisionMovesOnEveryChangeAndOnlyThen) {
+    SettingsStore store;
+    SettingsStore other;
+    EXPECT_NE(store.revision(), other.revision());
+    std::uint64_t last = store.revision();
+    const auto moved = [&] {
+        const bool m = store.revision() != last;
+        last = store.revision();
+        return m;
+    };
+    store.set_int("a", 1);
+    EXPECT_TRUE(moved());
+    store.set_int("a", 1);
+    (void)store.get_int("a");
+    (void)store.get_string("b");
+    EXPECT_FALSE(moved()) << "reads and writes of the same value change nothing";
+    store.set_string("a", "text");
+    EXPECT_TRUE(moved());
+    store.set_string("a", "text");
+    EXPECT_FALSE(moved());
+    store.delete_all();
+    EXPECT_TRUE(moved());
+    other.set_int("a", 2);
+    store = std::move(other);
+    EXPECT_TRUE(moved()) << "taking over another store's values";
+    EXPECT_NE(other.revision(), store.revision());
+    SettingsStore reopened = open_store();
+    EXPECT_NE(reopened.revision(), store.revision());
+}
+
 TEST_F(SettingsStoreTest, FailedSaveIsLoggedKeptPendingAndRetried) {
     const fs::path blocker = dir_ / "blocker";
     write_bytes(blocker, "a plain file where a directory should be");
