@@ -385,8 +385,13 @@ TEST_F(Cli, ToolsNeverTouchThePlayersStore) {
     for (std::vector<std::string> tool : {std::vector<std::string>{"fly", "1"},
                                           {"campaign"},
                                           {"record", (dir / "r.replay").string()},
-                                          {"play", "--headless"}})
-        cli(tool);
+                                          {"play", "--headless"}}) {
+        const auto result = cli(tool);
+        // The bot's reports say that nothing was kept, instead of a balance nobody will see again.
+        if (tool[0] == "campaign" || tool[0] == "play") {
+            EXPECT_NE(result.out.find("progress kept in memory only"), std::string::npos) << result.out;
+        }
+    }
     EXPECT_FALSE(fs::exists(player)) << "a tool wrote to the player's folder";
 
     // Given a folder, run keeps its store there.

@@ -39,6 +39,7 @@ TEST(Play, FromStartUpThroughMissionOneAndBackToTheMenu) {
     auto store = td::SettingsStore::open(dir / "store.dat");
     EXPECT_EQ(store.get_int("level_Unlocked"), 2);
     EXPECT_EQ(store.get_int("p_Cash"), doc["coins_stored"].get<int>());
+    EXPECT_EQ(doc["store_file"], (dir / "store.dat").string());
     EXPECT_GE(store.get_int("p_Cash"), 10000);
     fs::remove_all(dir);
 }
