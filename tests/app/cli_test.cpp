@@ -125,6 +125,8 @@ TEST_F(Cli, BadArgumentsPrintTheUsageLineAndFail) {
         {{"run"}, "Usage: touchdown run"},
         {{"inspect"}, "Usage: touchdown inspect"},
         {{"play", "--aircraft", "9"}, "Usage: touchdown play"},
+        {{"fly", "0"}, "Usage: touchdown fly"},
+        {{"fly", "1", "--aircraft", "x"}, "Usage: touchdown fly"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -133,7 +135,7 @@ TEST_F(Cli, BadArgumentsPrintTheUsageLineAndFail) {
         if (c.args.empty()) args.clear();
         auto r = cli(args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_NE(r.code, 0);
+        EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(has(r.err, c.usage)) << r.err;
     }
     EXPECT_FALSE(fs::exists(fs::path(data) / "store.dat"));  // nothing was written
