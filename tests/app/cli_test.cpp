@@ -18,6 +18,7 @@
 #include "apps/touchdown/scenario.h"
 #include "engine/storage/settings_store.h"
 #include "tests/app/cli_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace touchdown {
 namespace {
@@ -28,18 +29,11 @@ using nlohmann::json;
 class Cli : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("td-cli-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        data = (dir / "data").string();
         // The runner's own tests read a small sample content folder, not the game's.
         if (const char* c = std::getenv("TOUCHDOWN_CONTENT_DIR")) saved_content = c;
         ::setenv("TOUCHDOWN_CONTENT_DIR", TOUCHDOWN_SAMPLE_CONTENT_DIR, 1);
     }
     void TearDown() override {
-        fs::remove_all(dir);
         if (saved_content)
             ::setenv("TOUCHDOWN_CONTENT_DIR", saved_content->c_str(), 1);
         else
@@ -60,8 +54,9 @@ class Cli : public ::testing::Test {
         return cli(args);
     }
 
-    fs::path dir;
-    std::string data;
+    const td::test::TempDir temp{"td-cli"};
+    const fs::path dir = temp.path();
+    const std::string data = (dir / "data").string();
 };
 
 bool has(const std::string& text, const std::string& part) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/engine/alloc_counter.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -79,17 +80,7 @@ std::map<std::string, StoredValue> contents(const SettingsStore& store) {
 
 class SettingsStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "td-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir_ = pattern;
-        file_ = dir_ / "store.dat";
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { file_ = dir_ / "store.dat"; }
 
     td::LogSink capture_log() {
         return [this](std::string_view line) { log_lines_.emplace_back(line); };
@@ -98,7 +89,7 @@ class SettingsStoreTest : public ::testing::Test {
     SettingsStore open_store(const fs::path& file) { return SettingsStore::open(file, capture_log()); }
     SettingsStore open_store() { return open_store(file_); }
 
-    fs::path dir_;
+    td::test::TempDir dir_{"td-settings"};
     fs::path file_;
     std::vector<std::string> log_lines_;
 };
