@@ -571,20 +571,11 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
     if (!store.has(game::keys::health_Index)) store.set_int(game::keys::health_Index, std::max(100000, fee));
     if (!store.has(game::keys::level_played)) store.set_int(game::keys::level_played, mission - 1);
 
-    // A field that does not build or fails its structural check is reported, not flown.
+    // A field that does not build or fails its structural check is reported, not flown. The check
+    // looks at the built scene before it goes live, since its hooks may trip over what it finds.
     try {
-        auto scratch = make_headless_engine(false);
-        const td::SceneDef& def = engine->scenes().scene(scene);
-        def.build(scratch->world());
-        const auto problems =
-            check_mission_scene(scratch->world(), def.file.empty() ? def.name : def.file, scene);
-        if (!problems.empty()) {
-            result.cannot_fly = true;
-            result.reason = problems.front();
-            return result;
-        }
         game::shared().store.plane_number = aircraft;
-        engine->scenes().load_now(scene);
+        load_checked_mission(engine->scenes(), scene);
     } catch (const td::SceneError& e) {
         result.cannot_fly = true;
         result.reason = e.what();
