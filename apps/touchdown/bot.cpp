@@ -378,7 +378,7 @@ float BotPilot::clear_height(float wanted) {
 }
 
 float BotPilot::keep_out_of_route_zones(float x) {
-    if (!physics_ || ground_speed_ < 1.0f) return x;
+    if (!physics_ || ground_speed_ < 1.0f || (route_zones_.empty() && !plain_queries_)) return x;
     const float rad = heading_ / kRadToDeg;
     const td::Vec3 ahead{std::sin(rad), 0.0f, std::cos(rad)};
     const td::Vec3 probe = position_ + ahead * (ground_speed_ * kZoneLookAheadSeconds);
