@@ -405,9 +405,10 @@ const td::Collider* BotPilot::route_zone_at(td::Vec3 probe) {
             if (!c || !c->is_trigger || !c->in_physics_world() || td::layer_bit(c->object().layer()) == 0 ||
                 !c->is_active_and_enabled())
                 continue;
-            const td::WorldShape shape = c->world_shape();
+            // A zone that stands still keeps its world shape and bounds in the collider's cache.
             td::ShapeContact contact;
-            if (!shape.bounds().overlaps(sphere_bounds) || !td::shape_contact(sphere, shape, 0.0f, contact))
+            if (!c->cached_bounds().overlaps(sphere_bounds) ||
+                !td::shape_contact(sphere, c->cached_shape(), 0.0f, contact))
                 continue;
             found = c;
             ++touching;

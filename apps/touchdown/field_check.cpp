@@ -70,22 +70,46 @@ bool live(const td::SceneObject& o) {
     return true;
 }
 
+// A collider of the scene with what the checks ask of it again and again, worked out once.
+struct SceneCollider {
+    const td::Collider* collider;
+    td::Bounds bounds;
+    bool live;
+};
+
 // The incoming scene's objects, in creation order, and the lookups the check makes over them;
 // whatever else the world holds (the outgoing scene, objects kept across scenes) is not looked at.
+// The colliders and cameras, which the checks walk for every aircraft, sprite and zone, are
+// gathered once.
 class Scene {
   public:
-    explicit Scene(const std::vector<td::SceneObject*>& objects) : objects_(objects) {}
+    explicit Scene(const std::vector<td::SceneObject*>& objects) : objects_(objects) {
+        for (const td::SceneObject* o : objects_) {
+            const bool shown = live(*o);
+            for (const auto& c : o->components()) {
+                if (c->destroyed()) continue;
+                if (auto* col = dynamic_cast<const td::Collider*>(c.get()))
+                    colliders_.push_back({col, col->bounds(), shown});
+                else if (auto* cam = dynamic_cast<const td::Camera*>(c.get()))
+                    cameras_.push_back(cam);
+            }
+        }
+    }
 
+    // Every component of the class, shown or not, in creation order.
     template <class T>
-    std::vector<const T*> components(bool include_hidden) const {
+    std::vector<const T*> components() const {
         std::vector<const T*> out;
         for (const td::SceneObject* o : objects_) {
-            if (!include_hidden && !live(*o)) continue;
             for (const auto& c : o->components())
                 if (auto* t = dynamic_cast<const T*>(c.get()); t && !c->destroyed()) out.push_back(t);
         }
         return out;
     }
+    // Every collider, shown or not, in creation order.
+    const std::vector<SceneCollider>& colliders() const { return colliders_; }
+    // Every camera, shown or not, in creation order.
+    const std::vector<const td::Camera*>& cameras() const { return cameras_; }
     // The shown objects with this tag.
     std::vector<td::SceneObject*> with_tag(std::string_view tag) const {
         std::vector<td::SceneObject*> out;
@@ -96,6 +120,8 @@ class Scene {
 
   private:
     const std::vector<td::SceneObject*>& objects_;
+    std::vector<SceneCollider> colliders_;
+    std::vector<const td::Camera*> cameras_;
 };
 
 template <class T>
@@ -168,7 +194,7 @@ void check_cameras(Report& r, const Scene& scene, const game::HeliController& he
 
     // Cameras that stay on whatever the camera button does: enabled at load, outside the cycle.
     int steady = 0;
-    for (const td::Camera* c : scene.components<td::Camera>(true)) {
+    for (const td::Camera* c : scene.cameras()) {
         if (std::find(heli.All_camera.begin(), heli.All_camera.end(), c) != heli.All_camera.end()) continue;
         if (c->enabled() && is_main(c) && active_with(c->object(), aircraft, fleet)) ++steady;
     }
@@ -189,7 +215,7 @@ void check_aircraft(Report& r, const Scene& scene, const game::Game_Manager& gm,
     for (std::size_t i = 0; i < kAircraftCount && i < fleet.size(); ++i) {
         const td::SceneObject* a = fleet[i];
         if (!a) continue;
-        const auto* heli = a->get_component_in_children<game::HeliController>(true);
+        const auto* heli = a->get_component_in_children<game::HeliController>();
         if (!heli) {
             r.add(a, "", "", "aircraft " + std::to_string(i) + " has no HeliController");
             continue;
@@ -209,7 +235,7 @@ void check_aircraft(Report& r, const Scene& scene, const game::Game_Manager& gm,
         if (!a->compare_tag(game::tags::Player)) r.add(a, "", "tag", "an aircraft must be tagged \"Player\"");
         check_cameras(r, scene, *heli, *a, fleet);
 
-        const auto* crash = a->get_component_in_children<game::collisionDetect>(true);
+        const auto* crash = a->get_component_in_children<game::collisionDetect>();
         if (!crash) {
             r.add(a, "", "", "aircraft " + std::to_string(i) + " has no collisionDetect");
         } else if (!dynamic_cast<const game::SmoothFollowCSharp*>(crash->sF)) {
@@ -285,9 +311,10 @@ void check_final_approach(Report& r, const Scene& scene, const std::vector<td::S
     const float height = on_ground ? kGroundApproachProbeHeight : c.y - 0.5f;
     const td::Vec3 from = td::Vec3{c.x, height, c.z} - d * kFinalApproachLength;
     const td::Vec3 to = td::Vec3{c.x, height, c.z} - d * kFinalApproachClear;
-    for (const td::Collider* s : scene.components<td::Collider>(false)) {
-        if (s->is_trigger || s->object().compare_tag(game::tags::Player)) continue;
-        if (crosses(s->bounds(), from, to))
+    for (const SceneCollider& sc : scene.colliders()) {
+        const td::Collider* s = sc.collider;
+        if (!sc.live || s->is_trigger || s->object().compare_tag(game::tags::Player)) continue;
+        if (crosses(sc.bounds, from, to))
             r.add(target, "", "rotation",
                   "the final approach along the zone's heading is blocked by " + s->object().path());
     }
@@ -323,9 +350,10 @@ void check_landing(Report& r, const Scene& scene, std::vector<td::SceneObject*>&
         // Nothing solid may fill the point the aircraft flies into.
         bool blocked = false;
         const td::Vec3 probe{c.x, on_ground ? game::HeliController::kFloorHeight : c.y, c.z};
-        for (const td::Collider* s : scene.components<td::Collider>(false))
-            if (!s->is_trigger && !s->object().compare_tag(game::tags::Player) &&
-                inside(s->bounds(), probe) && !below(s->object(), *z))
+        for (const SceneCollider& sc : scene.colliders())
+            if (sc.live && !sc.collider->is_trigger &&
+                !sc.collider->object().compare_tag(game::tags::Player) && inside(sc.bounds, probe) &&
+                !below(sc.collider->object(), *z))
                 blocked = true;
         if (!blocked) reachable = true;
     }
@@ -338,7 +366,8 @@ void check_landing(Report& r, const Scene& scene, std::vector<td::SceneObject*>&
 void check_tags(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& fleet) {
     const auto pads = scene.with_tag(kLandingPad);
     bool environment = false;
-    for (const td::Collider* c : scene.components<td::Collider>(true)) {
+    for (const SceneCollider& sc : scene.colliders()) {
+        const td::Collider* c = sc.collider;
         if (c->is_trigger) continue;
         const td::SceneObject& o = c->object();
         bool on_aircraft = false;
@@ -351,7 +380,7 @@ void check_tags(Report& r, const Scene& scene, const std::vector<td::SceneObject
         }
         if (o.compare_tag(Water)) continue;
         bool deck = false;
-        const td::Bounds b = c->bounds();
+        const td::Bounds& b = sc.bounds;
         for (const td::SceneObject* p : pads) {
             const td::Collider* t = trigger_of(*p);
             if (!t) continue;
@@ -376,8 +405,9 @@ void check_flyable_point(Report& r, const Scene& scene, const td::SceneObject& o
                          float ceiling) {
     const td::Vec3 p = o.transform().position();
     if (p.y >= ceiling) r.add(&o, cls, "", "lies above the aircraft's ceiling");
-    for (const td::Collider* c : scene.components<td::Collider>(true)) {
-        if (below(c->object(), o) || !live(c->object()) || !inside(c->bounds(), p)) continue;
+    for (const SceneCollider& sc : scene.colliders()) {
+        const td::Collider* c = sc.collider;
+        if (below(c->object(), o) || !sc.live || !inside(sc.bounds, p)) continue;
         if (!c->is_trigger && !c->object().compare_tag(game::tags::Player))
             r.add(&o, cls, "", "lies inside the solid " + c->object().path());
         else if (c->is_trigger && c->object().compare_tag(kRouteZone))
@@ -386,8 +416,8 @@ void check_flyable_point(Report& r, const Scene& scene, const td::SceneObject& o
 }
 
 void check_checkpoints(Report& r, const Scene& scene, std::vector<td::SceneObject*>& targets, float ceiling) {
-    const auto lists = scene.components<game::Follow_Checkpoints>(true);
-    const auto sprites = scene.components<game::destroy_this>(true);
+    const auto lists = scene.components<game::Follow_Checkpoints>();
+    const auto sprites = scene.components<game::destroy_this>();
     if (sprites.empty()) return;
     if (lists.size() != 1) {
         r.add(nullptr, "", "",
@@ -422,7 +452,7 @@ void check_checkpoints(Report& r, const Scene& scene, std::vector<td::SceneObjec
 void check_seagull(Report& r, const Scene& scene, const game::Game_Manager& gm) {
     const char* cls = "Game_Manager";
     require(r, gm, cls, "segull", gm.segull);
-    const auto birds = scene.components<game::segal_mov>(true);
+    const auto birds = scene.components<game::segal_mov>();
     if (birds.empty()) {
         r.add(&gm.object(), cls, "isSegull_level", "the seagull mission has no seagull (segal_mov)");
     }
@@ -432,7 +462,7 @@ void check_seagull(Report& r, const Scene& scene, const game::Game_Manager& gm) 
         if (!b->object().compare_tag(game::triggerEnterRing::kSeagullTag))
             r.add(&b->object(), "", "tag", "the seagull must be tagged \"segull\"");
     }
-    if (scene.components<game::triggerEnterRing>(true).empty())
+    if (scene.components<game::triggerEnterRing>().empty())
         r.add(&gm.object(), cls, "isSegull_level",
               "the seagull mission has no strike ring (triggerEnterRing)");
 }
@@ -445,7 +475,7 @@ std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>
     Report r(file, problems);
     const Scene scene(objects);
 
-    const auto managers = scene.components<game::Game_Manager>(true);
+    const auto managers = scene.components<game::Game_Manager>();
     if (managers.size() != 1) {
         r.add(nullptr, "", "",
               "a mission scene holds one Game_Manager, found " + std::to_string(managers.size()));
@@ -476,7 +506,7 @@ std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>
     require_list(r, gm, cls, "Player_Collection", gm.Player_Collection, kAircraftCount, "aircraft 0 to 6");
     if (gm.fuel.size() < 12) r.add(&gm.object(), cls, "fuel", "the fuel gauge needs at least 12 images");
 
-    const auto activators = scene.components<game::plane_activator>(true);
+    const auto activators = scene.components<game::plane_activator>();
     if (activators.size() != 1) {
         r.add(nullptr, "", "",
               "a mission scene holds one plane_activator, found " + std::to_string(activators.size()));
@@ -500,7 +530,7 @@ std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>
     fleet.resize(std::max(fleet.size(), kAircraftCount), nullptr);
     float ceiling = 150.0f;
     if (fleet[0])
-        if (const auto* h = fleet[0]->get_component_in_children<game::HeliController>(true))
+        if (const auto* h = fleet[0]->get_component_in_children<game::HeliController>())
             ceiling = static_cast<float>(h->transform_y_val);
     std::vector<td::SceneObject*> targets;
     check_landing(r, scene, targets, ceiling);
