@@ -405,7 +405,7 @@ const td::Collider* BotPilot::route_zone_at(td::Vec3 probe) {
             if (!c || !c->is_trigger || !c->in_physics_world() || td::layer_bit(c->object().layer()) == 0 ||
                 !c->is_active_and_enabled())
                 continue;
-            // A zone that stands still keeps its world shape and bounds in the collider's cache.
+            // The cached shape is the world shape, rebuilt only when the zone's transform chain moves.
             td::ShapeContact contact;
             if (!c->cached_bounds().overlaps(sphere_bounds) ||
                 !td::shape_contact(sphere, c->cached_shape(), 0.0f, contact))
