@@ -123,6 +123,29 @@ TEST_F(BotMissions, TheOtherStoreAircraftCompleteASampleOfMissions) {
     }
 }
 
+TEST_F(BotMissions, ThePilotsNarrowQueriesFlyAsThePhysicsWorldsOwn) {
+    // Missions whose route zones lie in the probe's way (18, 20, 21) and one without any (1): the
+    // pilot's own route-zone probe against the physics world's overlap query over every collider.
+    for (int m : {1, 18, 20, 21}) {
+        SCOPED_TRACE("mission " + std::to_string(m));
+        touchdown::FlyConfig plain;
+        plain.plain_queries = true;
+        const auto a = touchdown::fly_mission(options("narrow" + std::to_string(m)), m, 0);
+        const auto b = touchdown::fly_mission(options("plain" + std::to_string(m)), m, 0, plain);
+        EXPECT_TRUE(a.complete) << a.reason;
+        EXPECT_EQ(a.reason, b.reason);
+        EXPECT_EQ(a.frames, b.frames);
+        EXPECT_EQ(a.game_seconds, b.game_seconds);
+        EXPECT_EQ(a.final_position.x, b.final_position.x);
+        EXPECT_EQ(a.final_position.y, b.final_position.y);
+        EXPECT_EQ(a.final_position.z, b.final_position.z);
+        EXPECT_EQ(a.sprites, b.sprites);
+        EXPECT_EQ(a.coins, b.coins);
+        EXPECT_EQ(a.route_alerts, b.route_alerts);
+        EXPECT_EQ(a.time_left, b.time_left);
+    }
+}
+
 TEST_F(BotMissions, ARidgeAcrossTheRouteIsClimbedOver) {
     // Mission 2's second leg runs from checkpoint 0 to checkpoint 1 at about 26 units up; a ridge
     // 40 units high and 240 wide across the middle of it leaves no way through but over the top.
