@@ -272,6 +272,8 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         struct Args {
             PlayConfig config;
             bool bot = false, headless = false;
+            std::string record;
+            CLI::App* play = nullptr;  // for its usage line
         };
         auto a = std::make_shared<Args>();
         // The player's data directory for the window; a headless play falls back to a store of its own.
@@ -280,6 +282,11 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             "Play the game from the start-up scene in a window, on the player's progress; without a display "
             "(or with --headless) the bot plays it headless on a store of its own, a line a mission",
             Progress::Player, [a, &commands](const Options& o, std::ostream& out, std::ostream& err) {
+                if (!a->record.empty() && (a->bot || a->headless))
+                    return refuse(a->play,
+                                  "--record: records a game you play in the window, not the bot's (touchdown "
+                                  "record records a bot flight)",
+                                  err);
 #ifdef TOUCHDOWN_WINDOW_MODULE
                 if (!a->headless) {
                     std::string why;
@@ -287,6 +294,7 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                         WindowGameConfig window;
                         window.bot = a->bot;
                         window.aircraft = a->config.aircraft;
+                        window.record = a->record;
                         const int code = module->play(o, window, out, err);
                         if (code >= 0) return code;
                     } else {
@@ -296,6 +304,10 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 #else
                 if (!a->headless) err << "play: built without a window; playing headless on a store of its own\n";
 #endif
+                if (!a->record.empty()) {
+                    err << "play: nothing was recorded to " << a->record << " without a window\n";
+                    return 1;
+                }
                 Options headless = o;
                 if (commands.data_dir.empty()) headless.data_dir.clear();
                 return play_game(headless, a->config, out, err);
@@ -305,6 +317,12 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         play->add_flag("--json", a->config.json, "Headless: print one JSON object instead");
         play->add_flag("--bot", a->bot, "Let the bot fly while you watch (in the window)");
         play->add_flag("--headless", a->headless, "Never open a window: the bot plays the campaign headless");
+        play->add_option("--record", a->record,
+                         "Record the game in the window to FILE: every frame's input, what the keys and "
+                         "focus do to the game, the start state and the end's state hash; `touchdown replay "
+                         "FILE` plays it again headless, bit for bit")
+            ->option_text("FILE");
+        a->play = play;
         play->footer(window_controls_help());
     }
 

@@ -125,6 +125,8 @@ TEST_F(Cli, BadArgumentsPrintTheUsageLineAndFail) {
         {{"run"}, "Usage: touchdown run"},
         {{"inspect"}, "Usage: touchdown inspect"},
         {{"play", "--aircraft", "9"}, "Usage: touchdown play"},
+        {{"play", "--record", data + "/game.replay", "--bot"}, "Usage: touchdown play"},
+        {{"play", "--record", data + "/game.replay", "--headless"}, "Usage: touchdown play"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

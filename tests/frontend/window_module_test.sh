@@ -42,5 +42,14 @@ for case in missing broken; do
         fail "$case module: play said: $(head -1 "$work/err")"
     cat "$work/out" "$work/err" | grep -q '^campaign complete' || fail "$case module: the campaign did not finish"
     [ ! -e "$work/home" ] || fail "$case module: headless play touched the player's data"
+
+    # A recording needs the window: nothing is played or written without it.
+    if HOME="$work/home" XDG_DATA_HOME="$work/home" "$work/alone/touchdown" play --record "$work/alone/game.replay" \
+        >"$work/out" 2>"$work/err"; then
+        fail "$case module: play --record without a window exited 0"
+    fi
+    grep -q '^play: nothing was recorded to .*game.replay without a window$' "$work/err" ||
+        fail "$case module: play --record said: $(cat "$work/err")"
+    [ ! -e "$work/alone/game.replay" ] || fail "$case module: play --record wrote a file"
 done
 echo "ok"
