@@ -337,8 +337,7 @@ void ReplayRecorder::drop_part() {
 
 void ReplayRecorder::begin(const ReplayStart& start) {
     if (begun_) throw std::logic_error("a recording begins once");
-    if (recorder_->frames_written() != 0)
-        throw std::logic_error("frames ran before the recording's start state was taken");
+    if (frames() != 0) throw std::logic_error("frames ran before the recording's start state was taken");
     start_ = start;
     begun_ = true;
 }
@@ -351,7 +350,8 @@ void ReplayRecorder::action(ActionKind kind, std::string_view path, float value)
 }
 
 std::uint64_t ReplayRecorder::frames() const {
-    return recorder_->frames_written();
+    const td::InputRecorder* r = finished_ ? nullptr : recorder();
+    return r ? r->frames_written() : frames_;
 }
 
 std::string ReplayRecorder::finish() {
@@ -362,6 +362,7 @@ std::string ReplayRecorder::finish() {
         drop_part();
         throw std::runtime_error("the input was taken away from the recording of " + file_);
     }
+    frames_ = r->frames_written();
     try {
         r->close();
     } catch (const std::runtime_error&) {
@@ -389,7 +390,11 @@ std::string ReplayRecorder::finish() {
     file.close();
     body.close();
     drop_part();
-    if (!file) throw std::runtime_error("could not write " + file_);
+    if (!file) {
+        std::error_code ec;
+        fs::remove(file_, ec);  // a recording without its end is no recording
+        throw std::runtime_error("could not write " + file_);
+    }
     return hash;
 }
 

@@ -114,6 +114,7 @@ class ReplayRecorder {
     std::string finish();
     bool finished() const { return finished_; }
 
+    // Frames recorded so far.
     std::uint64_t frames() const;
     const std::string& file() const { return file_; }
 
@@ -127,7 +128,8 @@ class ReplayRecorder {
     std::string part_;
     td::InputRecorder* recorder_ = nullptr;  // owned by the engine's Input
     ReplayStart start_;
-    std::string line_;  // reused for every action line
+    std::string line_;          // reused for every action line
+    std::uint64_t frames_ = 0;  // recorded, once finished
     bool begun_ = false;
     bool finished_ = false;
 };

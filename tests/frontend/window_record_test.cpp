@@ -117,7 +117,10 @@ TEST(WindowRecording, AGamePlayedInTheWindowReplaysHeadlessToTheSameHashAndStore
         touchdown::WindowGameConfig config = fe_test::offscreen(false, kWidth, kHeight);
         config.record = file;
         WindowGame game(*engine, config);
-        game.start(1);
+        // From the start-up splash, as `touchdown play` starts.
+        game.start(0);
+        for (int i = 0; i < 900 && engine->scenes().active_index() != 1; ++i) frames(game, 1);
+        ASSERT_EQ(engine->scenes().active_index(), 1) << "the splash did not load the menu";
         // The menu by the mouse: Play, the store's mission button, mission 1, Start.
         frames(game, 2);
         tap(game, {1040, 470});
@@ -149,7 +152,7 @@ TEST(WindowRecording, AGamePlayedInTheWindowReplaysHeadlessToTheSameHashAndStore
         store = store_text(*engine);
     }
     const std::string text = read_file(file);
-    ASSERT_TRUE(text.starts_with("touchdown-replay 2\nscene 1\n")) << text.substr(0, 200);
+    ASSERT_TRUE(text.starts_with("touchdown-replay 2\nscene 0\n")) << text.substr(0, 200);
     EXPECT_NE(text.find("\nclock-runs 1\n"), std::string::npos);
     EXPECT_NE(text.find("\nhash " + hash + "\n"), std::string::npos);
     for (const char* line : {"\naction press FlightUI/CameraSwitch\n", "\naction down FlightUI/Brake\n",
