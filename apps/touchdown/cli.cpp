@@ -431,7 +431,9 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err);
+        // --help is a ParseError too and exits 0; every bad argument exits 2, the usual usage error,
+        // rather than the parser's own numbers.
+        return app.exit(e, out, err) == 0 ? 0 : 2;
     }
 
     const Command* command = commands.chosen();

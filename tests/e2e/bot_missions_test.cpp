@@ -15,6 +15,7 @@
 #include "apps/touchdown/bot.h"
 #include "apps/touchdown/runtime_setup.h"
 #include "game/core/shared_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -27,17 +28,8 @@ constexpr double kTimeToSpare = 10.0;
 
 class BotMissions : public ::testing::Test {
   protected:
-    void SetUp() override {
-        game::reset_shared_state();
-        std::string pattern = (fs::temp_directory_path() / "td-bot-missions-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        game::reset_shared_state();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { game::reset_shared_state(); }
+    void TearDown() override { game::reset_shared_state(); }
 
     touchdown::Options options(const std::string& name, const fs::path& content) const {
         const fs::path data = dir_ / name;
@@ -84,7 +76,7 @@ class BotMissions : public ::testing::Test {
         return json::parse(in).dump().find("\"isTime_Based\":true") != std::string::npos;
     }
 
-    fs::path dir_;
+    const td::test::TempDir dir_{"td-bot-missions"};
 };
 
 json& object_named(json& list, const std::string& name) {
