@@ -396,7 +396,7 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         auto* record = commands.add(
             &app, "record",
             "Let the bot fly a mission headless and write every frame's input, with the start state, to "
-            "FILE; prints the state hash at the end",
+            "FILE; prints the state hash at the end (a game you play in the window: play --record FILE)",
             Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
                 return record_command(o, *a, out, err);
             });

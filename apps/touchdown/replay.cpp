@@ -305,7 +305,12 @@ ReplayStart capture_replay_start(td::Engine& engine, int scene, float frame_time
 
 ReplayRecorder::ReplayRecorder(td::Engine& engine, std::string file, std::unique_ptr<td::InputSource> source)
     : engine_(engine), file_(std::move(file)), part_(file_ + ".input-part") {
-    auto recorder = std::make_unique<td::InputRecorder>(std::move(source), part_);
+    std::unique_ptr<td::InputRecorder> recorder;
+    try {
+        recorder = std::make_unique<td::InputRecorder>(std::move(source), part_);
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error("cannot create the recording " + file_ + " (nor " + part_ + " beside it)");
+    }
     recorder_ = recorder.get();
     engine_.require_system<td::Input>().set_source(std::move(recorder));
 }

@@ -74,6 +74,8 @@ struct WindowGame::SceneWatch : td::EngineSystem {
 
 WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     : engine_(engine), config_(config), controls_(std::make_unique<Controls>()) {
+    if (config.bot && !config.record.empty())
+        throw std::invalid_argument("a recording is of a game a person plays, not of the bot's");
     fr::WindowConfig wc;
     wc.width = config.width;
     wc.height = config.height;
@@ -84,21 +86,21 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     renderer_ = std::make_unique<fr::Renderer>(*font_);
     mixer_ = std::make_unique<fr::Mixer>();
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
-    // Without controller support keys, mouse and touch still work.
-    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    watch_ = &engine_.add_system<SceneWatch>();
-    watch_->game = this;
-    if (config.bot && !config.record.empty())
-        throw std::invalid_argument("a recording is of a game a person plays, not of the bot's");
+    // Last of what can fail: from here on the engine holds pointers back into this window.
     if (!config.bot) {
         auto source = std::make_unique<fr::SdlInput>();
-        input_ = source.get();
-        input_->set_window_size(window_->point_width(), window_->point_height());
+        source->set_window_size(window_->point_width(), window_->point_height());
+        fr::SdlInput* sdl = source.get();
         if (config.record.empty())
             engine_.require_system<td::Input>().set_source(std::move(source));
         else
             recording_ = std::make_unique<ReplayRecorder>(engine_, config.record.string(), std::move(source));
+        input_ = sdl;
     }
+    // Without controller support keys, mouse and touch still work.
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    watch_ = &engine_.add_system<SceneWatch>();
+    watch_->game = this;
 }
 
 void WindowGame::start(int scene) {

@@ -211,7 +211,7 @@ TEST(WindowRecording, AClickOnAButtonOnlyTheWindowCanPlaceIsRecordedAsItsActions
     EXPECT_EQ(touchdown::hash_text(touchdown::state_hash(*engine)), hash);
 }
 
-TEST(WindowRecording, AnUnfinishedRecordingLeavesNoFileAndFramesBeforeTheStartAreRefused) {
+TEST(WindowRecording, AnUnfinishedOrImpossibleRecordingLeavesNoFile) {
     fe_test::TempDir dir;
     const auto file = dir.path() / "game.replay";
     auto engine = fe_test::engine_on(dir.path() / "player");
@@ -226,6 +226,22 @@ TEST(WindowRecording, AnUnfinishedRecordingLeavesNoFileAndFramesBeforeTheStartAr
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".input-part"));
     // The engine runs on without the window's input.
+    EXPECT_NO_THROW(engine->run_frames(2, WindowGame::kFrameTime));
+
+    // A file that cannot be created, or the bot at the controls: no window game, one clear reason.
+    touchdown::WindowGameConfig nowhere = fe_test::offscreen(false, kWidth, kHeight);
+    nowhere.record = dir.path() / "no such folder" / "game.replay";
+    try {
+        WindowGame game(*engine, nowhere);
+        ADD_FAILURE() << "a window game recorded to a folder that does not exist";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(nowhere.record.string()), std::string::npos) << e.what();
+    }
+    touchdown::WindowGameConfig bot = fe_test::offscreen(true, kWidth, kHeight);
+    bot.record = file;
+    EXPECT_THROW(WindowGame(*engine, bot), std::invalid_argument);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    engine->scenes().load_now(1);
     EXPECT_NO_THROW(engine->run_frames(2, WindowGame::kFrameTime));
 }
 
