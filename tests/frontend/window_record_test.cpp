@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/touchdown/cli.h"
 #include "apps/touchdown/replay.h"
 #include "apps/touchdown/window.h"
 #include "engine/core/scene_object.h"
@@ -164,6 +165,12 @@ TEST(WindowRecording, AGamePlayedInTheWindowReplaysHeadlessToTheSameHashAndStore
     EXPECT_EQ(again.frames, recorded_frames);
     EXPECT_EQ(again.hash, hash);
     EXPECT_EQ(again.store, store);
+    // And as a player replays it.
+    const std::string path = file.string();
+    const char* argv[] = {"touchdown", "replay", path.c_str()};
+    std::ostringstream out, err;
+    EXPECT_EQ(touchdown::run_cli(3, argv, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("state hash " + hash + " (as recorded)"), std::string::npos) << out.str();
 
     // Without what the window did beside the input, the replay ends elsewhere.
     std::istringstream lines(text);
