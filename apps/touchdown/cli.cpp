@@ -288,9 +288,12 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
     }
 
     {
+        static constexpr const char* kPlaysHeadless = "; playing headless on a store of its own";
         struct Args {
             PlayConfig config;
             bool bot = false, headless = false;
+            std::string record;
+            CLI::App* play = nullptr;  // for its usage line
         };
         auto a = std::make_shared<Args>();
         // The player's data directory for the window; a headless play falls back to a store of its own.
@@ -300,6 +303,11 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
             "(or with --headless) the bot plays it headless on a store of its own, a line a mission",
             Progress::Player,
             [a, &commands, process](const Options& o, std::ostream& out, std::ostream& err) {
+                if (!a->record.empty() && (a->bot || a->headless))
+                    return refuse(a->play,
+                                  "--record: records a game you play in the window, not the bot's (touchdown "
+                                  "record records a bot flight)",
+                                  err);
 #ifdef TOUCHDOWN_WINDOW_PROGRAM
                 if (!a->headless) {
                     std::string why;
@@ -307,17 +315,23 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
                         WindowGameConfig config;
                         config.bot = a->bot;
                         config.aircraft = a->config.aircraft;
+                        config.record = a->record;
                         const int code = window->play(o, config, out, err);
                         if (code >= 0) return code;
                     } else {
                         start_window_program(process.argc, process.argv, why);
-                        err << "play: " << why << "; playing headless on a store of its own\n";
+                        err << "play: " << why << (a->record.empty() ? kPlaysHeadless : "") << "\n";
                     }
                 }
 #else
                 if (!a->headless)
-                    err << "play: built without a window; playing headless on a store of its own\n";
+                    err << "play: built without a window" << (a->record.empty() ? kPlaysHeadless : "")
+                        << "\n";
 #endif
+                if (!a->record.empty()) {
+                    err << "play: nothing was recorded to " << a->record << " without a window\n";
+                    return 1;
+                }
                 Options headless = o;
                 if (commands.data_dir.empty()) headless.data_dir.clear();
                 return play_game(headless, a->config, out, err);
@@ -327,6 +341,12 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
         play->add_flag("--json", a->config.json, "Headless: print one JSON object instead");
         play->add_flag("--bot", a->bot, "Let the bot fly while you watch (in the window)");
         play->add_flag("--headless", a->headless, "Never open a window: the bot plays the campaign headless");
+        play->add_option("--record", a->record,
+                         "Record the game in the window to FILE: every frame's input, what the keys and "
+                         "focus do to the game, the start state and the end's state hash; `touchdown replay "
+                         "FILE` plays it again headless, bit for bit")
+            ->option_text("FILE");
+        a->play = play;
         play->footer(window_controls_help());
     }
 
@@ -398,7 +418,7 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
         auto* record = commands.add(
             &app, "record",
             "Let the bot fly a mission headless and write every frame's input, with the start state, to "
-            "FILE; prints the state hash at the end",
+            "FILE; prints the state hash at the end (a game you play in the window: play --record FILE)",
             Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
                 return record_command(o, *a, out, err);
             });

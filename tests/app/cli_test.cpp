@@ -120,6 +120,8 @@ TEST_F(Cli, BadArgumentsPrintTheUsageLineAndFail) {
         {{"run"}, "Usage: touchdown run"},
         {{"inspect"}, "Usage: touchdown inspect"},
         {{"play", "--aircraft", "9"}, "Usage: touchdown play"},
+        {{"play", "--record", data + "/game.replay", "--bot"}, "Usage: touchdown play"},
+        {{"play", "--record", data + "/game.replay", "--headless"}, "Usage: touchdown play"},
         {{"fly", "0"}, "Usage: touchdown fly"},
         {{"fly", "1", "--aircraft", "x"}, "Usage: touchdown fly"},
     };

@@ -51,5 +51,16 @@ for case in missing unrunnable broken; do
         fail "$case window program: play said: $(head -1 "$work/err")"
     cat "$work/out" "$work/err" | grep -q '^campaign complete' || fail "$case window program: the campaign did not finish"
     [ ! -e "$work/home" ] || fail "$case window program: headless play touched the player's data"
+
+    # A recording needs the window: nothing is played or written without it.
+    if HOME="$work/home" XDG_DATA_HOME="$work/home" "$work/alone/touchdown" play --record "$work/alone/game.replay" \
+        >"$work/out" 2>"$work/err"; then
+        fail "$case window program: play --record without a window exited 0"
+    fi
+    grep -q '^play: nothing was recorded to .*game.replay without a window$' "$work/err" ||
+        fail "$case window program: play --record said: $(cat "$work/err")"
+    grep -q 'playing headless' "$work/err" && fail "$case window program: play --record said it plays headless"
+    [ ! -e "$work/alone/game.replay" ] || fail "$case window program: play --record wrote a file"
+    [ ! -e "$work/home" ] || fail "$case window program: play --record touched the player's data"
 done
 echo "ok"
