@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/field_check.h"
 #include "apps/touchdown/runtime_setup.h"
 #include "engine/ui/slider.h"
 #include "game/core/keys.h"
@@ -33,6 +34,17 @@ void BM_MissionOneSteadyFrame(benchmark::State& state) {
     state.counters["x_real_time"] = wall > 0.0 ? static_cast<double>(state.iterations()) / 60.0 / wall : 0.0;
 }
 BENCHMARK(BM_MissionOneSteadyFrame);
+
+// What every flight pays before its first frame: a fresh engine and mission 1 built, checked and
+// made live (scene documents already parsed, as in every flight after a process's first).
+void BM_MissionOneEngineAndCheckedLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        auto engine = touchdown::make_engine(headless());
+        touchdown::load_checked_mission(engine->scenes(), 2);
+        benchmark::DoNotOptimize(engine->world().object_count());
+    }
+}
+BENCHMARK(BM_MissionOneEngineAndCheckedLoad)->Unit(benchmark::kMillisecond);
 
 // The whole flight in process, scene load included: with the store in memory, as `touchdown fly`
 // keeps it without a data folder, and with a store file saved on every scene change.

@@ -1,6 +1,7 @@
 // Process start: `touchdown scenes` run as a fresh process, beside /bin/true, in alternating
-// blocks so a busy machine slows both alike. `ratio` is the runner's time over /bin/true's; what
-// is left over /bin/true is the dynamic loader, static initialisation and the scene list.
+// blocks so a busy machine slows both alike. `ratio` is the median over block pairs of the runner's
+// time over /bin/true's; what is left over /bin/true is loading the program, static initialisation,
+// building the command line and the scene list.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -38,12 +40,21 @@ bool run(const std::vector<std::string>& argv) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    return *mid;
+}
+
 void BM_ProcessStartScenesOverTrue(benchmark::State& state) {
     const std::vector<std::string> runner = {TOUCHDOWN_BINARY, "scenes"};
     const std::vector<std::string> baseline = {"/bin/true"};
     using Clock = std::chrono::steady_clock;
-    Clock::duration runner_time{}, baseline_time{};
+    using Micros = std::chrono::duration<double, std::micro>;
     constexpr int kBlock = 10;
+    // One entry per block pair: medians keep a block hit by another process's burst from moving the figures.
+    std::vector<double> runner_us, baseline_us, ratios;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int i = 0; i < kBlock; ++i)
@@ -52,16 +63,16 @@ void BM_ProcessStartScenesOverTrue(benchmark::State& state) {
         for (int i = 0; i < kBlock; ++i)
             if (!run(baseline)) state.SkipWithError("/bin/true failed");
         const auto t2 = Clock::now();
-        runner_time += t1 - t0;
-        baseline_time += t2 - t1;
+        runner_us.push_back(Micros(t1 - t0).count() / kBlock);
+        baseline_us.push_back(Micros(t2 - t1).count() / kBlock);
+        ratios.push_back(runner_us.back() / baseline_us.back());
     }
-    const double runs = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["scenes_us"] = std::chrono::duration<double, std::micro>(runner_time).count() / runs;
-    state.counters["true_us"] = std::chrono::duration<double, std::micro>(baseline_time).count() / runs;
-    state.counters["ratio"] =
-        static_cast<double>(runner_time.count()) / static_cast<double>(baseline_time.count());
+    state.counters["scenes_us"] = median(runner_us);
+    state.counters["true_us"] = median(baseline_us);
+    state.counters["ratio"] = median(ratios);
 }
-BENCHMARK(BM_ProcessStartScenesOverTrue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Wall time: the children's work is not this process's CPU time.
+BENCHMARK(BM_ProcessStartScenesOverTrue)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@ if(FRONTEND_TEST_SOURCES)
   # tests/frontend/test_environment.cpp picks the offscreen driver and one render thread.
   gtest_discover_tests(frontend_tests DISCOVERY_TIMEOUT 60)
 endif()
-# The binary with its window module beside it, without it, and with a broken one.
-add_test(NAME window_module COMMAND bash ${CMAKE_SOURCE_DIR}/tests/frontend/window_module_test.sh $<TARGET_FILE:touchdown>)
-set_tests_properties(window_module PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=1")
+# The binary with its window program beside it, without it, and with a broken one.
+add_test(NAME window_program COMMAND bash ${CMAKE_SOURCE_DIR}/tests/frontend/window_program_test.sh
+                                     $<TARGET_FILE:touchdown> $<TARGET_FILE:touchdown-window>)
+set_tests_properties(window_program PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=1")

@@ -1,6 +1,6 @@
-// Fuzzes the readers of recordings: a replay file (header and input) or a bare input recording.
-// What they accept is played on mission 1 for a few hundred frames, so the game's touch handling
-// sees every value a file can carry.
+// Fuzzes the readers of recordings: a replay file (header, input and window actions) or a bare
+// input recording. What they accept is played for a few hundred frames, so the game's touch
+// handling and the actions' objects see every value a file can carry.
 #include <cstdint>
 #include <sstream>
 #include <string>

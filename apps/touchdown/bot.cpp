@@ -195,6 +195,10 @@ bool BotPilot::attach(std::string& why) {
         for (td::SceneObject* child : manager_->alert_fuel->children())
             if (child->name() == "Refuel" && rect_of(child)) refuel_button_ = child;
 
+    route_zones_.clear();
+    for (const td::Collider* c : engine_.world().find_components<td::Collider>(true))
+        if (c->is_trigger && c->object().compare_tag(kRouteZoneTag)) route_zones_.push_back(c->handle());
+
     checkpoints_.clear();
     for (auto* sprite : engine_.world().find_components<game::destroy_this>(true))
         checkpoints_.push_back({sprite->handle(), sprite->this_number});
@@ -374,19 +378,47 @@ float BotPilot::clear_height(float wanted) {
 }
 
 float BotPilot::keep_out_of_route_zones(float x) {
-    if (!physics_ || ground_speed_ < 1.0f) return x;
+    if (!physics_ || ground_speed_ < 1.0f || (route_zones_.empty() && !plain_queries_)) return x;
     const float rad = heading_ / kRadToDeg;
     const td::Vec3 ahead{std::sin(rad), 0.0f, std::cos(rad)};
     const td::Vec3 probe = position_ + ahead * (ground_speed_ * kZoneLookAheadSeconds);
-    physics_->overlap_sphere(probe, kZoneProbeRadius, nearby_, td::kAllLayers, true);
-    for (const td::Collider* c : nearby_) {
-        if (!c->is_trigger || !c->object().compare_tag(kRouteZoneTag)) continue;
-        // Turn away from the side the zone lies on.
-        const td::Vec3 to = c->object().transform().position() - position_;
-        const float side = ahead.x * to.z - ahead.z * to.x;  // positive: the zone is on the left
-        return td::clamp(x + (side > 0.0f ? kZoneSteer : -kZoneSteer), -1.0f, 1.0f);
+    const td::Collider* zone = route_zone_at(probe);
+    if (!zone) return x;
+    // Turn away from the side the zone lies on.
+    const td::Vec3 to = zone->object().transform().position() - position_;
+    const float side = ahead.x * to.z - ahead.z * to.x;  // positive: the zone is on the left
+    return td::clamp(x + (side > 0.0f ? kZoneSteer : -kZoneSteer), -1.0f, 1.0f);
+}
+
+const td::Collider* BotPilot::route_zone_at(td::Vec3 probe) {
+    // The physics world's overlap query builds the world shape of every collider in the scene,
+    // each frame; the same tests over the route zones alone find the same zones. Only when two
+    // touch at once is the query asked, for which of them comes first in its order.
+    if (!plain_queries_) {
+        const td::WorldShape sphere = td::WorldShape::sphere(probe, kZoneProbeRadius);
+        const td::Bounds sphere_bounds = sphere.bounds();
+        const td::Collider* found = nullptr;
+        int touching = 0;
+        for (td::ComponentHandle h : route_zones_) {
+            const auto* c = static_cast<const td::Collider*>(engine_.world().resolve(h));
+            // As the query: triggers included, every layer, registered colliders that are on.
+            if (!c || !c->is_trigger || !c->in_physics_world() || td::layer_bit(c->object().layer()) == 0 ||
+                !c->is_active_and_enabled())
+                continue;
+            // The cached shape is the world shape, rebuilt only when the zone's transform chain moves.
+            td::ShapeContact contact;
+            if (!c->cached_bounds().overlaps(sphere_bounds) ||
+                !td::shape_contact(sphere, c->cached_shape(), 0.0f, contact))
+                continue;
+            found = c;
+            ++touching;
+        }
+        if (touching < 2) return found;
     }
-    return x;
+    physics_->overlap_sphere(probe, kZoneProbeRadius, nearby_, td::kAllLayers, true);
+    for (const td::Collider* c : nearby_)
+        if (c->is_trigger && c->object().compare_tag(kRouteZoneTag)) return c;
+    return nullptr;
 }
 
 void BotPilot::move_stick(float x, float y) {
@@ -571,20 +603,11 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
     if (!store.has(game::keys::health_Index)) store.set_int(game::keys::health_Index, std::max(100000, fee));
     if (!store.has(game::keys::level_played)) store.set_int(game::keys::level_played, mission - 1);
 
-    // A field that does not build or fails its structural check is reported, not flown.
+    // A field that does not build or fails its structural check is reported, not flown. The check
+    // looks at the built scene before it goes live, since its hooks may trip over what it finds.
     try {
-        auto scratch = make_headless_engine(false);
-        const td::SceneDef& def = engine->scenes().scene(scene);
-        def.build(scratch->world());
-        const auto problems =
-            check_mission_scene(scratch->world(), def.file.empty() ? def.name : def.file, scene);
-        if (!problems.empty()) {
-            result.cannot_fly = true;
-            result.reason = problems.front();
-            return result;
-        }
         game::shared().store.plane_number = aircraft;
-        engine->scenes().load_now(scene);
+        load_checked_mission(engine->scenes(), scene);
     } catch (const td::SceneError& e) {
         result.cannot_fly = true;
         result.reason = e.what();
@@ -592,6 +615,7 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
     }
 
     BotPilot pilot(*engine);
+    pilot.set_plain_queries(config.plain_queries);
     if (!pilot.attach(result.reason)) {
         result.cannot_fly = true;
         return result;

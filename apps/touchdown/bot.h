@@ -63,6 +63,9 @@ class BotPilot {
     int refuels() const { return refuels_; }
     // What the pilot is doing now, in words.
     const char* phase_name() const;
+    // On: the pilot asks the physics world's own queries over every collider instead of its
+    // narrower ones. Kept so tests can pin the narrower queries against them; off by default.
+    void set_plain_queries(bool on) { plain_queries_ = on; }
 
   private:
     enum class Phase : std::uint8_t { WaitForControls, Takeoff, Route, Approach, Final, Rollout, Stopping };
@@ -91,6 +94,9 @@ class BotPilot {
     float clear_height(float wanted);
     // Stick x turned away from a route zone the aircraft is about to fly into.
     float keep_out_of_route_zones(float x);
+    // The route zone a sphere at `probe` touches, the first in the physics world's order; null
+    // when none does.
+    const td::Collider* route_zone_at(td::Vec3 probe);
     // Signed distance along the final line from the target (negative before it) and off it.
     float along_final() const;
     float off_final() const;
@@ -118,7 +124,10 @@ class BotPilot {
     td::SceneObject* refuel_button_ = nullptr;
     td::SceneObject* route_alert_ = nullptr;
     std::vector<Checkpoint> checkpoints_;
-    std::vector<td::Collider*> nearby_;     // reused by the route-zone probe
+    std::vector<td::Collider*> nearby_;  // reused by the route-zone probe
+    // The scene's route-zone triggers, found at attach; held by handle as a zone may be removed.
+    std::vector<td::ComponentHandle> route_zones_;
+    bool plain_queries_ = false;
     td::Vec3 target_;                       // the landing target's centre
     td::Vec3 final_dir_{0.0f, 0.0f, 1.0f};  // its heading, level
     float final_height_ = 0.0f;             // height flown over the target
@@ -174,6 +183,8 @@ struct FlyConfig {
     double time_limit = 600.0;
     // When set, a line a second of game time: the pilot's phase, the aircraft's position, sprites.
     std::ostream* trace = nullptr;
+    // The pilot's plain queries (see BotPilot::set_plain_queries), for tests.
+    bool plain_queries = false;
 };
 
 // Loads mission `mission` (1..21) for aircraft number `aircraft` into a fresh engine built from

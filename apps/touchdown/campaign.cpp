@@ -450,6 +450,7 @@ CampaignResult Driver::run() {
     result_.coins = coins();
     result_.life_cash = life();
     result_.unlocked = store().get_int(game::keys::level_Unlocked);
+    result_.store_file = store().file().string();
     result_.game_seconds = engine_.time().time;
     result_.frames = frames_;
     return result_;
@@ -500,6 +501,7 @@ void print_campaign(const CampaignResult& r, bool json, std::ostream& out) {
         doc["coins_stored"] = r.coins;
         doc["life_cash_stored"] = r.life_cash;
         doc["level_unlocked"] = r.unlocked;
+        doc["store_file"] = r.store_file.empty() ? nlohmann::json() : nlohmann::json(r.store_file);
         doc["game_seconds"] = r.game_seconds;
         doc["frames"] = r.frames;
         out << doc.dump() << "\n";
@@ -527,10 +529,13 @@ void print_campaign(const CampaignResult& r, bool json, std::ostream& out) {
         for (const auto& name : r.pressed_without_rectangle) out << " " << name;
     }
     out << "\n";
-    out << (r.complete ? "campaign complete" : "campaign stopped: " + r.stopped) << "; stored coins "
-        << r.coins << ", life cash " << r.life_cash << ", mission unlocked " << r.unlocked << "; "
-        << std::fixed << std::setprecision(1) << r.game_seconds << " s of game time, " << r.frames
-        << " frames\n";
+    out << (r.complete ? "campaign complete" : "campaign stopped: " + r.stopped) << "; coins " << r.coins
+        << ", life cash " << r.life_cash << ", mission unlocked " << r.unlocked << "; " << std::fixed
+        << std::setprecision(1) << r.game_seconds << " s of game time, " << r.frames << " frames\n";
+    if (r.store_file.empty())
+        out << "progress kept in memory only: give --data-dir D to keep it\n";
+    else
+        out << "progress goes to " << r.store_file << "\n";
 }
 
 int campaign_command(const Options& options, const CampaignConfig& config, bool json, std::ostream& out,

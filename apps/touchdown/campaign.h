@@ -69,6 +69,7 @@ struct CampaignResult {
     int coins = 0;
     int life_cash = 0;
     int unlocked = 0;
+    std::string store_file;  // where the progress goes; empty when it stays in memory
     double game_seconds = 0.0;
     std::uint64_t frames = 0;
     int taps = 0;

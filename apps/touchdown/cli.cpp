@@ -22,7 +22,7 @@
 #include "apps/touchdown/replay.h"
 #include "apps/touchdown/shot.h"
 #include "apps/touchdown/window.h"
-#include "apps/touchdown/window_module.h"
+#include "apps/touchdown/window_program.h"
 
 namespace touchdown {
 
@@ -172,11 +172,30 @@ class Commands {
 
 }  // namespace
 
+namespace {
+
+// The command line of this process, when run_cli is the process's own: only then may a window
+// command replace the process with the window program.
+struct Process {
+    int argc = 0;
+    const char* const* argv = nullptr;
+};
+
+int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Process process);
+
+}  // namespace
+
 int run_cli(int argc, char** argv) {
-    return run_cli(argc, argv, std::cout, std::cerr);
+    return run_commands(argc, argv, std::cout, std::cerr, Process{argc, argv});
 }
 
 int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    return run_commands(argc, argv, out, err, Process{});
+}
+
+namespace {
+
+int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostream& err, Process process) {
     Commands commands;
     CLI::App& app = commands.root();
 
@@ -269,9 +288,12 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     }
 
     {
+        static constexpr const char* kPlaysHeadless = "; playing headless on a store of its own";
         struct Args {
             PlayConfig config;
             bool bot = false, headless = false;
+            std::string record;
+            CLI::App* play = nullptr;  // for its usage line
         };
         auto a = std::make_shared<Args>();
         // The player's data directory for the window; a headless play falls back to a store of its own.
@@ -279,23 +301,37 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             &app, "play",
             "Play the game from the start-up scene in a window, on the player's progress; without a display "
             "(or with --headless) the bot plays it headless on a store of its own, a line a mission",
-            Progress::Player, [a, &commands](const Options& o, std::ostream& out, std::ostream& err) {
-#ifdef TOUCHDOWN_WINDOW_MODULE
+            Progress::Player,
+            [a, &commands, process](const Options& o, std::ostream& out, std::ostream& err) {
+                if (!a->record.empty() && (a->bot || a->headless))
+                    return refuse(a->play,
+                                  "--record: records a game you play in the window, not the bot's (touchdown "
+                                  "record records a bot flight)",
+                                  err);
+#ifdef TOUCHDOWN_WINDOW_PROGRAM
                 if (!a->headless) {
                     std::string why;
-                    if (const WindowModule* module = load_window_module(why)) {
-                        WindowGameConfig window;
-                        window.bot = a->bot;
-                        window.aircraft = a->config.aircraft;
-                        const int code = module->play(o, window, out, err);
+                    if (const LinkedWindow* window = linked_window()) {
+                        WindowGameConfig config;
+                        config.bot = a->bot;
+                        config.aircraft = a->config.aircraft;
+                        config.record = a->record;
+                        const int code = window->play(o, config, out, err);
                         if (code >= 0) return code;
                     } else {
-                        err << "play: " << why << "; playing headless on a store of its own\n";
+                        start_window_program(process.argc, process.argv, why);
+                        err << "play: " << why << (a->record.empty() ? kPlaysHeadless : "") << "\n";
                     }
                 }
 #else
-                if (!a->headless) err << "play: built without a window; playing headless on a store of its own\n";
+                if (!a->headless)
+                    err << "play: built without a window" << (a->record.empty() ? kPlaysHeadless : "")
+                        << "\n";
 #endif
+                if (!a->record.empty()) {
+                    err << "play: nothing was recorded to " << a->record << " without a window\n";
+                    return 1;
+                }
                 Options headless = o;
                 if (commands.data_dir.empty()) headless.data_dir.clear();
                 return play_game(headless, a->config, out, err);
@@ -305,6 +341,12 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         play->add_flag("--json", a->config.json, "Headless: print one JSON object instead");
         play->add_flag("--bot", a->bot, "Let the bot fly while you watch (in the window)");
         play->add_flag("--headless", a->headless, "Never open a window: the bot plays the campaign headless");
+        play->add_option("--record", a->record,
+                         "Record the game in the window to FILE: every frame's input, what the keys and "
+                         "focus do to the game, the start state and the end's state hash; `touchdown replay "
+                         "FILE` plays it again headless, bit for bit")
+            ->option_text("FILE");
+        a->play = play;
         play->footer(window_controls_help());
     }
 
@@ -329,17 +371,15 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         auto a = std::make_shared<Args>();
         auto* shot = commands.add(
             &app, "shot", "Render one frame of a scene offscreen to a PNG file (on a store of its own)",
-            Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
+            Progress::Tool, [a, process](const Options& o, std::ostream& out, std::ostream& err) {
                 if (!parse_size(a->size, a->config.width, a->config.height))
                     return refuse(a->shot, "--size: \"" + a->size + "\" is not WxH (16 to 4096 each)", err);
-#ifdef TOUCHDOWN_WINDOW_MODULE
+#ifdef TOUCHDOWN_WINDOW_PROGRAM
+                if (const LinkedWindow* window = linked_window()) return window->shot(o, a->config, out, err);
                 std::string why;
-                const WindowModule* module = load_window_module(why);
-                if (module == nullptr) {
-                    err << "shot: " << why << "\n";
-                    return 1;
-                }
-                return module->shot(o, a->config, out, err);
+                start_window_program(process.argc, process.argv, why);
+                err << "shot: " << why << "\n";
+                return 1;
 #else
                 (void)o;
                 (void)out;
@@ -378,7 +418,7 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         auto* record = commands.add(
             &app, "record",
             "Let the bot fly a mission headless and write every frame's input, with the start state, to "
-            "FILE; prints the state hash at the end",
+            "FILE; prints the state hash at the end (a game you play in the window: play --record FILE)",
             Progress::Tool, [a](const Options& o, std::ostream& out, std::ostream& err) {
                 return record_command(o, *a, out, err);
             });
@@ -413,7 +453,9 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err);
+        // --help is a ParseError too and exits 0; every bad argument exits 2, the usual usage error,
+        // rather than the parser's own numbers.
+        return app.exit(e, out, err) == 0 ? 0 : 2;
     }
 
     const Command* command = commands.chosen();
@@ -440,5 +482,7 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         return 1;
     }
 }
+
+}  // namespace
 
 }  // namespace touchdown

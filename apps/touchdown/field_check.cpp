@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/camera.h"
 #include "game/core/tags.h"
 #include "game/flight/HeliController.h"
@@ -59,6 +60,68 @@ class Report {
   private:
     std::string file_;
     std::vector<std::string>& out_;
+};
+
+// Shown once the scene goes live: it and every object above it active. The objects are looked at
+// before they go live, when the world's own active flags are not yet set.
+bool live(const td::SceneObject& o) {
+    for (const td::SceneObject* p = &o; p; p = p->parent())
+        if (!p->active_self()) return false;
+    return true;
+}
+
+// A collider of the scene with what the checks ask of it again and again, worked out once.
+struct SceneCollider {
+    const td::Collider* collider;
+    td::Bounds bounds;
+    bool live;
+};
+
+// The incoming scene's objects, in creation order, and the lookups the check makes over them;
+// whatever else the world holds (the outgoing scene, objects kept across scenes) is not looked at.
+// The colliders and cameras, which the checks walk for every aircraft, sprite and zone, are
+// gathered once.
+class Scene {
+  public:
+    explicit Scene(const std::vector<td::SceneObject*>& objects) : objects_(objects) {
+        for (const td::SceneObject* o : objects_) {
+            const bool shown = live(*o);
+            for (const auto& c : o->components()) {
+                if (c->destroyed()) continue;
+                if (auto* col = dynamic_cast<const td::Collider*>(c.get()))
+                    colliders_.push_back({col, col->bounds(), shown});
+                else if (auto* cam = dynamic_cast<const td::Camera*>(c.get()))
+                    cameras_.push_back(cam);
+            }
+        }
+    }
+
+    // Every component of the class, shown or not, in creation order.
+    template <class T>
+    std::vector<const T*> components() const {
+        std::vector<const T*> out;
+        for (const td::SceneObject* o : objects_) {
+            for (const auto& c : o->components())
+                if (auto* t = dynamic_cast<const T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+        }
+        return out;
+    }
+    // Every collider, shown or not, in creation order.
+    const std::vector<SceneCollider>& colliders() const { return colliders_; }
+    // Every camera, shown or not, in creation order.
+    const std::vector<const td::Camera*>& cameras() const { return cameras_; }
+    // The shown objects with this tag.
+    std::vector<td::SceneObject*> with_tag(std::string_view tag) const {
+        std::vector<td::SceneObject*> out;
+        for (td::SceneObject* o : objects_)
+            if (o->compare_tag(tag) && live(*o)) out.push_back(o);
+        return out;
+    }
+
+  private:
+    const std::vector<td::SceneObject*>& objects_;
+    std::vector<SceneCollider> colliders_;
+    std::vector<const td::Camera*> cameras_;
 };
 
 template <class T>
@@ -116,7 +179,7 @@ const td::Collider* trigger_of(const td::SceneObject& o) {
     return nullptr;
 }
 
-void check_cameras(Report& r, const td::World& world, const game::HeliController& heli,
+void check_cameras(Report& r, const Scene& scene, const game::HeliController& heli,
                    const td::SceneObject& aircraft, const std::vector<td::SceneObject*>& fleet) {
     const char* cls = "HeliController";
     require_list(r, heli, cls, "All_camera", heli.All_camera, kFlightViews, "the flight views");
@@ -131,7 +194,7 @@ void check_cameras(Report& r, const td::World& world, const game::HeliController
 
     // Cameras that stay on whatever the camera button does: enabled at load, outside the cycle.
     int steady = 0;
-    for (const td::Camera* c : world.find_components<td::Camera>(true)) {
+    for (const td::Camera* c : scene.cameras()) {
         if (std::find(heli.All_camera.begin(), heli.All_camera.end(), c) != heli.All_camera.end()) continue;
         if (c->enabled() && is_main(c) && active_with(c->object(), aircraft, fleet)) ++steady;
     }
@@ -146,13 +209,13 @@ void check_cameras(Report& r, const td::World& world, const game::HeliController
     }
 }
 
-void check_aircraft(Report& r, const td::World& world, const game::Game_Manager& gm,
+void check_aircraft(Report& r, const Scene& scene, const game::Game_Manager& gm,
                     const std::vector<td::SceneObject*>& fleet,
                     const std::vector<td::SceneObject*>& targets) {
     for (std::size_t i = 0; i < kAircraftCount && i < fleet.size(); ++i) {
         const td::SceneObject* a = fleet[i];
         if (!a) continue;
-        const auto* heli = a->get_component_in_children<game::HeliController>(true);
+        const auto* heli = a->get_component_in_children<game::HeliController>();
         if (!heli) {
             r.add(a, "", "", "aircraft " + std::to_string(i) + " has no HeliController");
             continue;
@@ -170,9 +233,9 @@ void check_aircraft(Report& r, const td::World& world, const game::Game_Manager&
         require(r, *heli, cls, "center_object", heli->center_object);
         require(r, *heli, cls, "player_center_object", heli->player_center_object);
         if (!a->compare_tag(game::tags::Player)) r.add(a, "", "tag", "an aircraft must be tagged \"Player\"");
-        check_cameras(r, world, *heli, *a, fleet);
+        check_cameras(r, scene, *heli, *a, fleet);
 
-        const auto* crash = a->get_component_in_children<game::collisionDetect>(true);
+        const auto* crash = a->get_component_in_children<game::collisionDetect>();
         if (!crash) {
             r.add(a, "", "", "aircraft " + std::to_string(i) + " has no collisionDetect");
         } else if (!dynamic_cast<const game::SmoothFollowCSharp*>(crash->sF)) {
@@ -220,16 +283,16 @@ bool crosses(const td::Bounds& box, td::Vec3 a, td::Vec3 b) {
 
 // The target is approached along its own heading: a finish zone if there is one, else a pad (the
 // bot's choice too). The last stretch before it, at the height it is flown, must be open.
-void check_final_approach(Report& r, const td::World& world, const std::vector<td::SceneObject*>& zones) {
+void check_final_approach(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& zones) {
     const td::SceneObject* target = nullptr;
     for (const td::SceneObject* z : zones)
-        if (z->compare_tag(kFinishZone) && z->active_in_hierarchy() && trigger_of(*z)) {
+        if (z->compare_tag(kFinishZone) && live(*z) && trigger_of(*z)) {
             target = z;
             break;
         }
     if (!target)
         for (const td::SceneObject* z : zones)
-            if (z->active_in_hierarchy() && trigger_of(*z)) {
+            if (live(*z) && trigger_of(*z)) {
                 target = z;
                 break;
             }
@@ -248,22 +311,23 @@ void check_final_approach(Report& r, const td::World& world, const std::vector<t
     const float height = on_ground ? kGroundApproachProbeHeight : c.y - 0.5f;
     const td::Vec3 from = td::Vec3{c.x, height, c.z} - d * kFinalApproachLength;
     const td::Vec3 to = td::Vec3{c.x, height, c.z} - d * kFinalApproachClear;
-    for (const td::Collider* s : world.find_components<td::Collider>(false)) {
-        if (s->is_trigger || s->object().compare_tag(game::tags::Player)) continue;
-        if (crosses(s->bounds(), from, to))
+    for (const SceneCollider& sc : scene.colliders()) {
+        const td::Collider* s = sc.collider;
+        if (!sc.live || s->is_trigger || s->object().compare_tag(game::tags::Player)) continue;
+        if (crosses(sc.bounds, from, to))
             r.add(target, "", "rotation",
                   "the final approach along the zone's heading is blocked by " + s->object().path());
     }
 }
 
-void check_landing(Report& r, const td::World& world, std::vector<td::SceneObject*>& targets, float ceiling) {
-    std::vector<td::SceneObject*> zones = world.find_with_tag(kFinishZone);
-    for (td::SceneObject* p : world.find_with_tag(kLandingPad)) zones.push_back(p);
+void check_landing(Report& r, const Scene& scene, std::vector<td::SceneObject*>& targets, float ceiling) {
+    std::vector<td::SceneObject*> zones = scene.with_tag(kFinishZone);
+    for (td::SceneObject* p : scene.with_tag(kLandingPad)) zones.push_back(p);
     if (zones.empty()) {
         r.add(nullptr, "", "", "no finish zone (\"srazufin\") or landing pad (\"landstay\") to land on");
         return;
     }
-    for (td::SceneObject* z : world.find_with_tag(kRouteZone))
+    for (td::SceneObject* z : scene.with_tag(kRouteZone))
         if (!trigger_of(*z)) r.add(z, "", "tag", "a route zone needs a trigger collider");
     bool reachable = false;
     for (td::SceneObject* z : zones) {
@@ -272,7 +336,7 @@ void check_landing(Report& r, const td::World& world, std::vector<td::SceneObjec
             r.add(z, "", "tag", "a landing zone needs a trigger collider");
             continue;
         }
-        if (!z->active_in_hierarchy()) continue;
+        if (!live(*z)) continue;
         targets.push_back(z);
         const td::Bounds b = t->bounds();
         const td::Vec3 c = b.center();
@@ -286,22 +350,24 @@ void check_landing(Report& r, const td::World& world, std::vector<td::SceneObjec
         // Nothing solid may fill the point the aircraft flies into.
         bool blocked = false;
         const td::Vec3 probe{c.x, on_ground ? game::HeliController::kFloorHeight : c.y, c.z};
-        for (const td::Collider* s : world.find_components<td::Collider>(false))
-            if (!s->is_trigger && !s->object().compare_tag(game::tags::Player) &&
-                inside(s->bounds(), probe) && !below(s->object(), *z))
+        for (const SceneCollider& sc : scene.colliders())
+            if (sc.live && !sc.collider->is_trigger &&
+                !sc.collider->object().compare_tag(game::tags::Player) && inside(sc.bounds, probe) &&
+                !below(sc.collider->object(), *z))
                 blocked = true;
         if (!blocked) reachable = true;
     }
     if (!reachable) r.add(zones.front(), "", "position", "no landing zone can be reached");
-    check_final_approach(r, world, zones);
+    check_final_approach(r, scene, zones);
 }
 
 // Solid colliders outside the aircraft are ground and scenery ("Environment") or water ("Water");
 // an untagged one is only right as the deck under a landing pad.
-void check_tags(Report& r, const td::World& world, const std::vector<td::SceneObject*>& fleet) {
-    const auto pads = world.find_with_tag(kLandingPad);
+void check_tags(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& fleet) {
+    const auto pads = scene.with_tag(kLandingPad);
     bool environment = false;
-    for (const td::Collider* c : world.find_components<td::Collider>(true)) {
+    for (const SceneCollider& sc : scene.colliders()) {
+        const td::Collider* c = sc.collider;
         if (c->is_trigger) continue;
         const td::SceneObject& o = c->object();
         bool on_aircraft = false;
@@ -314,7 +380,7 @@ void check_tags(Report& r, const td::World& world, const std::vector<td::SceneOb
         }
         if (o.compare_tag(Water)) continue;
         bool deck = false;
-        const td::Bounds b = c->bounds();
+        const td::Bounds& b = sc.bounds;
         for (const td::SceneObject* p : pads) {
             const td::Collider* t = trigger_of(*p);
             if (!t) continue;
@@ -335,12 +401,13 @@ void check_tags(Report& r, const td::World& world, const std::vector<td::SceneOb
 
 // A point the route must pass: below the ceiling, in open air, and not inside an out-of-route zone
 // (which would raise the alert on every good flight).
-void check_flyable_point(Report& r, const td::World& world, const td::SceneObject& o, const char* cls,
+void check_flyable_point(Report& r, const Scene& scene, const td::SceneObject& o, const char* cls,
                          float ceiling) {
     const td::Vec3 p = o.transform().position();
     if (p.y >= ceiling) r.add(&o, cls, "", "lies above the aircraft's ceiling");
-    for (const td::Collider* c : world.find_components<td::Collider>(true)) {
-        if (below(c->object(), o) || !c->object().active_in_hierarchy() || !inside(c->bounds(), p)) continue;
+    for (const SceneCollider& sc : scene.colliders()) {
+        const td::Collider* c = sc.collider;
+        if (below(c->object(), o) || !sc.live || !inside(sc.bounds, p)) continue;
         if (!c->is_trigger && !c->object().compare_tag(game::tags::Player))
             r.add(&o, cls, "", "lies inside the solid " + c->object().path());
         else if (c->is_trigger && c->object().compare_tag(kRouteZone))
@@ -348,10 +415,9 @@ void check_flyable_point(Report& r, const td::World& world, const td::SceneObjec
     }
 }
 
-void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneObject*>& targets,
-                       float ceiling) {
-    const auto lists = world.find_components<game::Follow_Checkpoints>(true);
-    const auto sprites = world.find_components<game::destroy_this>(true);
+void check_checkpoints(Report& r, const Scene& scene, std::vector<td::SceneObject*>& targets, float ceiling) {
+    const auto lists = scene.components<game::Follow_Checkpoints>();
+    const auto sprites = scene.components<game::destroy_this>();
     if (sprites.empty()) return;
     if (lists.size() != 1) {
         r.add(nullptr, "", "",
@@ -366,12 +432,12 @@ void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneO
     std::set<int> numbers;
     for (const game::destroy_this* s : sprites) {
         targets.push_back(&s->object());
-        check_flyable_point(r, world, s->object(), "destroy_this", ceiling);
+        check_flyable_point(r, scene, s->object(), "destroy_this", ceiling);
         if (!numbers.insert(s->this_number).second)
             r.add(&s->object(), "destroy_this", "this_number",
                   "checkpoint number " + std::to_string(s->this_number) + " is used twice");
         const bool shown_at_start = s->this_number < 2;
-        if (s->object().active_in_hierarchy() != shown_at_start)
+        if (live(s->object()) != shown_at_start)
             r.add(&s->object(), "destroy_this", "this_number",
                   shown_at_start ? "checkpoints 0 and 1 must be shown at the start"
                                  : "checkpoints 2 and 3 must be hidden at the start");
@@ -383,10 +449,10 @@ void check_checkpoints(Report& r, const td::World& world, std::vector<td::SceneO
     }
 }
 
-void check_seagull(Report& r, const td::World& world, const game::Game_Manager& gm) {
+void check_seagull(Report& r, const Scene& scene, const game::Game_Manager& gm) {
     const char* cls = "Game_Manager";
     require(r, gm, cls, "segull", gm.segull);
-    const auto birds = world.find_components<game::segal_mov>(true);
+    const auto birds = scene.components<game::segal_mov>();
     if (birds.empty()) {
         r.add(&gm.object(), cls, "isSegull_level", "the seagull mission has no seagull (segal_mov)");
     }
@@ -396,19 +462,20 @@ void check_seagull(Report& r, const td::World& world, const game::Game_Manager& 
         if (!b->object().compare_tag(game::triggerEnterRing::kSeagullTag))
             r.add(&b->object(), "", "tag", "the seagull must be tagged \"segull\"");
     }
-    if (world.find_components<game::triggerEnterRing>(true).empty())
+    if (scene.components<game::triggerEnterRing>().empty())
         r.add(&gm.object(), cls, "isSegull_level",
               "the seagull mission has no strike ring (triggerEnterRing)");
 }
 
 }  // namespace
 
-std::vector<std::string> check_mission_scene(const td::World& world, const std::string& file,
-                                             int scene_index) {
+std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>& objects,
+                                             const std::string& file, int scene_index) {
     std::vector<std::string> problems;
     Report r(file, problems);
+    const Scene scene(objects);
 
-    const auto managers = world.find_components<game::Game_Manager>(true);
+    const auto managers = scene.components<game::Game_Manager>();
     if (managers.size() != 1) {
         r.add(nullptr, "", "",
               "a mission scene holds one Game_Manager, found " + std::to_string(managers.size()));
@@ -439,7 +506,7 @@ std::vector<std::string> check_mission_scene(const td::World& world, const std::
     require_list(r, gm, cls, "Player_Collection", gm.Player_Collection, kAircraftCount, "aircraft 0 to 6");
     if (gm.fuel.size() < 12) r.add(&gm.object(), cls, "fuel", "the fuel gauge needs at least 12 images");
 
-    const auto activators = world.find_components<game::plane_activator>(true);
+    const auto activators = scene.components<game::plane_activator>();
     if (activators.size() != 1) {
         r.add(nullptr, "", "",
               "a mission scene holds one plane_activator, found " + std::to_string(activators.size()));
@@ -463,15 +530,29 @@ std::vector<std::string> check_mission_scene(const td::World& world, const std::
     fleet.resize(std::max(fleet.size(), kAircraftCount), nullptr);
     float ceiling = 150.0f;
     if (fleet[0])
-        if (const auto* h = fleet[0]->get_component_in_children<game::HeliController>(true))
+        if (const auto* h = fleet[0]->get_component_in_children<game::HeliController>())
             ceiling = static_cast<float>(h->transform_y_val);
     std::vector<td::SceneObject*> targets;
-    check_landing(r, world, targets, ceiling);
-    check_checkpoints(r, world, targets, ceiling);
-    check_tags(r, world, fleet);
-    check_aircraft(r, world, gm, fleet, targets);
-    if (gm.isSegull_level) check_seagull(r, world, gm);
+    check_landing(r, scene, targets, ceiling);
+    check_checkpoints(r, scene, targets, ceiling);
+    check_tags(r, scene, fleet);
+    check_aircraft(r, scene, gm, fleet, targets);
+    if (gm.isSegull_level) check_seagull(r, scene, gm);
     return problems;
+}
+
+void load_checked_mission(td::SceneManager& scenes, int index) {
+    scenes.set_inspector([](const td::SceneDef& def, int i, const std::vector<td::SceneObject*>& built) {
+        const auto problems = check_mission_scene(built, def.file.empty() ? def.name : def.file, i);
+        return problems.empty() ? std::string() : problems.front();
+    });
+    try {
+        scenes.load_now(index);
+    } catch (...) {
+        scenes.set_inspector({});
+        throw;
+    }
+    scenes.set_inspector({});
 }
 
 }  // namespace touchdown

@@ -1,12 +1,15 @@
-// Recording a bot flight's input with its start state, replaying it headless, and the state hash
-// both print at the end.
+// Recording a run's input and window actions with its start state, replaying it headless, and the
+// state hash both print at the end.
 #include "apps/touchdown/replay.h"
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -31,7 +34,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::string_view kHeader = "touchdown-replay 1";
+constexpr std::string_view kHeader = "touchdown-replay 2";
+constexpr std::string_view kFirstHeader = "touchdown-replay 1";  // before clock-runs, language and actions
 constexpr std::string_view kInputHeader = "td-input 1";
 
 // FNV-1a over the bytes of every value fed in, in order.
@@ -110,8 +114,12 @@ Replay read_replay(std::istream& in, const std::string& source_name) {
     Replay replay;
     std::string line;
     std::size_t number = 0;
-    if (!std::getline(in, line) || (++number, line != kHeader))
-        throw std::runtime_error(source_name + ", line 1: expected '" + std::string(kHeader) + "'");
+    if (std::getline(in, line)) ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 0 || (line != kHeader && line != kFirstHeader))
+        throw std::runtime_error(source_name + ", line 1: expected '" + std::string(kHeader) + "' (or '" +
+                                 std::string(kFirstHeader) + "')");
+    replay.source = source_name;
     bool seen_scene = false, seen_time = false, seen_clock = false;
     while (true) {
         if (!std::getline(in, line))
@@ -147,6 +155,14 @@ Replay read_replay(std::istream& in, const std::string& source_name) {
             if (!t) at.fail("bad clock '" + std::string(value) + "' (MM/DD/YYYY HH:MM:SS)");
             s.clock = *t;
             seen_clock = true;
+        } else if (name == "clock-runs") {
+            s.clock_runs = whole_number<int>(at, value, 0, 1, "clock-runs (0 or 1)") == 1;
+        } else if (name == "language") {
+            if (value.empty() || value.size() > 32 || !std::all_of(value.begin(), value.end(), [](char c) {
+                    return std::isalpha(static_cast<unsigned char>(c));
+                }))
+                at.fail("bad language '" + std::string(value) + "' (one word of letters)");
+            s.language = std::string(value);
         } else if (name == "store") {
             try {
                 s.store = td::parse_json_text(value, source_name + ", line " + std::to_string(number));
@@ -162,9 +178,28 @@ Replay read_replay(std::istream& in, const std::string& source_name) {
     }
     if (!seen_scene || !seen_time || !seen_clock)
         throw std::runtime_error(source_name + ": the header needs 'scene', 'frame-time' and 'clock'");
+    // The input reader gets every line but the actions, which leave an empty line in their place so
+    // that its line numbers stay those of the file.
     std::stringstream rest;
-    rest << kInputHeader << "\n" << in.rdbuf();
-    replay.frames = td::read_input_recording(rest, source_name, number);
+    rest << kInputHeader << "\n";
+    const std::size_t input_header = number;
+    std::size_t frame_lines = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string_view text =
+            std::string_view(line).substr(std::min(line.find_first_not_of(" \t"), line.size()));
+        if (is_action_line(text)) {
+            ReplayAction action = parse_action(text, source_name, number);
+            action.before_frame = frame_lines;
+            replay.actions.push_back(std::move(action));
+            rest << "\n";
+            continue;
+        }
+        if (text.starts_with("frame ") || text.starts_with("frame\t")) ++frame_lines;
+        rest << line << "\n";
+    }
+    replay.frames = td::read_input_recording(rest, source_name, input_header);
     return replay;
 }
 
@@ -223,7 +258,10 @@ std::unique_ptr<td::Engine> start_replay_engine(const Options& options, const Re
                                  ", which the scene list does not have");
     engine->seed(start.seed);
     game::shared().store.plane_number = start.aircraft;
-    if (auto* device = engine->system<td::Device>()) device->set_clock(start.clock);
+    if (auto* device = engine->system<td::Device>()) {
+        device->set_clock(start.clock, start.clock_runs);
+        if (!start.language.empty()) device->set_system_language(start.language);
+    }
     engine->scenes().load_now(start.scene);
     return engine;
 }
@@ -232,10 +270,137 @@ std::uint64_t run_replay(td::Engine& engine, const Replay& replay) {
     auto* input = engine.system<td::Input>();
     if (!input) throw std::logic_error("the engine has no input system");
     input->set_source(std::make_unique<td::ReplayInput>(replay.frames));
+    std::size_t next_action = 0;
+    // The actions recorded between frame `frame - 1` and frame `frame`, at that point again.
+    const auto actions_before = [&](std::uint64_t frame) {
+        while (next_action < replay.actions.size() && replay.actions[next_action].before_frame <= frame)
+            apply_replay_action(engine, replay.actions[next_action++], replay.source);
+    };
     std::uint64_t frames = 0;
-    for (; frames < replay.frames.size() && !engine.quit_requested(); ++frames)
+    for (; frames < replay.frames.size() && !engine.quit_requested(); ++frames) {
+        actions_before(frames);
         engine.frame(replay.start.frame_time);
+    }
+    actions_before(frames);
     return frames;
+}
+
+ReplayStart capture_replay_start(td::Engine& engine, int scene, float frame_time) {
+    ReplayStart start;
+    start.scene = scene;
+    start.frame_time = frame_time;
+    start.seed = 0;
+    engine.seed(start.seed);
+    start.aircraft = game::shared().store.plane_number;
+    if (auto* device = engine.system<td::Device>()) {
+        // From the whole second on, so the replay's clock shows the same seconds at the same frames.
+        start.clock = device->now();
+        start.clock_runs = !device->clock_is_manual();
+        device->set_clock(start.clock, start.clock_runs);
+        start.language = device->system_language();
+    }
+    start.store = store_snapshot(engine.store());
+    return start;
+}
+
+ReplayRecorder::ReplayRecorder(td::Engine& engine, std::string file, std::unique_ptr<td::InputSource> source)
+    : engine_(engine), file_(std::move(file)), part_(file_ + ".input-part") {
+    std::unique_ptr<td::InputRecorder> recorder;
+    try {
+        recorder = std::make_unique<td::InputRecorder>(std::move(source), part_);
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error("cannot create the recording " + file_ + " (nor " + part_ + " beside it)");
+    }
+    recorder_ = recorder.get();
+    engine_.require_system<td::Input>().set_source(std::move(recorder));
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    if (finished_) return;
+    if (td::InputRecorder* r = recorder()) {
+        try {
+            r->close();
+        } catch (const std::runtime_error&) {
+            // Nothing of an unfinished recording is kept.
+        }
+    }
+    drop_part();
+}
+
+td::InputRecorder* ReplayRecorder::recorder() const {
+    // Someone may have given the engine another input since.
+    const auto* input = engine_.system<td::Input>();
+    for (td::InputSource* s = input ? input->source() : nullptr; s; s = s->wrapped_source())
+        if (s == recorder_) return recorder_;
+    return nullptr;
+}
+
+void ReplayRecorder::drop_part() {
+    std::error_code ec;
+    fs::remove(part_, ec);
+}
+
+void ReplayRecorder::begin(const ReplayStart& start) {
+    if (begun_) throw std::logic_error("a recording begins once");
+    if (frames() != 0) throw std::logic_error("frames ran before the recording's start state was taken");
+    start_ = start;
+    begun_ = true;
+}
+
+void ReplayRecorder::action(ActionKind kind, std::string_view path, float value) {
+    td::InputRecorder* r = finished_ ? nullptr : recorder();
+    if (!r) return;
+    format_action(line_, kind, path, value);
+    r->write_line(line_);
+}
+
+std::uint64_t ReplayRecorder::frames() const {
+    const td::InputRecorder* r = finished_ ? nullptr : recorder();
+    return r ? r->frames_written() : frames_;
+}
+
+std::string ReplayRecorder::finish() {
+    if (!begun_) throw std::logic_error("a recording finishes after it began");
+    if (finished_) throw std::logic_error("a recording finishes once");
+    td::InputRecorder* r = recorder();
+    if (!r) {
+        drop_part();
+        throw std::runtime_error("the input was taken away from the recording of " + file_);
+    }
+    frames_ = r->frames_written();
+    try {
+        r->close();
+    } catch (const std::runtime_error&) {
+        drop_part();
+        throw;
+    }
+    finished_ = true;
+    const std::string hash = hash_text(state_hash(engine_));
+    std::ifstream body(part_, std::ios::binary);
+    std::ofstream file(file_, std::ios::binary | std::ios::trunc);
+    file << kHeader << "\n"
+         << "scene " << start_.scene << "\n"
+         << "frame-time " << hex_float(start_.frame_time) << "\n"
+         << "seed " << start_.seed << "\n"
+         << "aircraft " << start_.aircraft << "\n"
+         << "clock " << td::format_date_time(start_.clock) << "\n"
+         << "clock-runs " << (start_.clock_runs ? 1 : 0) << "\n";
+    if (!start_.language.empty()) file << "language " << start_.language << "\n";
+    file << "store " << start_.store.dump() << "\n"
+         << "hash " << hash << "\n";
+    std::string header_line;
+    std::getline(body, header_line);  // the input's own header, written once below
+    file << kInputHeader << "\n";
+    if (body.peek() != std::char_traits<char>::eof()) file << body.rdbuf();
+    file.close();
+    body.close();
+    drop_part();
+    if (!file) {
+        std::error_code ec;
+        fs::remove(file_, ec);  // a recording without its end is no recording
+        throw std::runtime_error("could not write " + file_);
+    }
+    return hash;
 }
 
 int record_command(const Options& options, const RecordConfig& config, std::ostream& out, std::ostream& err) {
@@ -250,25 +415,26 @@ int record_command(const Options& options, const RecordConfig& config, std::ostr
         if (!store.has(game::keys::health_Index)) store.set_int(game::keys::health_Index, 100000);
         if (!store.has(game::keys::level_played)) store.set_int(game::keys::level_played, config.mission - 1);
         start.store = store_snapshot(store);
-        if (auto* device = probe->system<td::Device>()) start.clock = device->now();
+        if (auto* device = probe->system<td::Device>()) {
+            start.clock = device->now();
+            start.language = device->system_language();
+        }
         store.discard_unsaved_changes();  // the run below writes what it changes
     }
     engine = start_replay_engine(options, start, err);
 
-    const std::string part = config.file + ".input-part";
-    auto* input = engine->system<td::Input>();
-    auto recorder = std::make_unique<td::InputRecorder>(std::make_unique<td::ScriptedInput>(), part);
-    td::InputRecorder& rec = *recorder;
-    input->set_source(std::move(recorder));
-    auto drop_part = [&] {
-        std::error_code ec;
-        fs::remove(part, ec);
-    };
+    std::optional<ReplayRecorder> recording;
+    try {
+        recording.emplace(*engine, config.file, std::make_unique<td::ScriptedInput>());
+    } catch (const std::runtime_error& e) {
+        err << "record: " << e.what() << "\n";
+        return 1;
+    }
+    recording->begin(start);
 
     BotPilot pilot(*engine);
     std::string why;
     if (!pilot.attach(why)) {
-        drop_part();
         err << "record: the bot cannot fly mission " << config.mission << ": " << why << "\n";
         return 1;
     }
@@ -282,36 +448,14 @@ int record_command(const Options& options, const RecordConfig& config, std::ostr
         pilot.step();
         engine->frame(start.frame_time);
     }
+    std::string hash;
     try {
-        rec.close();
+        hash = recording->finish();
     } catch (const std::runtime_error& e) {
-        drop_part();
         err << "record: " << e.what() << "\n";
         return 1;
     }
-    const std::string hash = hash_text(state_hash(*engine));
     const bool saved = save_for_good(engine->store(), options, "what the run stored is lost", err);
-
-    std::ifstream body(part, std::ios::binary);
-    std::ofstream file(config.file, std::ios::binary | std::ios::trunc);
-    file << kHeader << "\n"
-         << "scene " << start.scene << "\n"
-         << "frame-time " << hex_float(start.frame_time) << "\n"
-         << "seed " << start.seed << "\n"
-         << "aircraft " << start.aircraft << "\n"
-         << "clock " << td::format_date_time(start.clock) << "\n"
-         << "store " << start.store.dump() << "\n"
-         << "hash " << hash << "\n";
-    std::string header_line;
-    std::getline(body, header_line);  // the input's own header, written once below
-    file << kInputHeader << "\n" << body.rdbuf();
-    file.close();
-    body.close();
-    drop_part();
-    if (!file) {
-        err << "record: could not write " << config.file << "\n";
-        return 1;
-    }
     out << "recorded " << frames << " frames of mission " << config.mission << " to " << config.file
         << "; state hash " << hash << "\n";
     return saved ? 0 : 1;
@@ -332,7 +476,13 @@ int replay_command(const Options& options, const std::string& file, std::ostream
         err << "replay: " << e.what() << "\n";
         return 1;
     }
-    const std::uint64_t frames = run_replay(*engine, replay);
+    std::uint64_t frames = 0;
+    try {
+        frames = run_replay(*engine, replay);
+    } catch (const ReplayError& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
     const std::string hash = hash_text(state_hash(*engine));
     const std::string& recorded_hash = replay.recorded_hash;
     const bool matches = recorded_hash.empty() || recorded_hash == hash;

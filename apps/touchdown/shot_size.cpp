@@ -1,5 +1,5 @@
-// The --size argument of `touchdown shot`; in the binary, so a bad size is refused before the
-// window module loads.
+// The --size argument of `touchdown shot`; in the lean binary too, so a bad size is refused before
+// the window program is started.
 #include "apps/touchdown/shot.h"
 
 #include <charconv>

@@ -11,9 +11,11 @@
 #include <iomanip>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "apps/touchdown/bot.h"
 #include "apps/touchdown/campaign.h"
+#include "apps/touchdown/replay.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
@@ -47,6 +49,9 @@ void show_joystick_pad(td::frontend::Renderer& renderer) {
 
 // The game's own on-screen controls that keys and controller buttons press, resolved per scene.
 struct WindowGame::Controls {
+    static constexpr const char* kButtonPaths[] = {"FlightUI/Gear", "FlightUI/Brake", "FlightUI/Boost",
+                                                   "FlightUI/Hold", "FlightUI/CameraSwitch"};
+    static constexpr const char* kThrottlePath = "Canvas/GamePlay/Throttle";
     td::Button* buttons[static_cast<int>(fr::Control::Count)] = {};
     td::Slider* throttle = nullptr;
 };
@@ -69,6 +74,8 @@ struct WindowGame::SceneWatch : td::EngineSystem {
 
 WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     : engine_(engine), config_(config), controls_(std::make_unique<Controls>()) {
+    if (config.bot && !config.record.empty())
+        throw std::invalid_argument("a recording is of a game a person plays, not of the bot's");
     fr::WindowConfig wc;
     wc.width = config.width;
     wc.height = config.height;
@@ -79,16 +86,44 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     renderer_ = std::make_unique<fr::Renderer>(*font_);
     mixer_ = std::make_unique<fr::Mixer>();
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
+    // Last of what can fail: from here on the engine holds pointers back into this window.
+    if (!config.bot) {
+        auto source = std::make_unique<fr::SdlInput>();
+        source->set_window_size(window_->point_width(), window_->point_height());
+        fr::SdlInput* sdl = source.get();
+        if (config.record.empty())
+            engine_.require_system<td::Input>().set_source(std::move(source));
+        else
+            recording_ = std::make_unique<ReplayRecorder>(engine_, config.record.string(), std::move(source));
+        input_ = sdl;
+    }
     // Without controller support keys, mouse and touch still work.
     controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     watch_ = &engine_.add_system<SceneWatch>();
     watch_->game = this;
-    if (!config.bot) {
-        auto source = std::make_unique<fr::SdlInput>();
-        input_ = source.get();
-        input_->set_window_size(window_->point_width(), window_->point_height());
-        engine_.require_system<td::Input>().set_source(std::move(source));
-    }
+}
+
+void WindowGame::start(int scene) {
+    if (recording_) recording_->begin(capture_replay_start(engine_, scene, kFrameTime));
+    engine_.scenes().load_now(scene);
+}
+
+std::string WindowGame::finish_recording() {
+    if (!recording_) throw std::logic_error("the window is not recording");
+    return recording_->finish();
+}
+
+bool WindowGame::act(ActionKind kind, const td::SceneObject* target, std::string_view path, float value) {
+    if (recording_) recording_->action(kind, path, value);
+    return apply_action(kind, target, value);
+}
+
+std::string WindowGame::path_for_replay(const td::SceneObject& object) {
+    if (!recording_) return {};
+    std::string path = object.path();
+    // The replay finds the object by its path: it must lead back to this one.
+    if (engine_.world().find_path(path) != &object) ++ambiguous_actions_;
+    return path;
 }
 
 void WindowGame::present_every_frame() {
@@ -119,6 +154,8 @@ void WindowGame::present_frame() {
 WindowGame::~WindowGame() {
     if (presenter_) presenter_->game = nullptr;
     if (watch_) watch_->game = nullptr;
+    // An unfinished recording goes while its input is still in the engine.
+    recording_.reset();
     // The engine outlives this window: give it back a source that does not point into SDL.
     if (input_) engine_.require_system<td::Input>().set_source(nullptr);
     if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -175,13 +212,8 @@ bool WindowGame::pump_events() {
 }
 
 void WindowGame::on_focus_lost() {
-    // As a phone game going to the background: a running mission pauses the way its own pause
-    // button pauses it, and stays paused when the player comes back.
-    game::Game_Manager* manager = game::Game_Manager::instance;
-    if (!manager || !manager->enabled() || game::Game_Manager::isPause) return;
-    if (!manager->isCompleteOnce || !manager->isFailedOnce) return;  // the mission is already over
-    manager->onPauseClick();
-    focus_paused_ = true;
+    // A running mission pauses and stays paused when the player comes back.
+    if (act(ActionKind::FocusLost, nullptr, {})) focus_paused_ = true;
 }
 
 void WindowGame::scene_unloading() {
@@ -198,12 +230,10 @@ void WindowGame::scene_unloading() {
 void WindowGame::scene_swapped() {
     scene_dirty_ = false;
     *controls_ = Controls{};
-    const char* paths[] = {"FlightUI/Gear", "FlightUI/Brake", "FlightUI/Boost", "FlightUI/Hold",
-                           "FlightUI/CameraSwitch"};
     for (int i = 0; i < static_cast<int>(fr::Control::Count); ++i)
-        if (td::SceneObject* o = engine_.world().find_path(paths[i]))
+        if (td::SceneObject* o = engine_.world().find_path(Controls::kButtonPaths[i]))
             controls_->buttons[i] = o->get_component<td::Button>();
-    if (td::SceneObject* o = engine_.world().find_path("Canvas/GamePlay/Throttle"))
+    if (td::SceneObject* o = engine_.world().find_path(Controls::kThrottlePath))
         controls_->throttle = o->get_component<td::Slider>();
     pilot_.reset();
     // The window's own pilot flies only frames it runs itself; the campaign brings its own.
@@ -227,7 +257,8 @@ void WindowGame::apply_controls() {
         const float rate = input_->throttle_rate();
         if (rate != 0.0f) {
             td::Slider& s = *controls_->throttle;
-            s.set_value(s.value + rate * (s.max_value - s.min_value) * kFrameTime);
+            act(ActionKind::Slider, &s.object(), Controls::kThrottlePath,
+                s.value + rate * (s.max_value - s.min_value) * kFrameTime);
         }
     }
     for (int i = 0; i < static_cast<int>(fr::Control::Count); ++i) {
@@ -235,12 +266,17 @@ void WindowGame::apply_controls() {
         if (!b) continue;
         const auto c = static_cast<fr::Control>(i);
         const bool hold = c == fr::Control::Brake || c == fr::Control::Hold;
-        if (input_->control_pressed(c)) hold ? (void)b->pointer_down() : (void)b->press();
-        if (hold && input_->control_released(c)) b->pointer_up();
+        const char* path = Controls::kButtonPaths[i];
+        if (input_->control_pressed(c)) act(hold ? ActionKind::Down : ActionKind::Press, &b->object(), path);
+        // A press may have taken the scene away (and the controls with it).
+        if (hold && controls_->buttons[i] && input_->control_released(c))
+            act(ActionKind::Up, &b->object(), path);
     }
 }
 
 void WindowGame::logic_frame() {
+    if (recording_ && !recording_->begun())
+        throw std::logic_error("a recorded window game begins with start(), before its first frame");
     if (scene_dirty_) scene_swapped();
     if (pilot_) pilot_->step();
     engine_.frame(kFrameTime);
@@ -271,9 +307,11 @@ void WindowGame::press_flowed_buttons() {
         const td::Touch& t = input->touch(i);
         if (t.phase == td::TouchPhase::Began && held_finger_ < 0) {
             if (const fr::UiItem* item = layout.flowed_button_at(t.position)) {
-                if (td::Button* b = item->object->get_component<td::Button>(); b && b->pointer_down()) {
+                const td::SceneObject* object = item->object;
+                if (object->get_component<td::Button>() &&
+                    act(ActionKind::Down, object, path_for_replay(*object))) {
                     held_finger_ = t.finger_id;
-                    held_button_ = item->object;
+                    held_button_ = object;
                 }
             }
         } else if (t.finger_id == held_finger_ &&
@@ -281,10 +319,12 @@ void WindowGame::press_flowed_buttons() {
             const fr::UiItem* item = layout.flowed_button_at(t.position);
             const bool inside = item && item->object == held_button_ && t.phase == td::TouchPhase::Ended;
             held_finger_ = -1;
-            if (td::Button* b = held_button_->get_component<td::Button>()) {
-                b->pointer_up();
+            const td::SceneObject* object = held_button_;
+            if (object->get_component<td::Button>()) {
+                const std::string path = path_for_replay(*object);
+                act(ActionKind::Up, object, path);
                 // The up binding may have swapped the scene out from under the button.
-                if (inside && layout_current_) b->press();
+                if (inside && layout_current_) act(ActionKind::Press, object, path);
             }
             held_button_ = nullptr;
         }
@@ -355,10 +395,26 @@ int WindowGame::run(std::ostream& out, std::ostream& err) {
         }
         window_->swap();
     }
+    int code = 0;
+    if (recording_) {
+        try {
+            const std::string hash = finish_recording();
+            out << "play: recorded " << recording_->frames() << " frames to " << recording_->file()
+                << " (state hash " << hash << "); `touchdown replay " << recording_->file()
+                << "` plays them again headless\n";
+            if (ambiguous_actions_ > 0)
+                err << "play: " << ambiguous_actions_
+                    << " recorded presses were on objects that share their path with another; the replay "
+                       "may differ\n";
+        } catch (const std::runtime_error& e) {
+            err << "play: " << e.what() << "\n";
+            code = 1;
+        }
+    }
     // A window closed mid-mission leaves the stored progress as it was last saved by the game, and
     // flushes what it holds now.
     engine_.store().save();
-    return 0;
+    return code;
 }
 
 int play_in_window(const Options& options, const WindowGameConfig& config, std::ostream& out,
@@ -371,7 +427,9 @@ int play_in_window(const Options& options, const WindowGameConfig& config, std::
         if (c.screenshot_dir.empty()) c.screenshot_dir = options.data_dir;
         game = std::make_unique<WindowGame>(*engine, c);
     } catch (const fr::WindowError& e) {
-        err << "play: " << e.what() << "; playing headless on a store of its own\n";
+        // -1: the caller plays headless instead, unless a recording was asked for.
+        err << "play: " << e.what()
+            << (config.record.empty() ? "; playing headless on a store of its own" : "") << "\n";
         return -1;
     } catch (const std::exception& e) {
         // A missing font or a renderer that cannot start: nothing was played, the store stays as it was.
@@ -391,7 +449,14 @@ int play_in_window(const Options& options, const WindowGameConfig& config, std::
             out << "play: the window was closed\n";
         }
     } else {
-        engine->scenes().load_now(0);
+        try {
+            game->start(0);
+        } catch (const std::exception& e) {
+            err << "play: " << e.what() << "\n";
+            game.reset();
+            engine->quit();
+            return 1;
+        }
         code = game->run(out, err);
     }
     game.reset();

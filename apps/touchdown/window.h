@@ -8,7 +8,9 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "apps/touchdown/replay_actions.h"
 #include "apps/touchdown/runtime_setup.h"
 
 namespace td {
@@ -27,6 +29,7 @@ struct Image;
 namespace touchdown {
 
 class BotPilot;
+class ReplayRecorder;
 
 struct WindowGameConfig {
     int width = 1280;
@@ -38,6 +41,8 @@ struct WindowGameConfig {
     int aircraft = -1;                // the bot's aircraft; below 0, the one chosen in the game
     std::filesystem::path font_file;  // empty: the built-in default
     std::filesystem::path screenshot_dir;  // where F12 writes (the data directory)
+    // Record the game to this file for `touchdown replay` (empty: no recording). Not with `bot`.
+    std::filesystem::path record;
 };
 
 // Thrown out of a frame driven by someone else (the campaign road of `play --bot`) when the player
@@ -63,6 +68,14 @@ class WindowGame {
     WindowGame(const WindowGame&) = delete;
     WindowGame& operator=(const WindowGame&) = delete;
     ~WindowGame();
+
+    // Loads the scene the game starts in; a recorded game takes its start state here, so it starts
+    // with this call, before any frame.
+    void start(int scene);
+    // Ends the recording: writes the file with the state hash the game is in now, which it returns.
+    // run() does this on the way out. Throws std::runtime_error when the file could not be written.
+    std::string finish_recording();
+    const ReplayRecorder* recording() const { return recording_.get(); }
 
     // Handles every pending SDL event; false once the window has been closed.
     bool pump_events();
@@ -90,6 +103,10 @@ class WindowGame {
 
   private:
     void on_focus_lost();
+    // Applies one of the window's own actions on the game, and records it when recording.
+    bool act(ActionKind kind, const td::SceneObject* target, std::string_view path, float value = 0.0f);
+    // The object's path for an action on it while recording (looked up again, so for rare actions).
+    std::string path_for_replay(const td::SceneObject& object);
     void scene_unloading();
     void scene_swapped();
     void apply_controls();
@@ -105,6 +122,8 @@ class WindowGame {
     std::unique_ptr<td::frontend::Mixer> mixer_;
     std::unique_ptr<td::frontend::AudioDevice> audio_;
     std::unique_ptr<BotPilot> pilot_;
+    std::unique_ptr<ReplayRecorder> recording_;
+    int ambiguous_actions_ = 0;                // recorded on an object another one shares its path with
     td::frontend::SdlInput* input_ = nullptr;  // owned by the engine's Input system
     std::uint64_t frames_ = 0;
     bool scene_dirty_ = true;  // a scene came in since the controls were resolved

@@ -15,7 +15,9 @@ std::string window_controls_help() {
            "  Escape               back (pause in a mission, close a panel)\n"
            "  F11 full screen      F12 screenshot to the data directory\n"
            "  controller           left stick steers, right/left trigger throttle up/down,\n"
-           "                       A gear, B brake, X boost, Y hold, right shoulder camera, Back = back\n";
+           "                       A gear, B brake, X boost, Y hold, right shoulder camera, Back = back\n"
+           "Recording: `touchdown play --record game.replay` writes the game to game.replay when the\n"
+           "window closes; `touchdown replay game.replay` replays it headless and prints the same hash.\n";
 }
 
 }  // namespace touchdown

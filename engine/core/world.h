@@ -38,6 +38,8 @@ class World {
     // Drops everything created since the outermost begin_build, without running any hook.
     void abort_build();
     bool building() const { return build_depth_ > 0; }
+    // The objects created in the open build, in creation order; still detached.
+    const std::vector<SceneObject*>& built_objects() const { return built_; }
 
     // Marks for removal at the end of the frame (after the frame's walks).
     void destroy(SceneObject& object);

@@ -234,6 +234,13 @@ void InputRecorder::fill(InputState& next, const InputState& previous, std::uint
     ++frames_;
 }
 
+void InputRecorder::write_line(std::string_view line) {
+    if (!file_) return;
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fputc('\n', file_);
+    if (std::ferror(file_)) failed_ = true;
+}
+
 void InputRecorder::close() {
     if (!file_) return;
     const bool flushed = std::fflush(file_) == 0;

@@ -16,6 +16,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/input_source.h"
@@ -31,6 +32,9 @@ class InputRecorder : public InputSource {
     ~InputRecorder() override;
 
     void fill(InputState& next, const InputState& previous, std::uint64_t frame) override;
+    // Writes one line of the caller's own between two frames (a replay's window actions); the line
+    // must not hold a line break. Nothing is written once the file is closed.
+    void write_line(std::string_view line);
     // Flushes and closes the file; later frames still pass through but are not written.
     // Throws std::runtime_error when the data could not be written.
     void close();

@@ -1,6 +1,7 @@
 // The scene list (by index and name) and asynchronous loading: a load spreads over a few frames
 // with progress from 0 to 1, then swaps scenes at the frame's loading step. Objects kept across
-// scenes survive the swap. A scene that fails to build leaves the current one in place.
+// scenes survive the swap. A scene that fails to build, or that the inspector refuses, leaves the
+// current one in place.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@ namespace td {
 
 class World;
 class Engine;
+class SceneObject;
 
 // A scene that could not be built; the message names the file, object, component and field.
 class SceneError : public std::runtime_error {
@@ -25,6 +27,13 @@ struct SceneDef {
     std::string file;                   // for messages and the inspector; may be empty
     std::function<void(World&)> build;  // builds the scene's objects; throws SceneError
 };
+
+// Looks at a scene that is built but not yet live: none of its hooks have run and the outgoing
+// scene still stands beside it. `built` holds the incoming scene's objects only, in creation
+// order. An empty answer lets the scene go live; any other refuses it with that reason, the way
+// a scene that fails to build is refused.
+using SceneInspector =
+    std::function<std::string(const SceneDef& def, int index, const std::vector<SceneObject*>& built)>;
 
 struct AsyncLoad {
     int scene_index = -1;
@@ -53,6 +62,9 @@ class SceneManager {
     // Loads at once (start-up, tests). Throws SceneError when the scene is bad.
     void load_now(int index);
     bool loading() const { return pending_ != nullptr; }
+    // Every later load passes the inspector first; an empty one (the default) lets every scene
+    // that builds go live.
+    void set_inspector(SceneInspector inspector) { inspector_ = std::move(inspector); }
 
     // Frame step 2.
     void advance();
@@ -62,6 +74,7 @@ class SceneManager {
 
     Engine& engine_;
     std::vector<SceneDef> scenes_;
+    SceneInspector inspector_;
     int active_index_ = -1;
     std::shared_ptr<AsyncLoad> pending_;
     int frames_waited_ = 0;

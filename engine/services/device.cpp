@@ -266,8 +266,8 @@ LocalDateTime Device::now() const {
     return from_epoch_seconds(static_cast<std::int64_t>(std::floor(clock_seconds_)));
 }
 
-void Device::set_clock(const LocalDateTime& t) {
-    manual_clock_ = true;
+void Device::set_clock(const LocalDateTime& t, bool running) {
+    manual_clock_ = !running;
     clock_seconds_ = static_cast<double>(to_epoch_seconds(t));
 }
 

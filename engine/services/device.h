@@ -67,8 +67,9 @@ class Device : public EngineSystem {
     bool quit_requested() const { return quit_requested_; }
 
     LocalDateTime now() const;
-    // Switches to the manual clock, standing at `t`.
-    void set_clock(const LocalDateTime& t);
+    // Sets the clock to `t`: a manual clock standing there, or with `running` one that moves on
+    // with the frames (a recorded window game's clock, replayed).
+    void set_clock(const LocalDateTime& t, bool running = false);
     // Moves either clock by `seconds` (may be negative).
     void advance_clock(double seconds);
     bool clock_is_manual() const { return manual_clock_; }

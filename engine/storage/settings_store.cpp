@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -354,6 +355,15 @@ void print_to_stderr(std::string_view line) {
 
 SettingsStore::SettingsStore() = default;
 
+std::uint64_t SettingsStore::next_revision() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void SettingsStore::changed() {
+    revision_ = next_revision();
+}
+
 SettingsStore::SettingsStore(std::filesystem::path file, LogSink log)
     : file_(std::move(file)), log_(std::move(log)) {}
 
@@ -372,6 +382,7 @@ SettingsStore::SettingsStore(SettingsStore&& other) noexcept
     other.entries_.clear();
     other.file_.clear();
     other.dirty_ = false;
+    other.changed();
 }
 
 SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
@@ -384,6 +395,8 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
         other.entries_.clear();
         other.file_.clear();
         other.dirty_ = false;
+        changed();
+        other.changed();
     }
     return *this;
 }
@@ -418,6 +431,7 @@ void SettingsStore::set_int(std::string_view key, int value) {
     if (it == entries_.end()) {
         entries_.emplace(std::string(key), Value{ValueType::kInt, value, {}});
         dirty_ = true;
+        changed();
         return;
     }
     Value& stored = it->second;
@@ -426,6 +440,7 @@ void SettingsStore::set_int(std::string_view key, int value) {
     stored.int_value = value;
     stored.string_value.clear();
     dirty_ = true;
+    changed();
 }
 
 std::string_view SettingsStore::get_string(std::string_view key, std::string_view fallback) const {
@@ -439,6 +454,7 @@ void SettingsStore::set_string(std::string_view key, std::string_view value) {
     if (it == entries_.end()) {
         entries_.emplace(std::string(key), Value{ValueType::kString, 0, std::string(value)});
         dirty_ = true;
+        changed();
         return;
     }
     Value& stored = it->second;
@@ -447,12 +463,14 @@ void SettingsStore::set_string(std::string_view key, std::string_view value) {
     stored.int_value = 0;
     stored.string_value.assign(value.data(), value.size());
     dirty_ = true;
+    changed();
 }
 
 void SettingsStore::delete_all() {
     if (entries_.empty()) return;
     entries_.clear();
     dirty_ = true;
+    changed();
 }
 
 std::vector<const SettingsStore::Map::value_type*> SettingsStore::sorted_entries() const {
@@ -574,6 +592,7 @@ void SettingsStore::load() {
         }
         if (why.empty()) {
             entries_ = std::move(loaded);
+            changed();
             return;
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -86,6 +87,11 @@ class SettingsStore {
     void flush_if_dirty();
     bool has_unsaved_changes() const { return dirty_; }
 
+    // Changes whenever a value may have changed (a write that changes something, delete_all, a
+    // move) and is never the same for two states of any stores in this process, so a reader that
+    // polls a key every frame can keep what it read and look again only when this moved.
+    std::uint64_t revision() const { return revision_; }
+
     // Empty for a memory-only store.
     const std::filesystem::path& file() const { return file_; }
 
@@ -107,6 +113,7 @@ class SettingsStore {
     SettingsStore(std::filesystem::path file, LogSink log);
     void load();
     void log(std::string_view line) const;
+    void changed();
     std::vector<const Map::value_type*> sorted_entries() const;
 
     Map entries_;
@@ -114,6 +121,9 @@ class SettingsStore {
     LogSink log_;
     bool dirty_ = false;
     bool save_failure_logged_ = false;  // until the next successful save
+    std::uint64_t revision_ = next_revision();
+
+    static std::uint64_t next_revision();
 };
 
 }  // namespace td

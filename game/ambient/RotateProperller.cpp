@@ -1,8 +1,6 @@
 // RotateProperller: the step is per frame on purpose, so the visible speed follows the frame rate.
 #include "game/ambient/RotateProperller.h"
 
-#include "game/ambient/crash_signal.h"
-
 namespace game {
 
 void RotateProperller::describe(td::ClassBuilder<RotateProperller>& c) {
@@ -14,7 +12,7 @@ void RotateProperller::on_start() {
 }
 
 void RotateProperller::update() {
-    if (ambient::crashed(engine())) return;
+    if (crash_.crashed(engine())) return;
     turn_.apply(transform(), {0.0f, 0.0f, speed});
 }
 

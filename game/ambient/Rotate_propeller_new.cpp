@@ -1,8 +1,6 @@
 // Rotate_propeller_new: per-frame steps, like every ambient turner.
 #include "game/ambient/Rotate_propeller_new.h"
 
-#include "game/ambient/crash_signal.h"
-
 namespace game {
 
 void Rotate_propeller_new::describe(td::ClassBuilder<Rotate_propeller_new>& c) {
@@ -17,7 +15,7 @@ void Rotate_propeller_new::on_start() {
 }
 
 void Rotate_propeller_new::update() {
-    if (ambient::crashed(engine())) return;
+    if (crash_.crashed(engine())) return;
     if (x)
         turn_.apply(transform(), {speed_Rot, 0.0f, 0.0f});
     else if (y)

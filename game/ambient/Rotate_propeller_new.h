@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "game/ambient/crash_signal.h"
 #include "game/ambient/turn_step.h"
 
 namespace game {
@@ -21,6 +22,7 @@ class Rotate_propeller_new : public td::GameComponent {
 
   private:
     ambient::TurnStep turn_;
+    ambient::CrashSignal crash_;
 };
 
 }  // namespace game

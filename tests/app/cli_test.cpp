@@ -18,6 +18,7 @@
 #include "apps/touchdown/scenario.h"
 #include "engine/storage/settings_store.h"
 #include "tests/app/cli_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace touchdown {
 namespace {
@@ -28,18 +29,11 @@ using nlohmann::json;
 class Cli : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("td-cli-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        data = (dir / "data").string();
         // The runner's own tests read a small sample content folder, not the game's.
         if (const char* c = std::getenv("TOUCHDOWN_CONTENT_DIR")) saved_content = c;
         ::setenv("TOUCHDOWN_CONTENT_DIR", TOUCHDOWN_SAMPLE_CONTENT_DIR, 1);
     }
     void TearDown() override {
-        fs::remove_all(dir);
         if (saved_content)
             ::setenv("TOUCHDOWN_CONTENT_DIR", saved_content->c_str(), 1);
         else
@@ -60,8 +54,9 @@ class Cli : public ::testing::Test {
         return cli(args);
     }
 
-    fs::path dir;
-    std::string data;
+    const td::test::TempDir temp{"td-cli"};
+    const fs::path dir = temp.path();
+    const std::string data = (dir / "data").string();
 };
 
 bool has(const std::string& text, const std::string& part) {
@@ -125,6 +120,10 @@ TEST_F(Cli, BadArgumentsPrintTheUsageLineAndFail) {
         {{"run"}, "Usage: touchdown run"},
         {{"inspect"}, "Usage: touchdown inspect"},
         {{"play", "--aircraft", "9"}, "Usage: touchdown play"},
+        {{"play", "--record", data + "/game.replay", "--bot"}, "Usage: touchdown play"},
+        {{"play", "--record", data + "/game.replay", "--headless"}, "Usage: touchdown play"},
+        {{"fly", "0"}, "Usage: touchdown fly"},
+        {{"fly", "1", "--aircraft", "x"}, "Usage: touchdown fly"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -133,7 +132,7 @@ TEST_F(Cli, BadArgumentsPrintTheUsageLineAndFail) {
         if (c.args.empty()) args.clear();
         auto r = cli(args);
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        EXPECT_NE(r.code, 0);
+        EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(has(r.err, c.usage)) << r.err;
     }
     EXPECT_FALSE(fs::exists(fs::path(data) / "store.dat"));  // nothing was written
@@ -385,8 +384,13 @@ TEST_F(Cli, ToolsNeverTouchThePlayersStore) {
     for (std::vector<std::string> tool : {std::vector<std::string>{"fly", "1"},
                                           {"campaign"},
                                           {"record", (dir / "r.replay").string()},
-                                          {"play", "--headless"}})
-        cli(tool);
+                                          {"play", "--headless"}}) {
+        const auto result = cli(tool);
+        // The bot's reports say that nothing was kept, instead of a balance nobody will see again.
+        if (tool[0] == "campaign" || tool[0] == "play") {
+            EXPECT_NE(result.out.find("progress kept in memory only"), std::string::npos) << result.out;
+        }
+    }
     EXPECT_FALSE(fs::exists(player)) << "a tool wrote to the player's folder";
 
     // Given a folder, run keeps its store there.

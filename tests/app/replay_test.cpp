@@ -9,7 +9,10 @@
 #include <sstream>
 
 #include "apps/touchdown/replay.h"
+#include "engine/runtime/engine.h"
+#include "engine/services/device.h"
 #include "tests/app/cli_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace touchdown {
 namespace {
@@ -18,15 +21,6 @@ namespace fs = std::filesystem;
 
 class Replays : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("td-replay-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = (dir / "flight.replay").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     static CliResult cli(std::vector<std::string> args) { return run_cli_args(std::move(args)); }
     static std::string hash_in(const std::string& out) {
         const auto at = out.find("state hash ");
@@ -40,8 +34,9 @@ class Replays : public ::testing::Test {
     }
     void rewrite(const std::string& text) const { std::ofstream(file, std::ios::trunc) << text; }
 
-    fs::path dir;
-    std::string file;
+    const td::test::TempDir temp{"td-replay"};
+    const fs::path dir = temp.path();
+    const std::string file = (dir / "flight.replay").string();
 };
 
 TEST_F(Replays, ARecordedFlightReplaysToTheSameHashAndAChangeShows) {
@@ -79,13 +74,16 @@ TEST_F(Replays, DamagedFilesAreRefusedNamingTheLine) {
         "touchdown-replay 1\nscene 2\nframe-time 0x1.111112p-6\nseed 0\naircraft 0\nclock 12/23/2026 "
         "10:00:00\n"
         "store {}\n";
+    const std::string kFrame =
+        "frame 0 screen 1280 720 back 0 mouse 0 0 0 0x0p+0 0x0p+0 accel 0x0p+0 0x0p+0 0x0p+0 axes 0x0p+0 "
+        "0x0p+0 0x0p+0 0x0p+0 0x0p+0 touches 0\n";
     struct Case {
         const char* what;
         std::string text;
         std::string says;
     };
     const std::vector<Case> cases = {
-        {"not a replay", "td-input 1\n", "line 1: expected 'touchdown-replay 1'"},
+        {"not a replay", "td-input 1\n", "line 1: expected 'touchdown-replay 2'"},
         {"no input", good_header, "the file ends before its input"},
         {"unknown line", "touchdown-replay 1\ncolour red\n", "line 2: unknown header line 'colour'"},
         {"aircraft out of range", "touchdown-replay 1\naircraft 9\n", "line 2: bad aircraft number '9'"},
@@ -99,6 +97,26 @@ TEST_F(Replays, DamagedFilesAreRefusedNamingTheLine) {
         {"missing scene", "touchdown-replay 1\nclock 12/23/2026 10:00:00\nframe-time 0x1p-6\ntd-input 1\n",
          "needs 'scene'"},
         {"bad input line", good_header + "td-input 1\nframe 0 screen 0 720\n", "line 9: screen width 0"},
+        {"clock-runs neither 0 nor 1", "touchdown-replay 2\nclock-runs 2\n", "line 2: bad clock-runs"},
+        {"language of two words", "touchdown-replay 2\nlanguage Old English\n", "line 2: bad language"},
+        {"action cut off before its path", good_header + "td-input 1\n" + kFrame + "action press\n",
+         "line 10: the press action ends where its object path should be"},
+        {"slider action cut off before its value", good_header + "td-input 1\n" + kFrame + "action slider\n",
+         "line 10: the slider action ends where its value should be"},
+        {"slider value not finite", good_header + "td-input 1\n" + kFrame + "action slider inf Canvas/S\n",
+         "line 10: bad slider value 'inf'"},
+        {"unknown action", good_header + "td-input 1\naction wave Canvas/Hand\n",
+         "line 9: unknown action 'wave'"},
+        {"action between a frame and its touches",
+         good_header + "td-input 1\n" + std::string(kFrame).replace(std::string(kFrame).size() - 2, 1, "1") +
+             "action focus-lost\n",
+         "line 10: the line ends where touch"},
+        {"button path the scene does not have",
+         good_header + "td-input 1\n" + kFrame + "action down No/Such Button\n",
+         "line 10: the down action names \"No/Such Button\", which is no button of scene 2"},
+        {"slider path on a button",
+         good_header + "td-input 1\n" + kFrame + "action slider 0x1p-1 Canvas/GamePlay/PauseButton\n",
+         "line 10: the slider action names \"Canvas/GamePlay/PauseButton\", which is no slider"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +125,31 @@ TEST_F(Replays, DamagedFilesAreRefusedNamingTheLine) {
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.err.find(file) != std::string::npos) << r.err;
         EXPECT_TRUE(r.err.find(c.says) != std::string::npos) << r.err;
+    }
+}
+
+TEST(ReplayStartState, TheClockRunsOrStandsAsRecordedAndTheLanguageIsTheRecordedOne) {
+    struct Case {
+        bool clock_runs;
+        int second_after;  // of the clock after two and a half seconds of frames
+    };
+    for (const Case& c : {Case{true, 2}, Case{false, 0}}) {
+        SCOPED_TRACE(c.clock_runs ? "running" : "standing");
+        Replay replay;
+        replay.start.scene = 0;
+        replay.start.clock = {2026, 12, 23, 10, 0, 0};
+        replay.start.clock_runs = c.clock_runs;
+        replay.start.language = "French";
+        replay.frames.resize(150);
+        Options options;
+        options.content_dir = default_content_dir();
+        std::ostringstream err;
+        auto engine = start_replay_engine(options, replay.start, err);
+        EXPECT_EQ(run_replay(*engine, replay), 150u);
+        const auto* device = engine->system<td::Device>();
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->now(), (td::LocalDateTime{2026, 12, 23, 10, 0, c.second_after}));
+        EXPECT_EQ(device->system_language(), "French");
     }
 }
 

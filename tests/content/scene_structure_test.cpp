@@ -15,6 +15,7 @@
 #include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_file.h"
+#include "engine/scene/scene_manager.h"
 #include "game/core/shared_state.h"
 #include "game/mission/Game_Manager.h"
 
@@ -43,12 +44,31 @@ json read(const std::string& file) {
     return json::parse(in);
 }
 
-// Builds `doc` into a fresh world (nothing runs) and checks it.
+// Loads `doc` as scene `index` of a fresh engine, checked the way the bot checks a field: built,
+// before any of its hooks run, and refused when it has a problem.
 std::vector<std::string> check(const json& doc, const std::string& label, int index) {
     game::reset_shared_state();
     auto engine = touchdown::make_headless_engine(false);
-    td::build_scene_json(engine->world(), doc, label, touchdown::default_content_dir() / "prefabs");
-    auto problems = touchdown::check_mission_scene(engine->world(), label, index);
+    auto& scenes = engine->scenes();
+    while (scenes.count() < index) scenes.add({"Filler" + std::to_string(scenes.count()), "", {}});
+    scenes.add({label, label, [&](td::World& w) {
+                    td::build_scene_json(w, doc, label, touchdown::default_content_dir() / "prefabs");
+                }});
+    std::vector<std::string> problems;
+    scenes.set_inspector([&](const td::SceneDef& def, int i, const std::vector<td::SceneObject*>& built) {
+        problems = touchdown::check_mission_scene(built, def.file, i);
+        return problems.empty() ? std::string() : problems.front();
+    });
+    try {
+        scenes.load_now(index);
+        EXPECT_TRUE(problems.empty()) << "a scene with problems went live";
+    } catch (const td::SceneError& e) {
+        if (problems.empty())
+            ADD_FAILURE() << "the scene did not build: " << e.what();
+        else
+            EXPECT_EQ(e.what(), problems.front());
+    }
+    engine.reset();
     game::reset_shared_state();
     return problems;
 }

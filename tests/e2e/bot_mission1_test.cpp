@@ -13,6 +13,7 @@
 #include "apps/touchdown/cli.h"
 #include "apps/touchdown/runtime_setup.h"
 #include "game/core/shared_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,16 +21,7 @@ namespace fs = std::filesystem;
 
 class BotMission1 : public ::testing::Test {
   protected:
-    void SetUp() override {
-        game::reset_shared_state();
-        std::string pattern = (fs::temp_directory_path() / "td-bot-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { game::reset_shared_state(); }
 
     // A data dir of its own for each flight, so no run sees another's progress.
     touchdown::Options options(const std::string& name) const {
@@ -41,7 +33,7 @@ class BotMission1 : public ::testing::Test {
                                   .load_scene_list = true};
     }
 
-    fs::path dir_;
+    const td::test::TempDir dir_{"td-bot-test"};
 };
 
 class BotMission1Aircraft : public BotMission1, public ::testing::WithParamInterface<int> {};

@@ -15,6 +15,7 @@
 #include "apps/touchdown/bot.h"
 #include "apps/touchdown/runtime_setup.h"
 #include "game/core/shared_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -27,17 +28,8 @@ constexpr double kTimeToSpare = 10.0;
 
 class BotMissions : public ::testing::Test {
   protected:
-    void SetUp() override {
-        game::reset_shared_state();
-        std::string pattern = (fs::temp_directory_path() / "td-bot-missions-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        game::reset_shared_state();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { game::reset_shared_state(); }
+    void TearDown() override { game::reset_shared_state(); }
 
     touchdown::Options options(const std::string& name, const fs::path& content) const {
         const fs::path data = dir_ / name;
@@ -84,7 +76,7 @@ class BotMissions : public ::testing::Test {
         return json::parse(in).dump().find("\"isTime_Based\":true") != std::string::npos;
     }
 
-    fs::path dir_;
+    const td::test::TempDir dir_{"td-bot-missions"};
 };
 
 json& object_named(json& list, const std::string& name) {
@@ -128,6 +120,29 @@ TEST_F(BotMissions, TheOtherStoreAircraftCompleteASampleOfMissions) {
             touchdown::fly_mission(options("s" + std::to_string(f.mission)), f.mission, f.aircraft);
         EXPECT_TRUE(r.complete) << r.reason;
         EXPECT_EQ(r.sprites, 4);
+    }
+}
+
+TEST_F(BotMissions, ThePilotsNarrowQueriesFlyAsThePhysicsWorldsOwn) {
+    // Missions whose route zones lie in the probe's way (18, 20, 21) and one without any (1): the
+    // pilot's own route-zone probe against the physics world's overlap query over every collider.
+    for (int m : {1, 18, 20, 21}) {
+        SCOPED_TRACE("mission " + std::to_string(m));
+        touchdown::FlyConfig plain;
+        plain.plain_queries = true;
+        const auto a = touchdown::fly_mission(options("narrow" + std::to_string(m)), m, 0);
+        const auto b = touchdown::fly_mission(options("plain" + std::to_string(m)), m, 0, plain);
+        EXPECT_TRUE(a.complete) << a.reason;
+        EXPECT_EQ(a.reason, b.reason);
+        EXPECT_EQ(a.frames, b.frames);
+        EXPECT_EQ(a.game_seconds, b.game_seconds);
+        EXPECT_EQ(a.final_position.x, b.final_position.x);
+        EXPECT_EQ(a.final_position.y, b.final_position.y);
+        EXPECT_EQ(a.final_position.z, b.final_position.z);
+        EXPECT_EQ(a.sprites, b.sprites);
+        EXPECT_EQ(a.coins, b.coins);
+        EXPECT_EQ(a.route_alerts, b.route_alerts);
+        EXPECT_EQ(a.time_left, b.time_left);
     }
 }
 

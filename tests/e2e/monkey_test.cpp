@@ -24,6 +24,7 @@
 #include "engine/ui/button.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -168,11 +169,10 @@ TEST(Monkey, RandomPlayKeepsTheProgressSoundAndTheEngineWhole) {
     else
         for (std::uint64_t s = 0; s < kSeeds; ++s) seeds.push_back(s);
 
-    const fs::path root = fs::temp_directory_path() / ("td-monkey-" + std::to_string(::getpid()));
+    const td::test::TempDir root{"td-monkey"};
     std::uint64_t total = 0;
     for (std::uint64_t seed : seeds) {
         const fs::path data = root / std::to_string(seed);
-        fs::remove_all(data);
         fs::create_directories(data);
         Monkey monkey(seed, data);
         // Each seed starts in its own scene of the list: the start-up scene, the menu, the missions.
@@ -183,7 +183,6 @@ TEST(Monkey, RandomPlayKeepsTheProgressSoundAndTheEngineWhole) {
                            << monkey.last_action() << "\"; run it again with TOUCHDOWN_MONKEY_SEED=" << seed
                            << " game_tests --gtest_filter=Monkey.*";
     }
-    fs::remove_all(root);
     if (seeds.size() == kSeeds) {
         EXPECT_GE(total, kSeeds * kFramesPerSeed);
     }

@@ -8,15 +8,15 @@
 
 #include "apps/touchdown/play.h"
 #include "engine/storage/settings_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(Play, FromStartUpThroughMissionOneAndBackToTheMenu) {
-    const fs::path dir = fs::temp_directory_path() / ("td-play-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const td::test::TempDir temp{"td-play"};
+    const fs::path& dir = temp.path();
     touchdown::Options options;
     options.data_dir = dir;
     options.content_dir = touchdown::default_content_dir();
@@ -39,8 +39,8 @@ TEST(Play, FromStartUpThroughMissionOneAndBackToTheMenu) {
     auto store = td::SettingsStore::open(dir / "store.dat");
     EXPECT_EQ(store.get_int("level_Unlocked"), 2);
     EXPECT_EQ(store.get_int("p_Cash"), doc["coins_stored"].get<int>());
+    EXPECT_EQ(doc["store_file"], (dir / "store.dat").string());
     EXPECT_GE(store.get_int("p_Cash"), 10000);
-    fs::remove_all(dir);
 }
 
 }  // namespace

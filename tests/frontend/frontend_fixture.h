@@ -1,6 +1,7 @@
-// Shared pieces of the window tests: a temporary data directory, an engine on it, and golden-frame
-// comparison (per-pixel tolerance plus a small count of differing pixels, the actual frame and a
-// diff picture written beside the build on failure; TOUCHDOWN_UPDATE_GOLDEN=1 rewrites the goldens).
+// Shared pieces of the window tests: a temporary data directory, an engine on it, where a widget is
+// drawn, and golden-frame comparison (per-pixel tolerance plus a small count of differing pixels,
+// the actual frame and a diff picture written beside the build on failure; TOUCHDOWN_UPDATE_GOLDEN=1
+// rewrites the goldens).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,26 +14,25 @@
 
 #include "apps/touchdown/runtime_setup.h"
 #include "apps/touchdown/window.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "frontend/canvas_layout.h"
 #include "frontend/image.h"
+#include "frontend/renderer.h"
+#include "frontend/window.h"
+#include "tests/support/temp_dir.h"
 
 namespace fe_test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+class TempDir : public td::test::TempDir {
   public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "td-frontend-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
+    TempDir() : td::test::TempDir("td-frontend") {}
 };
 
 inline std::unique_ptr<td::Engine> engine_on(const fs::path& data_dir) {
@@ -51,6 +51,28 @@ inline touchdown::WindowGameConfig offscreen(bool bot = false, int width = 320, 
     c.sound = false;
     c.bot = bot;
     return c;
+}
+
+// The window rectangle the player sees for the widget on `object` (empty when it is not drawn).
+inline td::Rect drawn_rect(const touchdown::WindowGame& game, const td::SceneObject* object) {
+    for (const auto& item : game.renderer().layout().items())
+        if (item.object == object && item.kind == td::frontend::UiKind::Image)
+            return td::frontend::CanvasScaler::fit(game.window().width(), game.window().height())
+                .to_window(item.rect);
+    return {};
+}
+
+// A button the scene gives no rectangle, so only the window's layout can place and hit-test it; a
+// click sets its label to "clicked". Returns the label.
+inline td::Text& add_flowed_button(td::Engine& engine, const std::string& name) {
+    td::SceneObject& object = engine.world().create_object(name);
+    object.add_component<td::Image>().texture = "button";
+    auto& label = object.add_component<td::Text>();
+    label.text = "Tap";
+    auto& button = object.add_component<td::Button>();
+    button.add_binding(td::ButtonEvent::Click, name, "Text", "set_text", "string:clicked");
+    button.resolve_bindings();
+    return label;
 }
 
 // Up to this much difference in a channel counts as the same pixel (rounding in the rasteriser).

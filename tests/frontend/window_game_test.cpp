@@ -33,6 +33,7 @@ namespace {
 using touchdown::WindowGame;
 constexpr int kWidth = 320, kHeight = 180;
 
+using fe_test::drawn_rect;
 using fe_test::offscreen;
 
 void push_mouse(Uint32 type, td::Vec2 window_point, Uint32 window_id, int window_height = kHeight) {
@@ -62,15 +63,6 @@ void frames(WindowGame& game, int n, int draw_every = 1) {
         game.logic_frame();
         if (i % draw_every == 0) game.draw();
     }
-}
-
-// The window rectangle the player sees for the widget on `object`.
-td::Rect drawn_rect(const WindowGame& game, const td::SceneObject* object) {
-    for (const auto& item : game.renderer().layout().items())
-        if (item.object == object && item.kind == td::frontend::UiKind::Image)
-            return td::frontend::CanvasScaler::fit(game.window().width(), game.window().height())
-                .to_window(item.rect);
-    return {};
 }
 
 class WindowGameTest : public ::testing::Test {
@@ -171,15 +163,9 @@ TEST_F(WindowGameTest, AMissingFontIsOneClearLineAndTheEngineIsLeftAsItWas) {
 
 TEST_F(WindowGameTest, AButtonWithoutARectangleIsClickedWhereTheFlowDrewIt) {
     WindowGame game(*engine, offscreen());
-    td::SceneObject& object = engine->world().create_object("Flowed");
-    object.add_component<td::Image>().texture = "button";
-    auto& label = object.add_component<td::Text>();
-    label.text = "Tap";
-    auto& button = object.add_component<td::Button>();
-    button.add_binding(td::ButtonEvent::Click, "Flowed", "Text", "set_text", "string:clicked");
-    button.resolve_bindings();
+    td::Text& label = fe_test::add_flowed_button(*engine, "Flowed");
     frames(game, 2);
-    const td::Rect r = drawn_rect(game, &object);
+    const td::Rect r = drawn_rect(game, &label.object());
     ASSERT_GT(r.width, 0.0f);
     push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id());
     frames(game, 2);

@@ -12,6 +12,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/field_value.h"
 #include "engine/scene/tree_dump.h"
+#include "tests/support/temp_dir.h"
 
 namespace td::test {
 namespace {
@@ -89,14 +90,9 @@ class SceneFiles : public ::testing::Test {
     void SetUp() override {
         register_test_classes();
         TestGadget::shared = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("td-scene-" + std::to_string(::getpid()) + "-" +
-                                            info->test_suite_name() + "-" + info->name());
-        fs::remove_all(root);
         fs::create_directories(root / "scenes");
         fs::create_directories(root / "prefabs");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void write(const fs::path& relative, const std::string& text) {
         fs::create_directories((root / relative).parent_path());
@@ -121,7 +117,8 @@ class SceneFiles : public ::testing::Test {
         return *g;
     }
 
-    fs::path root;
+    const td::test::TempDir temp{"td-scene"};
+    const fs::path root = temp.path();
     Engine engine;
 };
 

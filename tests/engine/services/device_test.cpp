@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/runtime/engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace td {
 namespace {
@@ -29,16 +30,6 @@ class DeviceTest : public ::testing::Test {
     Engine engine;
     Device& device = engine.add_system<Device>(engine);
     std::vector<std::string> lines;
-};
-
-// A private folder under the system's temporary directory, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "td-device-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
 };
 
 std::string read_file(const fs::path& p) {
@@ -117,9 +108,9 @@ TEST_F(DeviceTest, OpenUrlRecordsAcceptedAddressesAndLogsRejectedOnes) {
 }
 
 TEST_F(DeviceTest, TheOpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
-    TempDir dir;
-    const fs::path out = dir.path / "argv.txt";
-    const fs::path opener = dir.path / "opener";
+    test::TempDir dir{"td-device"};
+    const fs::path out = dir / "argv.txt";
+    const fs::path opener = dir / "opener";
     {
         std::ofstream script(opener);
         script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out.string() << "'\n";
@@ -135,7 +126,7 @@ TEST_F(DeviceTest, TheOpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
     EXPECT_EQ(device.openers_running(), 0u);
 
     // An opener that cannot be started is reported when it is collected, at a frame's end.
-    device.set_opener((dir.path / "missing-opener").string());
+    device.set_opener((dir / "missing-opener").string());
     ASSERT_TRUE(device.open_url("https://example.com/"));
     EXPECT_EQ(device.wait_for_openers(), 1);
     ASSERT_FALSE(lines.empty());
@@ -143,15 +134,15 @@ TEST_F(DeviceTest, TheOpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
 }
 
 TEST_F(DeviceTest, QuitAsksTheEngineWhichFlushesTheStore) {
-    TempDir dir;
-    engine.set_store(SettingsStore::open(dir.path / "settings.dat"));
+    test::TempDir dir{"td-device"};
+    engine.set_store(SettingsStore::open(dir / "settings.dat"));
     engine.store().set_int("p_Cash", 5);
     EXPECT_FALSE(device.quit_requested());
     device.quit();
     EXPECT_TRUE(device.quit_requested());
     EXPECT_TRUE(engine.quit_requested());
     EXPECT_FALSE(engine.store().has_unsaved_changes());
-    EXPECT_EQ(SettingsStore::open(dir.path / "settings.dat").get_int("p_Cash"), 5);
+    EXPECT_EQ(SettingsStore::open(dir / "settings.dat").get_int("p_Cash"), 5);
 }
 
 TEST_F(DeviceTest, TheDefaultClockStartsAtSystemTimeAndMovesWithUnscaledFrameTime) {

@@ -17,21 +17,17 @@
 #include "engine/services/local_ads.h"
 #include "engine/ui/text.h"
 #include "tests/engine/alloc_counter.h"
+#include "tests/support/temp_dir.h"
 
 namespace td {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "td-locale-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
+struct TableDir : test::TempDir {
+    TableDir() : TempDir("td-locale") {}
     void write(const std::string& name, const std::string& content) const {
-        std::ofstream(path / name, std::ios::binary) << content;
+        std::ofstream(*this / name, std::ios::binary) << content;
     }
 };
 
@@ -46,7 +42,7 @@ class LocalizationTest : public ::testing::Test {
         dir.write("notes.md", "not a table");
     }
 
-    Localization& add_localization(Engine& e) { return e.add_system<Localization>(e, dir.path); }
+    Localization& add_localization(Engine& e) { return e.add_system<Localization>(e, dir.path()); }
 
     Text& make_label(Engine& e, const std::string& name, const std::string& key) {
         e.world().begin_build();  // the key is set before the component is enabled, as a scene does
@@ -58,7 +54,7 @@ class LocalizationTest : public ::testing::Test {
         return text;
     }
 
-    TempDir dir;
+    TableDir dir;
 };
 
 TEST(LocaleTable, ParsesEntriesEscapesCommentsAndLineEndings) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/engine/alloc_counter.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -79,17 +80,7 @@ std::map<std::string, StoredValue> contents(const SettingsStore& store) {
 
 class SettingsStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "td-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir_ = pattern;
-        file_ = dir_ / "store.dat";
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { file_ = dir_ / "store.dat"; }
 
     td::LogSink capture_log() {
         return [this](std::string_view line) { log_lines_.emplace_back(line); };
@@ -98,7 +89,7 @@ class SettingsStoreTest : public ::testing::Test {
     SettingsStore open_store(const fs::path& file) { return SettingsStore::open(file, capture_log()); }
     SettingsStore open_store() { return open_store(file_); }
 
-    fs::path dir_;
+    td::test::TempDir dir_{"td-settings"};
     fs::path file_;
     std::vector<std::string> log_lines_;
 };
@@ -389,6 +380,36 @@ TEST_F(SettingsStoreTest, MovesHandOverTheFileAndFlushExactlyOnce) {
     target.flush_if_dirty();
     EXPECT_EQ(open_store().get_string("kept"), kLongText);
     EXPECT_EQ(open_store(other_file).get_int("target's own"), 1);
+}
+
+TEST_F(SettingsStoreTest, RevisionMovesOnEveryChangeAndOnlyThen) {
+    SettingsStore store;
+    SettingsStore other;
+    EXPECT_NE(store.revision(), other.revision());
+    std::uint64_t last = store.revision();
+    const auto moved = [&] {
+        const bool m = store.revision() != last;
+        last = store.revision();
+        return m;
+    };
+    store.set_int("a", 1);
+    EXPECT_TRUE(moved());
+    store.set_int("a", 1);
+    (void)store.get_int("a");
+    (void)store.get_string("b");
+    EXPECT_FALSE(moved()) << "reads and writes of the same value change nothing";
+    store.set_string("a", "text");
+    EXPECT_TRUE(moved());
+    store.set_string("a", "text");
+    EXPECT_FALSE(moved());
+    store.delete_all();
+    EXPECT_TRUE(moved());
+    other.set_int("a", 2);
+    store = std::move(other);
+    EXPECT_TRUE(moved()) << "taking over another store's values";
+    EXPECT_NE(other.revision(), store.revision());
+    SettingsStore reopened = open_store();
+    EXPECT_NE(reopened.revision(), store.revision());
 }
 
 TEST_F(SettingsStoreTest, FailedSaveIsLoggedKeptPendingAndRetried) {

@@ -95,6 +95,18 @@ TEST_F(Propellers, ACrashStopsEveryPropellerUntilTheFlagIsCleared) {
     EXPECT_TRUE(same_rotation(a.transform().rotation(), about(15.0f, kZ)));
 }
 
+// Propellers keep the flag they read; a wipe of the whole store must reach them like a write does.
+TEST_F(Propellers, ClearingTheWholeStoreLetsThemTurnAgain) {
+    td::SceneObject& a = make("A");
+    a.add_component<RotateProperller>().speed = 4.0f;
+    frames(1);
+    crash();
+    frames(2);
+    engine->store().delete_all();
+    frames(2);
+    EXPECT_TRUE(same_rotation(a.transform().rotation(), about(12.0f, kZ)));
+}
+
 TEST_F(Propellers, StepsArePerFrameWhateverTheFrameTimeOrPause) {
     td::SceneObject& a = make("A");
     a.add_component<RotateProperller>().speed = 2.0f;

@@ -13,6 +13,7 @@
 #include "engine/services/localization.h"
 #include "game/menu/LocolizeTest.h"
 #include "menu_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace game::test {
 namespace {
@@ -140,8 +141,8 @@ TEST_F(LanguageSwitch, TextByKeyNeedsAKeyAndALanguageButReadsTheCurrentTable) {
 }
 
 TEST_F(LanguageSwitch, AMissingKeyShowsTheErrorTextWithTheKeyInIt) {
-    const fs::path dir = fs::temp_directory_path() / ("td-menu-locale-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const td::test::TempDir temp{"td-menu-locale"};
+    const fs::path& dir = temp.path();
     for (const char* language : kLanguages) {
         std::ofstream out(dir / (std::string(language) + ".txt"));
         out << "localization1 = E\nlocalization2 = R\n";
@@ -154,7 +155,6 @@ TEST_F(LanguageSwitch, AMissingKeyShowsTheErrorTextWithTheKeyInIt) {
     EXPECT_EQ(current_text(), "Current localization [ERROR KEY localization3]");
     switcher().Russian();
     EXPECT_EQ(current_text(), "Current localization R");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
 #include "game/menu/Menu_Manager.h"
+#include "tests/support/temp_dir.h"
 
 namespace game::test {
 
@@ -36,17 +37,13 @@ class MenuTest : public ::testing::Test {
     void TearDown() override {
         engine_.reset();
         reset_shared_state();
-        if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_);
+        temp_dir_.reset();  // after the engine, whose store writes into it as it goes
     }
 
     // Gives the engine a store kept in a file of a temporary folder of this test; returns the file.
     std::filesystem::path use_file_store() {
-        if (temp_dir_.empty()) {
-            std::string tmpl = (std::filesystem::temp_directory_path() / "td-menu-XXXXXX").string();
-            if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "no temporary folder";
-            temp_dir_ = tmpl;
-        }
-        const auto file = temp_dir_ / "store.dat";
+        if (!temp_dir_) temp_dir_ = std::make_unique<td::test::TempDir>("td-menu");
+        const auto file = *temp_dir_ / "store.dat";
         engine_->set_store(td::SettingsStore::open(file, [](std::string_view) {}));
         return file;
     }
@@ -127,7 +124,7 @@ class MenuTest : public ::testing::Test {
   private:
     std::unique_ptr<td::Engine> engine_;
     td::ScriptedInput* input_ = nullptr;
-    std::filesystem::path temp_dir_;
+    std::unique_ptr<td::test::TempDir> temp_dir_;
 };
 
 }  // namespace game::test

@@ -13,6 +13,7 @@
 #include "game/audio/MyAudioSettings.h"
 #include "game/core/keys.h"
 #include "tests/game/mission_flow/flow_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace game::test {
 namespace {
@@ -284,20 +285,8 @@ TEST_F(SoundManager, SwitchesOffLeaveTheGroupsAlone) {
 
 class SoundSettings : public FlowTest {
   protected:
-    void SetUp() override {
-        FlowTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("touchdown-flow-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        FlowTest::TearDown();
-        std::filesystem::remove_all(dir);
-    }
     std::filesystem::path file() const { return dir / "store.dat"; }
-    std::filesystem::path dir;
+    const td::test::TempDir dir{"td-flow-sound"};
 };
 
 TEST_F(SoundSettings, TogglesStoreTheFlippedSwitchSaveAtOnceAndLeaveTheSwitchToTheCaller) {

@@ -27,6 +27,7 @@
 #include "engine/ui/text.h"
 #include "game/core/shared_state.h"
 #include "game/store/Store_Manager.h"
+#include "tests/support/temp_dir.h"
 
 namespace game::test {
 
@@ -64,16 +65,14 @@ class StoreTest : public ::testing::Test {
     void TearDown() override {
         engine_.reset();
         reset_shared_state();
-        if (!store_dir_.empty()) std::filesystem::remove_all(store_dir_);
-        store_dir_.clear();
+        store_dir_.reset();  // after the engine, whose store writes into it as it goes
     }
 
     // Gives the engine a store kept in a file of a temporary folder, so that saves reach a disk.
     void use_file_store() {
-        store_dir_ = std::filesystem::temp_directory_path() /
-                     ("td-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(++file_stores_));
-        std::filesystem::create_directories(store_dir_);
-        engine_->set_store(td::SettingsStore::open(store_dir_ / "store.dat", [](std::string_view) {}));
+        auto dir = std::make_unique<td::test::TempDir>("td-store");
+        engine_->set_store(td::SettingsStore::open(*dir / "store.dat", [](std::string_view) {}));
+        store_dir_ = std::move(dir);
     }
 
     td::Engine& engine() { return *engine_; }
@@ -147,8 +146,7 @@ class StoreTest : public ::testing::Test {
   private:
     std::unique_ptr<td::Engine> engine_;
     td::ScriptedInput* input_ = nullptr;
-    std::filesystem::path store_dir_;
-    int file_stores_ = 0;
+    std::unique_ptr<td::test::TempDir> store_dir_;
 };
 
 }  // namespace game::test
