@@ -110,17 +110,15 @@ namespace detail {
 
 // The frame walks hand each run of neighbours of one class to that class's instance of this, so
 // the hook is called on T itself: the compiler can inline the class's body into this loop instead
-// of making one indirect call per component. Each component is still checked just before its
-// call, as the plain walk does, since a hook may disable or destroy the ones after it.
+// of making one indirect call per component. list[begin, end) holds components of class T or
+// blanks left by destroys. Each component is still checked just before its call, as the plain walk
+// does, since a hook may disable or destroy the ones after it.
 // tests/engine/core/world_walk_test.cpp pins this against the plain walk.
 template <class T, unsigned Hook>
-std::size_t run_hooks(const std::vector<GameComponent*>& list, std::size_t i, std::size_t n) {
-    const ClassInfo* cls = &list[i]->class_info();
-    for (; i < n; ++i) {
+void run_hooks(const std::vector<GameComponent*>& list, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
         GameComponent* c = list[i];
-        if (!c) continue;
-        if (&c->class_info() != cls) break;
-        if (!c->runs_hooks()) continue;
+        if (!c || !c->runs_hooks()) continue;
         T& t = static_cast<T&>(*c);
         if constexpr (Hook == kHookPhysics)
             t.physics_step();
@@ -131,7 +129,6 @@ std::size_t run_hooks(const std::vector<GameComponent*>& list, std::size_t i, st
         else
             t.on_gui();
     }
-    return i;
 }
 
 }  // namespace detail

@@ -108,10 +108,9 @@ struct ClassInfo {
     std::vector<OpInfo> ops;
     // Sorted by id for lookup without strings.
     std::vector<std::pair<NameId, std::size_t>> op_index;
-    // One per hook bit: runs the hook on list[i] and the neighbours of this class after it, and
-    // returns where it stopped (see detail::run_hooks in component.h). Null: the walk calls each
-    // component's hook itself.
-    using HookRun = std::size_t (*)(const std::vector<GameComponent*>& list, std::size_t i, std::size_t n);
+    // One per hook bit: runs the hook on list[begin, end), a run of components of this class (see
+    // detail::run_hooks in component.h). Null: the walk calls each component's hook itself.
+    using HookRun = void (*)(const std::vector<GameComponent*>& list, std::size_t begin, std::size_t end);
     HookRun run_physics = nullptr, run_update = nullptr, run_late_update = nullptr, run_gui = nullptr;
 
     const OpInfo* find_op(NameId id) const;
@@ -122,7 +121,7 @@ struct ClassInfo {
 namespace detail {
 
 template <class T, unsigned Hook>
-std::size_t run_hooks(const std::vector<GameComponent*>& list, std::size_t i, std::size_t n);
+void run_hooks(const std::vector<GameComponent*>& list, std::size_t begin, std::size_t end);
 
 template <class T>
 struct IsVector : std::false_type {};
