@@ -228,13 +228,11 @@ void DelayedCalls::settle_after_run() {
     // Merged only when some re-armed group now comes due after the earliest of the others.
     if (begin != groups_.begin() && begin != groups_.end() && Later{}(*begin, *(begin - 1))) {
         merged_.clear();
-        std::move(groups_.begin(), groups_.end(), std::back_inserter(merged_));
-        const auto mid = merged_.begin() + tail;
-        groups_.clear();
-        std::merge(std::make_move_iterator(merged_.begin()), std::make_move_iterator(mid),
-                   std::make_move_iterator(mid), std::make_move_iterator(merged_.end()),
-                   std::back_inserter(groups_), Later{});
-        merged_.clear();
+        std::merge(std::make_move_iterator(groups_.begin()), std::make_move_iterator(begin),
+                   std::make_move_iterator(begin), std::make_move_iterator(groups_.end()),
+                   std::back_inserter(merged_), Later{});
+        groups_.swap(merged_);
+        merged_.clear();  // moved from: nothing left to free
     }
     for (auto& g : incoming_) {
         if (g.calls.empty())
