@@ -36,8 +36,8 @@ struct ReplayAction {
     ActionKind kind = ActionKind::Press;
     std::string path;  // empty for focus-lost
     float value = 0.0f;
-    std::size_t before_frame =
-        0;                 // applied before this frame of the recording (the frame count: after the last)
+    // Applied before this frame of the recording; the frame count means after the last one.
+    std::size_t before_frame = 0;
     std::size_t line = 0;  // where the file holds it, for errors
 };
 

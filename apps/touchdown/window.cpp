@@ -427,7 +427,9 @@ int play_in_window(const Options& options, const WindowGameConfig& config, std::
         if (c.screenshot_dir.empty()) c.screenshot_dir = options.data_dir;
         game = std::make_unique<WindowGame>(*engine, c);
     } catch (const fr::WindowError& e) {
-        err << "play: " << e.what() << "; playing headless on a store of its own\n";
+        // -1: the caller plays headless instead, unless a recording was asked for.
+        err << "play: " << e.what()
+            << (config.record.empty() ? "; playing headless on a store of its own" : "") << "\n";
         return -1;
     } catch (const std::exception& e) {
         // A missing font or a renderer that cannot start: nothing was played, the store stays as it was.

@@ -12,6 +12,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/services/device.h"
 #include "tests/app/cli_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace touchdown {
 namespace {
@@ -20,15 +21,6 @@ namespace fs = std::filesystem;
 
 class Replays : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("td-replay-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = (dir / "flight.replay").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     static CliResult cli(std::vector<std::string> args) { return run_cli_args(std::move(args)); }
     static std::string hash_in(const std::string& out) {
         const auto at = out.find("state hash ");
@@ -42,8 +34,9 @@ class Replays : public ::testing::Test {
     }
     void rewrite(const std::string& text) const { std::ofstream(file, std::ios::trunc) << text; }
 
-    fs::path dir;
-    std::string file;
+    const td::test::TempDir temp{"td-replay"};
+    const fs::path dir = temp.path();
+    const std::string file = (dir / "flight.replay").string();
 };
 
 TEST_F(Replays, ARecordedFlightReplaysToTheSameHashAndAChangeShows) {

@@ -24,25 +24,15 @@
 #include "frontend/image.h"
 #include "frontend/renderer.h"
 #include "frontend/window.h"
+#include "tests/support/temp_dir.h"
 
 namespace fe_test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+class TempDir : public td::test::TempDir {
   public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "td-frontend-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
+    TempDir() : td::test::TempDir("td-frontend") {}
 };
 
 inline std::unique_ptr<td::Engine> engine_on(const fs::path& data_dir) {

@@ -28,4 +28,20 @@ TEST(PlayWithoutDisplay, SaysSoInOneLineAndPlaysHeadlessOnAStoreOfItsOwn) {
     EXPECT_TRUE(std::filesystem::is_empty(player.path())) << "the player's store was touched";
 }
 
+TEST(PlayWithoutDisplay, ARecordingIsRefusedWithoutPlayingOrWriting) {
+    fe_test::TempDir player;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("TOUCHDOWN_DATA_DIR", player.path().c_str(), 1);
+    const std::string file = (player.path() / "game.replay").string();
+    std::ostringstream out, err;
+    const char* argv[] = {"touchdown", "play", "--record", file.c_str()};
+    const int code = touchdown::run_cli(4, argv, out, err);
+    unsetenv("TOUCHDOWN_DATA_DIR");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err.str(), "play: no display could be opened\nplay: nothing was recorded to " + file +
+                             " without a window\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(player.path())) << "something was written";
+}
+
 }  // namespace

@@ -14,34 +14,17 @@
 #include "engine/input/input_recording.h"
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace td::test {
 namespace {
 
 constexpr float kDt = 1.0f / 60;
 
-// A folder of this test's own (process and test name), removed when the test ends, so parallel
-// runs of the suite never share a file.
-class TempFolder {
-  public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() / ("td-input-" + std::to_string(::getpid()) + "-" +
-                                                          info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
+// A folder of this test's own, removed when the test ends.
+struct TempFolder : test::TempDir {
+    TempFolder() : TempDir("td-input") {}
+    std::string file(const std::string& name) const { return (*this / name).string(); }
 };
 
 // A busy script: several fingers, taps, the back key, the mouse, axes with values that only an
