@@ -269,7 +269,7 @@ void PhysicsWorld::build_static_grid() {
         const Collider& c = *colliders_[i];
         if (c.body_) continue;
         cache_[i].shape = c.cached_shape();
-        cache_[i].bounds = c.cached_bounds();
+        cache_[i].bounds = c.last_cached_bounds();
         for (const Transform* t = &c.transform(); t; t = t->parent()) t->watch();
         g.all.push_back(static_cast<std::uint32_t>(i));
         const Bounds& b = cache_[i].bounds;
@@ -375,7 +375,7 @@ void PhysicsWorld::gather_candidates(std::size_t m, std::size_t from) {
 void PhysicsWorld::detect() {
     for (const std::size_t m : movers_) {
         cache_[m].shape = colliders_[m]->cached_shape();
-        cache_[m].bounds = colliders_[m]->cached_bounds();
+        cache_[m].bounds = colliders_[m]->last_cached_bounds();
     }
     // Every pair needs a body on one side, so only pairs with a collider that has one are
     // visited: each such collider against the others its bounds may reach, in registration order,
@@ -587,9 +587,10 @@ void overlap_visit(Collider* c, const WorldShape& probe, const Bounds& probe_bou
     if ((layer_mask & layer_bit(c->object().layer())) == 0) return;
     if (!c->is_active_and_enabled()) return;
     // The cached shape is the world shape, rebuilt whenever the transform chain or a field moved.
-    if (!c->cached_bounds().overlaps(probe_bounds)) return;
+    const WorldShape& shape = c->cached_shape();
+    if (!c->last_cached_bounds().overlaps(probe_bounds)) return;
     ShapeContact contact;
-    if (shape_contact(probe, c->cached_shape(), 0.0f, contact)) out.push_back(c);
+    if (shape_contact(probe, shape, 0.0f, contact)) out.push_back(c);
 }
 
 bool finite(Vec3 v) {
