@@ -200,7 +200,8 @@ void BM_PhysicsQueriesStaticField(benchmark::State& state) {
     }
     const double rounds = static_cast<double>(state.iterations()) * kBlock;
     state.counters["colliders"] = static_cast<double>(physics.collider_count());
-    state.counters["ray_hit_share"] = static_cast<double>(hits) / (2.0 * rounds);
+    // Two rays a round, in both blocks.
+    state.counters["ray_hit_share"] = static_cast<double>(hits) / (4.0 * rounds);
     state.counters["ns_grid"] = std::chrono::duration<double, std::nano>(grid_time).count() / rounds;
     state.counters["ns_walk"] = std::chrono::duration<double, std::nano>(walk_time).count() / rounds;
     state.counters["ratio"] = static_cast<double>(walk_time.count()) / static_cast<double>(grid_time.count());
