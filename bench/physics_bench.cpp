@@ -165,6 +165,49 @@ void BM_PhysicsStaticFieldGrowth(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStaticFieldGrowth);
 
+// Queries as the bot and the flight rules ask them, in the same fields between steps: a level ray
+// ahead of the body, one straight down and a sphere around a point ahead. `ns_grid` and `ns_walk`
+// are one round of the three with the grid and walking every collider; `ratio` is walk over grid,
+// and `ray_hit_share` the share of rays that hit something.
+void BM_PhysicsQueriesStaticField(benchmark::State& state) {
+    StaticField field(static_cast<int>(state.range(0)));
+    field.step();
+    td::PhysicsWorld& physics = field.physics;
+    std::vector<td::Collider*> near;
+    long hits = 0;
+    auto round = [&](int i) {
+        const float a = field.angle + static_cast<float>(i % 64) * 0.05f;
+        const td::Vec3 from = on_loop(a, kLoopRadius, kAltitude);
+        const td::Vec3 ahead{-std::sin(a), 0.0f, std::cos(a)};
+        hits += physics.raycast(from, ahead, 60.0f).has_value() ? 1 : 0;
+        hits += physics.raycast(from, {0.0f, -1.0f, 0.0f}).has_value() ? 1 : 0;
+        physics.overlap_sphere(from + ahead * 30.0f, 12.0f, near);
+        benchmark::DoNotOptimize(near.data());
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::duration grid_time{}, walk_time{};
+    constexpr int kBlock = 200;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) round(i);
+        const auto t1 = Clock::now();
+        physics.set_broadphase(false);
+        for (int i = 0; i < kBlock; ++i) round(i);
+        physics.set_broadphase(true);
+        const auto t2 = Clock::now();
+        grid_time += t1 - t0;
+        walk_time += t2 - t1;
+    }
+    const double rounds = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["colliders"] = static_cast<double>(physics.collider_count());
+    // Two rays a round, in both blocks.
+    state.counters["ray_hit_share"] = static_cast<double>(hits) / (4.0 * rounds);
+    state.counters["ns_grid"] = std::chrono::duration<double, std::nano>(grid_time).count() / rounds;
+    state.counters["ns_walk"] = std::chrono::duration<double, std::nano>(walk_time).count() / rounds;
+    state.counters["ratio"] = static_cast<double>(walk_time.count()) / static_cast<double>(grid_time.count());
+}
+BENCHMARK(BM_PhysicsQueriesStaticField)->Arg(50)->Arg(250)->Arg(850);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -406,9 +406,10 @@ const td::Collider* BotPilot::route_zone_at(td::Vec3 probe) {
                 !c->is_active_and_enabled())
                 continue;
             // The cached shape is the world shape, rebuilt only when the zone's transform chain moves.
+            const td::WorldShape& shape = c->cached_shape();
             td::ShapeContact contact;
-            if (!c->cached_bounds().overlaps(sphere_bounds) ||
-                !td::shape_contact(sphere, c->cached_shape(), 0.0f, contact))
+            if (!c->last_cached_bounds().overlaps(sphere_bounds) ||
+                !td::shape_contact(sphere, shape, 0.0f, contact))
                 continue;
             found = c;
             ++touching;

@@ -36,6 +36,9 @@ class Collider : public GameComponent {
     // scenery is not rebuilt every step.
     const WorldShape& cached_shape() const;
     const Bounds& cached_bounds() const;
+    // The bounds of the shape cached_shape() last returned, without checking again whether it is
+    // current: for a caller that has just asked for the shape.
+    const Bounds& last_cached_bounds() const { return shape_bounds_; }
 
     // The body this collider moves with: one on its own object or the nearest ancestor's, as the
     // physics world last saw it. Null for a static collider or one outside a physics world.

@@ -227,11 +227,14 @@ constexpr int kMaxCellsPerCollider = 64;
 
 }  // namespace
 
+bool PhysicsWorld::layout_current() const {
+    return broadphase_ && !layout_dirty_ && SceneObject::hierarchy_changes() == seen_hierarchy_ &&
+           Transform::watched_changes() == seen_watched_ && reflected_writes() == seen_writes_;
+}
+
 void PhysicsWorld::refresh_layout() {
+    if (layout_current()) return;
     const std::uint64_t hierarchy = SceneObject::hierarchy_changes();
-    if (broadphase_ && !layout_dirty_ && hierarchy == seen_hierarchy_ &&
-        Transform::watched_changes() == seen_watched_ && reflected_writes() == seen_writes_)
-        return;
     // Parents may have changed, so the attachments are looked up again.
     refresh_bodies();
     movers_.clear();
@@ -249,12 +252,15 @@ void PhysicsWorld::build_static_grid() {
     cache_.resize(n);
     seen_in_query_.resize(n);
     candidates_.reserve(n);  // a query never takes more, so steps allocate nothing
+    query_seen_.resize(n);
+    query_candidates_.reserve(n);
     StaticGrid& g = grid_;
     g.all.clear();
     g.wide.clear();
     g.items.clear();
     g.cell_start.clear();
     g.nx = g.nz = 0;
+    g.extent = {};
     // Extents of the finite statics, for the cell size: twice the median keeps most in a cell or four.
     candidates_.clear();
     std::vector<float>& extents = extents_;
@@ -263,7 +269,7 @@ void PhysicsWorld::build_static_grid() {
         const Collider& c = *colliders_[i];
         if (c.body_) continue;
         cache_[i].shape = c.cached_shape();
-        cache_[i].bounds = c.cached_bounds();
+        cache_[i].bounds = c.last_cached_bounds();
         for (const Transform* t = &c.transform(); t; t = t->parent()) t->watch();
         g.all.push_back(static_cast<std::uint32_t>(i));
         const Bounds& b = cache_[i].bounds;
@@ -278,6 +284,7 @@ void PhysicsWorld::build_static_grid() {
     float cell = std::fmax(2.0f * extents[extents.size() / 2], 0.5f);
     const float wide_extent = 16.0f * cell;
     float min_x = kInfinity, min_z = kInfinity, max_x = -kInfinity, max_z = -kInfinity;
+    float min_y = kInfinity, max_y = -kInfinity;
     for (const std::uint32_t i : g.all) {
         const Bounds& b = cache_[i].bounds;
         if (!finite(b) || std::fmax(b.max.x - b.min.x, b.max.z - b.min.z) > wide_extent) continue;
@@ -285,6 +292,8 @@ void PhysicsWorld::build_static_grid() {
         min_z = std::fmin(min_z, b.min.z);
         max_x = std::fmax(max_x, b.max.x);
         max_z = std::fmax(max_z, b.max.z);
+        min_y = std::fmin(min_y, b.min.y);
+        max_y = std::fmax(max_y, b.max.y);
     }
     if (!(min_x <= max_x)) {
         g.wide = g.all;
@@ -294,6 +303,7 @@ void PhysicsWorld::build_static_grid() {
     cell = std::fmax(cell, std::fmax((max_x - min_x) / max_side, (max_z - min_z) / max_side));
     g.min_x = min_x;
     g.min_z = min_z;
+    g.extent = {{min_x, min_y, min_z}, {max_x, max_y, max_z}};
     g.cell = cell;
     g.nx = std::clamp(static_cast<int>(std::ceil((max_x - min_x) / cell)), 1, kMaxCellsPerSide);
     g.nz = std::clamp(static_cast<int>(std::ceil((max_z - min_z) / cell)), 1, kMaxCellsPerSide);
@@ -365,7 +375,7 @@ void PhysicsWorld::gather_candidates(std::size_t m, std::size_t from) {
 void PhysicsWorld::detect() {
     for (const std::size_t m : movers_) {
         cache_[m].shape = colliders_[m]->cached_shape();
-        cache_[m].bounds = colliders_[m]->cached_bounds();
+        cache_[m].bounds = colliders_[m]->last_cached_bounds();
     }
     // Every pair needs a body on one side, so only pairs with a collider that has one are
     // visited: each such collider against the others its bounds may reach, in registration order,
@@ -554,22 +564,158 @@ void PhysicsWorld::deliver_to(std::size_t index, SceneObject& target, Collider& 
 
 // ---- queries ----
 
+namespace {
+
+// One collider's turn in a ray cast; the plain walk and the grid's walk run exactly this.
+void ray_visit(Collider* c, Vec3 origin, Vec3 dir, std::uint32_t layer_mask, bool include_triggers,
+               std::optional<RaycastHit>& best, float& reach) {
+    if (c->is_trigger && !include_triggers) return;
+    if ((layer_mask & layer_bit(c->object().layer())) == 0) return;
+    if (!c->is_active_and_enabled()) return;
+    ShapeRayHit h;
+    if (!ray_shape(c->cached_shape(), origin, dir, reach, h)) return;
+    // Strictly nearer only, so of two equally near colliders the earlier one wins.
+    if (best && h.distance >= best->distance) return;
+    best = RaycastHit{c, &c->object(), h.point, h.normal, h.distance};
+    reach = h.distance;
+}
+
+// One collider's turn in a sphere overlap, likewise shared.
+void overlap_visit(Collider* c, const WorldShape& probe, const Bounds& probe_bounds, std::uint32_t layer_mask,
+                   bool include_triggers, std::vector<Collider*>& out) {
+    if (c->is_trigger && !include_triggers) return;
+    if ((layer_mask & layer_bit(c->object().layer())) == 0) return;
+    if (!c->is_active_and_enabled()) return;
+    // The cached shape is the world shape, rebuilt whenever the transform chain or a field moved.
+    const WorldShape& shape = c->cached_shape();
+    if (!c->last_cached_bounds().overlaps(probe_bounds)) return;
+    ShapeContact contact;
+    if (shape_contact(probe, shape, 0.0f, contact)) out.push_back(c);
+}
+
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float max_abs(Vec3 v) {
+    return std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+}
+
+}  // namespace
+
+float PhysicsWorld::query_margin(Vec3 origin) const {
+    // Shapes, their bounds, hit points and cell numbers are all rounded to about 1e-7 of the
+    // coordinates and cells involved; a hundred times that is still a sliver of any cell.
+    const float size =
+        std::fmax(max_abs(origin), std::fmax(max_abs(grid_.extent.min), max_abs(grid_.extent.max)));
+    return 1e-3f + 1e-5f * size + 1e-4f * grid_.cell;
+}
+
+void PhysicsWorld::begin_query() const {
+    query_candidates_.clear();
+    ++query_mark_;
+    // Neither the wide statics nor the movers are in any cell.
+    for (const std::uint32_t i : grid_.wide) query_candidates_.push_back(i);
+    for (const std::size_t k : movers_) query_candidates_.push_back(static_cast<std::uint32_t>(k));
+}
+
+void PhysicsWorld::take_cells(int z, int x0, int x1) const {
+    const StaticGrid& g = grid_;
+    for (int x = x0; x <= x1; ++x) {
+        const auto cell = static_cast<std::size_t>(z * g.nx + x);
+        for (std::uint32_t k = g.cell_start[cell]; k < g.cell_start[cell + 1]; ++k) {
+            const std::uint32_t i = g.items[k];
+            if (query_seen_[i] == query_mark_) continue;
+            query_seen_[i] = query_mark_;
+            query_candidates_.push_back(i);
+        }
+    }
+}
+
+void PhysicsWorld::gather_box(const Bounds& b) const {
+    begin_query();
+    const StaticGrid& g = grid_;
+    if (g.nx > 0) {
+        // Bounds that overlap share a cell (cell_of is monotonic); the margin only adds slack.
+        const float m = query_margin(b.center());
+        const int x0 = cell_of(b.min.x - m, g.min_x, g.cell, g.nx);
+        const int x1 = cell_of(b.max.x + m, g.min_x, g.cell, g.nx);
+        const int z0 = cell_of(b.min.z - m, g.min_z, g.cell, g.nz);
+        const int z1 = cell_of(b.max.z + m, g.min_z, g.cell, g.nz);
+        for (int z = z0; z <= z1; ++z) take_cells(z, x0, x1);
+    }
+    std::sort(query_candidates_.begin(), query_candidates_.end());
+}
+
+void PhysicsWorld::gather_ray(Vec3 origin, Vec3 dir, float reach) const {
+    begin_query();
+    const StaticGrid& g = grid_;
+    if (g.nx > 0) {
+        const float m = query_margin(origin);
+        // The stretch [t0, t1] of the ray inside what the cells' statics span (a little more).
+        float t0 = 0.0f;
+        float t1 = reach;
+        const float o[3] = {origin.x, origin.y, origin.z};
+        const float d[3] = {dir.x, dir.y, dir.z};
+        const float lo[3] = {g.extent.min.x - m, g.extent.min.y - m, g.extent.min.z - m};
+        const float hi[3] = {g.extent.max.x + m, g.extent.max.y + m, g.extent.max.z + m};
+        for (int k = 0; k < 3 && t0 <= t1; ++k) {
+            if (d[k] == 0.0f) {
+                if (o[k] < lo[k] || o[k] > hi[k]) t1 = -1.0f;
+                continue;
+            }
+            float ta = (lo[k] - o[k]) / d[k];
+            float tb = (hi[k] - o[k]) / d[k];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::fmax(t0, ta);
+            t1 = std::fmin(t1, tb);
+        }
+        // A unit direction leaves the extent along some axis, so t1 is finite here.
+        if (t0 <= t1) {
+            // Row by row of cells along z: the stretch of the ray over the row, then its cells along x.
+            const float za = origin.z + dir.z * t0;
+            const float zb = origin.z + dir.z * t1;
+            const int r0 = cell_of(std::fmin(za, zb) - m, g.min_z, g.cell, g.nz);
+            const int r1 = cell_of(std::fmax(za, zb) + m, g.min_z, g.cell, g.nz);
+            for (int r = r0; r <= r1; ++r) {
+                float s0 = t0;
+                float s1 = t1;
+                if (dir.z != 0.0f) {
+                    // The end rows also hold what cell_of clamps into them.
+                    const float row_lo = r == 0 ? -kInfinity : g.min_z + static_cast<float>(r) * g.cell - m;
+                    const float row_hi =
+                        r == g.nz - 1 ? kInfinity : g.min_z + static_cast<float>(r + 1) * g.cell + m;
+                    float ta = (row_lo - origin.z) / dir.z;
+                    float tb = (row_hi - origin.z) / dir.z;
+                    if (ta > tb) std::swap(ta, tb);
+                    s0 = std::fmax(s0, ta);
+                    s1 = std::fmin(s1, tb);
+                    if (!(s0 <= s1)) continue;
+                }
+                const float xa = origin.x + dir.x * s0;
+                const float xb = origin.x + dir.x * s1;
+                take_cells(r, cell_of(std::fmin(xa, xb) - m, g.min_x, g.cell, g.nx),
+                           cell_of(std::fmax(xa, xb) + m, g.min_x, g.cell, g.nx));
+            }
+        }
+    }
+    std::sort(query_candidates_.begin(), query_candidates_.end());
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
                                                 std::uint32_t layer_mask, bool include_triggers) const {
     const Vec3 dir = normalized(direction);
     if (dir == Vec3::zero() || !(max_distance >= 0.0f)) return std::nullopt;
     std::optional<RaycastHit> best;
     float reach = max_distance;
-    for (Collider* c : colliders_) {
-        if (c->is_trigger && !include_triggers) continue;
-        if ((layer_mask & layer_bit(c->object().layer())) == 0) continue;
-        if (!c->is_active_and_enabled()) continue;
-        ShapeRayHit h;
-        if (!ray_shape(c->cached_shape(), origin, dir, reach, h)) continue;
-        // Strictly nearer only, so of two equally near colliders the earlier one wins.
-        if (best && h.distance >= best->distance) continue;
-        best = RaycastHit{c, &c->object(), h.point, h.normal, h.distance};
-        reach = h.distance;
+    if (layout_current() && finite(origin) && finite(dir)) {
+        gather_ray(origin, dir, max_distance);
+        query_looked_at_ = query_candidates_.size();
+        for (const std::uint32_t i : query_candidates_)
+            ray_visit(colliders_[i], origin, dir, layer_mask, include_triggers, best, reach);
+    } else {
+        query_looked_at_ = colliders_.size();
+        for (Collider* c : colliders_) ray_visit(c, origin, dir, layer_mask, include_triggers, best, reach);
     }
     return best;
 }
@@ -579,14 +725,15 @@ void PhysicsWorld::overlap_sphere(Vec3 center, float radius, std::vector<Collide
     out.clear();
     const WorldShape probe = WorldShape::sphere(center, radius);
     const Bounds probe_bounds = probe.bounds();
-    for (Collider* c : colliders_) {
-        if (c->is_trigger && !include_triggers) continue;
-        if ((layer_mask & layer_bit(c->object().layer())) == 0) continue;
-        if (!c->is_active_and_enabled()) continue;
-        const WorldShape shape = c->world_shape();
-        if (!shape.bounds().overlaps(probe_bounds)) continue;
-        ShapeContact contact;
-        if (shape_contact(probe, shape, 0.0f, contact)) out.push_back(c);
+    if (layout_current() && finite(probe_bounds)) {
+        gather_box(probe_bounds);
+        query_looked_at_ = query_candidates_.size();
+        for (const std::uint32_t i : query_candidates_)
+            overlap_visit(colliders_[i], probe, probe_bounds, layer_mask, include_triggers, out);
+    } else {
+        query_looked_at_ = colliders_.size();
+        for (Collider* c : colliders_)
+            overlap_visit(c, probe, probe_bounds, layer_mask, include_triggers, out);
     }
 }
 

@@ -55,7 +55,13 @@ class PhysicsWorld : public EngineSystem {
 
     // The nearest collider the ray (any non-zero direction) enters within max_distance, among
     // enabled colliders on active objects whose layer is in the mask. Colliders the ray starts
-    // inside are skipped.
+    // inside are skipped. Of two equally near, the one registered first wins.
+    //
+    // Both queries look only at the statics whose grid cells the ray or sphere reaches, the wide
+    // statics and the movers, while the grid is current (nothing has changed since the last step
+    // built it); otherwise, or with the broadphase off, they walk every collider. Either way the
+    // same tests run on the colliders looked at, in registration order, so the grid changes the
+    // cost, not the answer. Like a step, they rely on shape_changed() after a direct shape write.
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance = kInfinity,
                                       std::uint32_t layer_mask = kAllLayers,
                                       bool include_triggers = false) const;
@@ -72,6 +78,8 @@ class PhysicsWorld : public EngineSystem {
     std::size_t collider_count() const { return colliders_.size(); }
     std::size_t body_count() const { return bodies_.size(); }
     std::size_t contact_count() const { return contacts_.size(); }
+    // How many colliders the last ray cast or overlap query looked at (all of them without the grid).
+    std::size_t colliders_looked_at() const { return query_looked_at_; }
 
     // Called by colliders and bodies from their enable and disable hooks.
     void add_collider(Collider& c);
@@ -81,8 +89,8 @@ class PhysicsWorld : public EngineSystem {
     // Code that changes a shape field (size, centre, radius …) of a collider in the world directly,
     // not through reflection, calls this so the next step sees the new shape.
     void shape_changed() { layout_dirty_ = true; }
-    // Off: every step looks at every pair and re-reads every shape, as without the grid. Kept so
-    // tests can pin the grid against the plain way.
+    // Off: every step looks at every pair and re-reads every shape, and every query walks every
+    // collider, as without the grid. Kept so tests can pin the grid against the plain way.
     void set_broadphase(bool on) { broadphase_ = on; }
 
   private:
@@ -133,6 +141,18 @@ class PhysicsWorld : public EngineSystem {
     // statics whose grid cells its bounds reach, the wide statics and the later movers.
     void gather_candidates(std::size_t m, std::size_t from);
     void detect();
+    // Whether the grid and the movers still describe the colliders as they stand: nothing joined,
+    // left, moved (statics), changed parent or had a field written since the layout was built.
+    bool layout_current() const;
+    // Fill query_candidates_ with the colliders a query must look at, ascending: the wide statics,
+    // the movers, and the statics of the grid cells the box or the ray reaches (each once).
+    void begin_query() const;
+    void take_cells(int z, int x0, int x1) const;
+    void gather_box(const Bounds& b) const;
+    void gather_ray(Vec3 origin, Vec3 dir, float reach) const;
+    // How far outside a cell a query still looks, so rounding never leaves out a collider the
+    // plain walk would find.
+    float query_margin(Vec3 origin) const;
     // Tests one pair and records what it found; true when it moved a body.
     bool visit_pair(std::size_t m, std::size_t k);
     void resolve(std::size_t i, std::size_t j, const ShapeContact& contact);
@@ -164,6 +184,8 @@ class PhysicsWorld : public EngineSystem {
         std::vector<std::uint32_t> items;       // collider indices, ascending within a cell
         std::vector<std::uint32_t> wide;        // statics always tested: huge, or without finite bounds
         std::vector<std::uint32_t> all;         // every static
+        // What the cells' statics span, y included: a ray is clipped to it before the cells are walked.
+        Bounds extent;
     };
     bool broadphase_ = true;
     bool layout_dirty_ = true;
@@ -174,6 +196,11 @@ class PhysicsWorld : public EngineSystem {
     std::vector<std::uint32_t> candidates_;
     std::vector<std::uint64_t> seen_in_query_;  // per collider: the query that last took it
     std::uint64_t query_ = 0;
+    // The same for ray casts and overlap queries, which may run at any time between steps.
+    mutable std::vector<std::uint32_t> query_candidates_;
+    mutable std::vector<std::uint64_t> query_seen_;
+    mutable std::uint64_t query_mark_ = 0;
+    mutable std::size_t query_looked_at_ = 0;
     std::uint64_t body_moves_ = 0;
     std::vector<float> extents_;       // scratch for the grid build
     std::vector<std::uint32_t> fill_;  // scratch for the grid build

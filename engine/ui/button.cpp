@@ -84,10 +84,12 @@ bool Button::pointer_up() {
 void Button::update() {
     const Input* input = touch_input ? engine().system<Input>() : nullptr;
     if (!input) return;
-    const RectTransform* r = find_rect_transform(*this, rect_cache_);
-    if (!r) return;
+    // The rectangle is looked up only on the frames that need it: when a finger comes down, and
+    // when the holding finger lifts.
     if (finger_ < 0) {
-        if (!can_run()) return;
+        if (!any_touch_began(*input)) return;
+        const RectTransform* r = find_rect_transform(*this, rect_cache_);
+        if (!r || !can_run()) return;
         if (const Touch* t = touch_began_inside(*input, *r)) {
             finger_ = t->finger_id;
             bool ran = false;
@@ -97,6 +99,8 @@ void Button::update() {
     }
     const Touch* t = input->find_touch(finger_);
     if (t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Cancelled) return;
+    const RectTransform* r = find_rect_transform(*this, rect_cache_);
+    if (!r) return;
     const bool click = t && t->phase == TouchPhase::Ended && r->contains(t->position);
     finger_ = -1;
     bool ran = false;

@@ -59,4 +59,10 @@ const Touch* touch_began_inside(const Input& input, const RectTransform& rect) {
     return nullptr;
 }
 
+bool any_touch_began(const Input& input) {
+    for (int i = 0; i < input.touch_count(); ++i)
+        if (input.touch(i).phase == TouchPhase::Began) return true;
+    return false;
+}
+
 }  // namespace td

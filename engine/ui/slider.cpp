@@ -76,6 +76,7 @@ void Slider::update() {
     const Input* input = touch_input ? engine().system<Input>() : nullptr;
     if (!input) return;
     if (finger_ < 0) {
+        if (!any_touch_began(*input)) return;  // nothing to latch, so no rectangle needed
         const RectTransform* r = find_rect_transform(*this, rect_cache_);
         if (!r) return;
         if (const Touch* t = touch_began_inside(*input, *r)) {

@@ -2,6 +2,7 @@
 // brake and mission-area rules, the landing pads and route zones, and camera switching.
 #include "game/flight/HeliController.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "engine/anim/animation_player.h"
@@ -388,14 +389,16 @@ void HeliController::fly_set_false() {
 
 void HeliController::speedo() {
     displayV = speed * 280.0f;
-    if (spText) {
-        const std::size_t n = td::format_pattern_to(speed_buf_, sizeof speed_buf_, displayV / 1.5f, "000");
-        spText->set_text(std::string_view(speed_buf_, n < sizeof speed_buf_ ? n : sizeof speed_buf_ - 1));
-    }
+    if (spText) speed_text_.show(*spText, displayV / 1.5f);
     if (uiNeedle) {
         td::Transform& needle = uiNeedle->transform();
         const td::Quat q = needle.rotation();
-        needle.set_euler_angles({q.x, q.y, 108.0f - 0.5f * displayV});
+        const td::Vec3 euler{q.x, q.y, 108.0f - 0.5f * displayV};
+        if (needle.chain_stamp() != needle_stamp_ || std::memcmp(&euler, &needle_euler_, sizeof euler) != 0) {
+            needle.set_euler_angles(euler);
+            needle_euler_ = euler;
+            needle_stamp_ = needle.chain_stamp();
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/vec.h"
+#include "engine/ui/number_text.h"
 
 namespace td {
 class AnimationPlayer;
@@ -183,7 +184,11 @@ class HeliController : public td::GameComponent {
     ClipRef clip_gear_raise_{"GearRaise"};
     ClipRef clip_gear_lower_{"ladingGear"};
     ClipRef clip_gear2_{"aircraft_landing_Gear"};
-    char speed_buf_[24] = {};
+    td::NumberText speed_text_{"000"};
+    // The needle's last setting, and its transform chain's stamp right after it: while neither
+    // has changed, setting it again would write the very same rotation.
+    td::Vec3 needle_euler_;
+    std::uint64_t needle_stamp_ = 0;
     char count_buf_[24] = {};
 };
 

@@ -6,7 +6,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/math/format.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/immediate_gui.h"
@@ -42,11 +41,7 @@ void speedometer::update() {
     const double v = body ? static_cast<double>(td::length(body->velocity)) : 0.0;
     kph = v * 3.6 * static_cast<double>(engine().time().delta_time);
     displayV = static_cast<float>(kph * 10.0);
-    if (spText) {
-        char text[64];
-        const std::size_t n = td::format_pattern_to(text, sizeof text, displayV, kReadoutPattern);
-        spText->set_text(std::string_view(text, n < sizeof text ? n : sizeof text - 1));
-    }
+    if (spText) readout_.show(*spText, displayV);
     speedMov = displayV * 2.0f;
 }
 

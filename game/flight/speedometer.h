@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/ui/number_text.h"
 
 namespace td {
 class Text;
@@ -53,6 +54,7 @@ class speedometer : public td::GameComponent {
     td::ImmediateGui* gui_ = nullptr;
     td::NameId dial_id_;
     td::NameId needle_id_;
+    td::NumberText readout_{kReadoutPattern};
 };
 
 }  // namespace game

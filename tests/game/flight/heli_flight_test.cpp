@@ -1,6 +1,7 @@
 // The flight step: stall, resting on the gear, the ceiling, boost and hold easing, the speed
 // read-out, the engine pitch, the attitude indicator and the start-up schedule.
 #include <cmath>
+#include <cstring>
 
 #include "engine/math/scalar.h"
 #include "engine/storage/settings_store.h"
@@ -219,6 +220,48 @@ TEST_F(HeliFlight, SpeedReadOutAndNeedle) {
         EXPECT_FLOAT_EQ(heli->displayV, c.speed * 280.0f);
         EXPECT_EQ(speed_label->text, c.text);
         EXPECT_NEAR(heli->uiNeedle->transform().euler_angles().z, c.needle_z, 1e-3);
+    }
+}
+
+TEST_F(HeliFlight, TheNeedleEndsAsSettingItEveryFrameLeavesIt) {
+    // The needle is set again only when its setting or its transform chain changed. A twin beside
+    // it, set every time as plainly written, must hold the very same rotation throughout: while
+    // the speed creeps, holds, after the panel above both turns and after something else turns
+    // the needle itself. Turns about z alone leave the setting as it was, so only the chain
+    // tells them.
+    build();
+    frames(1);
+    td::SceneObject& panel = make("Panel");
+    td::SceneObject& twin = make("Twin", {}, &panel);
+    heli->uiNeedle->set_parent(&panel);
+    auto plain = [&] {
+        td::Transform& t = twin.transform();
+        const td::Quat q = t.rotation();
+        t.set_euler_angles({q.x, q.y, 108.0f - 0.5f * heli->displayV});
+    };
+    auto same = [&] {
+        const td::Quat a = heli->uiNeedle->transform().local_rotation();
+        const td::Quat b = twin.transform().local_rotation();
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    struct Case {
+        td::Vec3 panel, needle, panel_turn, needle_turn;
+    };
+    for (const Case& c :
+         {Case{{10.0f, 20.0f, 5.0f}, {3.0f, -4.0f, 60.0f}, {-30.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+          Case{{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 60.0f}, {0.0f, 0.0f, 40.0f}, {0.0f, 0.0f, 1.0f}}}) {
+        panel.transform().set_euler_angles(c.panel);
+        for (td::SceneObject* o : {heli->uiNeedle, &twin}) o->transform().set_euler_angles(c.needle);
+        for (int i = 0; i < 300; ++i) {
+            heli->speed = i < 100 ? 0.5f + static_cast<float>(i) * 1e-4f : (i < 200 ? 0.6f : 0.7f);
+            if (i == 150) panel.transform().set_euler_angles(c.panel_turn);
+            if (i == 250)
+                for (td::SceneObject* o : {heli->uiNeedle, &twin})
+                    o->transform().set_local_euler_angles(c.needle_turn);
+            heli->speedo();
+            plain();
+            ASSERT_TRUE(same()) << "call " << i;
+        }
     }
 }
 
