@@ -26,7 +26,7 @@ class BenchMover : public td::GameComponent {
   public:
     Mover m;
     int ticks = 0;
-    static void describe(td::ClassBuilder<BenchMover>& c) { c.op("tick", &BenchMover::tick); }
+    static void describe(td::ClassBuilder<BenchMover>& c) { c.op<&BenchMover::tick>("tick"); }
     void update() override {
         m.step(time_dt);
         transform().set_local_position({0.0f, m.height, 0.0f});

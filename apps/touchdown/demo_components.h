@@ -24,7 +24,7 @@ class DemoSpinner : public td::GameComponent {
         c.field("axis", &DemoSpinner::axis);
         c.field("turned", &DemoSpinner::turned);
         c.field("updates", &DemoSpinner::updates);
-        c.op("reverse", &DemoSpinner::reverse);
+        c.template op<&DemoSpinner::reverse>("reverse");
     }
 
     void update() override;
@@ -53,12 +53,12 @@ class DemoSwitch : public td::GameComponent {
         c.field("store_key", &DemoSwitch::store_key);
         c.field("presses", &DemoSwitch::presses);
         c.static_field("total_presses", &DemoSwitch::total_presses);
-        c.op("press", &DemoSwitch::press);
-        c.op("press_times", &DemoSwitch::press_times);
-        c.op("press_later", &DemoSwitch::press_later);
-        c.op("set_label", &DemoSwitch::set_label);
-        c.op("set_spinning", &DemoSwitch::set_spinning);
-        c.op("set_time_scale", &DemoSwitch::set_time_scale);
+        c.template op<&DemoSwitch::press>("press");
+        c.template op<&DemoSwitch::press_times>("press_times");
+        c.template op<&DemoSwitch::press_later>("press_later");
+        c.template op<&DemoSwitch::set_label>("set_label");
+        c.template op<&DemoSwitch::set_spinning>("set_spinning");
+        c.template op<&DemoSwitch::set_time_scale>("set_time_scale");
     }
 
     void press();

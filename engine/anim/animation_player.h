@@ -51,11 +51,12 @@ class AnimationPlayer : public GameComponent {
         c.field("clip_event_ops", &AnimationPlayer::clip_event_ops);
         c.field("clip_event_args", &AnimationPlayer::clip_event_args);
         c.field("play_automatically", &AnimationPlayer::play_automatically);
-        c.op("play", static_cast<bool (AnimationPlayer::*)(std::string_view)>(&AnimationPlayer::play));
-        c.op("play_exclusive",
-             static_cast<bool (AnimationPlayer::*)(std::string_view)>(&AnimationPlayer::play_exclusive));
-        c.op("stop", static_cast<void (AnimationPlayer::*)(std::string_view)>(&AnimationPlayer::stop));
-        c.op("stop_all", &AnimationPlayer::stop_all);
+        using Play = bool (AnimationPlayer::*)(std::string_view);
+        c.template op<static_cast<Play>(&AnimationPlayer::play)>("play");
+        c.template op<static_cast<Play>(&AnimationPlayer::play_exclusive)>("play_exclusive");
+        c.template op<static_cast<void (AnimationPlayer::*)(std::string_view)>(&AnimationPlayer::stop)>(
+            "stop");
+        c.template op<&AnimationPlayer::stop_all>("stop_all");
     }
 
     void on_load() override;

@@ -40,10 +40,10 @@ class AudioSource : public GameComponent {
         c.field("mute", &AudioSource::mute);
         c.field("play_on_awake", &AudioSource::play_on_awake);
         c.field("spatial", &AudioSource::spatial);
-        c.op("play", &AudioSource::play);
-        c.op("pause", &AudioSource::pause);
-        c.op("unpause", &AudioSource::unpause);
-        c.op("stop", &AudioSource::stop);
+        c.template op<&AudioSource::play>("play");
+        c.template op<&AudioSource::pause>("pause");
+        c.template op<&AudioSource::unpause>("unpause");
+        c.template op<&AudioSource::stop>("stop");
     }
 
     void on_load() override;

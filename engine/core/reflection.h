@@ -79,11 +79,10 @@ struct OpInfo {
     NameId id;
     ArgKind arg = ArgKind::None;
     bool is_routine = false;
-    // The member function, kept as bytes and called through a thunk made for its exact type: a
-    // plain function pointer call, no std::function on the hot path of delayed calls.
+    // Made for the one member function it calls (see ClassBuilder::op): a plain function pointer
+    // call, no std::function on the hot path of delayed calls.
     using Thunk = void (*)(const OpInfo& self, GameComponent& c, const Arg& a);
     Thunk thunk = nullptr;
-    alignas(std::max_align_t) unsigned char target[2 * sizeof(void*)] = {};
 
     // Calls with `arg` when its kind matches; an operation without an argument ignores any.
     void invoke(GameComponent& c, const Arg& a) const { thunk(*this, c, a); }
@@ -235,21 +234,26 @@ class ClassBuilder {
     }
 
     // An operation taking nothing or one bool, int, float or string; it may return a Routine,
-    // which then runs on the component.
-    template <class R, class C>
-    ClassBuilder& op(std::string_view name, R (C::*fn)()) {
+    // which then runs on the component: c.op<&Class::method>("name"). The member function is a
+    // template argument, so each operation's thunk calls it directly (delayed calls and bindings
+    // pay one indirect call, not two).
+    template <auto Fn>
+    ClassBuilder& op(std::string_view name) {
+        return op_of<Fn>(name, Fn);
+    }
+
+  private:
+    template <auto Fn, class R, class C>
+    ClassBuilder& op_of(std::string_view name, R (C::*)()) {
         static_assert(std::is_base_of_v<C, T>);
-        using Fn = R (C::*)();
         OpInfo& o = add_op(name, ArgKind::None, std::is_same_v<R, Routine>);
-        keep(o, fn);
-        o.thunk = [](const OpInfo& self, GameComponent& c, const Arg&) {
-            const Fn f = kept<Fn>(self);
-            finish<R>(c, [&] { return (static_cast<T&>(c).*f)(); });
+        o.thunk = [](const OpInfo&, GameComponent& c, const Arg&) {
+            finish<R>(c, [&] { return (static_cast<T&>(c).*Fn)(); });
         };
         return *this;
     }
-    template <class R, class C, class A>
-    ClassBuilder& op(std::string_view name, R (C::*fn)(A)) {
+    template <auto Fn, class R, class C, class A>
+    ClassBuilder& op_of(std::string_view name, R (C::*)(A)) {
         static_assert(std::is_base_of_v<C, T>);
         using Plain = std::remove_cvref_t<A>;
         constexpr ArgKind kind = std::is_same_v<Plain, bool>    ? ArgKind::Bool
@@ -259,27 +263,23 @@ class ClassBuilder {
         static_assert(kind != ArgKind::String || std::is_same_v<Plain, std::string> ||
                           std::is_same_v<Plain, std::string_view>,
                       "operations take nothing, bool, int, float or a string");
-        using Fn = R (C::*)(A);
         OpInfo& o = add_op(name, kind, std::is_same_v<R, Routine>);
-        keep(o, fn);
-        o.thunk = [](const OpInfo& self, GameComponent& c, const Arg& a) {
-            const Fn f = kept<Fn>(self);
+        o.thunk = [](const OpInfo&, GameComponent& c, const Arg& a) {
             finish<R>(c, [&] {
                 if constexpr (kind == ArgKind::Bool) {
-                    return (static_cast<T&>(c).*f)(a.b);
+                    return (static_cast<T&>(c).*Fn)(a.b);
                 } else if constexpr (kind == ArgKind::Int) {
-                    return (static_cast<T&>(c).*f)(a.i);
+                    return (static_cast<T&>(c).*Fn)(a.i);
                 } else if constexpr (kind == ArgKind::Float) {
-                    return (static_cast<T&>(c).*f)(a.f);
+                    return (static_cast<T&>(c).*Fn)(a.f);
                 } else {
-                    return (static_cast<T&>(c).*f)(Plain(a.s));
+                    return (static_cast<T&>(c).*Fn)(Plain(a.s));
                 }
             });
         };
         return *this;
     }
 
-  private:
     template <class R, class F>
     static void finish(GameComponent& c, F&& f);
 
@@ -291,18 +291,6 @@ class ClassBuilder {
         o.is_routine = routine;
         info_.ops.push_back(std::move(o));
         return info_.ops.back();
-    }
-
-    template <class Fn>
-    static void keep(OpInfo& o, Fn fn) {
-        static_assert(sizeof(Fn) <= sizeof(o.target) && std::is_trivially_copyable_v<Fn>);
-        std::memcpy(o.target, &fn, sizeof(Fn));
-    }
-    template <class Fn>
-    static Fn kept(const OpInfo& o) {
-        Fn fn;
-        std::memcpy(&fn, o.target, sizeof(Fn));
-        return fn;
     }
 
     ClassInfo& info_;

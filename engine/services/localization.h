@@ -106,7 +106,7 @@ class LocalizedText : public GameComponent, public LocalizationListener {
     template <class T>
     static void describe(ClassBuilder<T>& c) {
         c.field("key", &LocalizedText::key);
-        c.op("refresh", &LocalizedText::refresh);
+        c.template op<&LocalizedText::refresh>("refresh");
     }
 
     void on_enable() override;

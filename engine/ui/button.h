@@ -49,10 +49,10 @@ class Button : public GameComponent {
         c.field("up_classes", &Button::up_classes);
         c.field("up_ops", &Button::up_ops);
         c.field("up_args", &Button::up_args);
-        c.op("press", &Button::press);
-        c.op("pointer_down", &Button::pointer_down);
-        c.op("pointer_up", &Button::pointer_up);
-        c.op("set_interactable", &Button::set_interactable);
+        c.template op<&Button::press>("press");
+        c.template op<&Button::pointer_down>("pointer_down");
+        c.template op<&Button::pointer_up>("pointer_up");
+        c.template op<&Button::set_interactable>("set_interactable");
     }
 
     void on_load() override;

@@ -44,8 +44,8 @@ class ScrollView : public GameComponent {
         c.field("content_size", &ScrollView::content_size);
         c.field("viewport_size", &ScrollView::viewport_size);
         c.field("touch_input", &ScrollView::touch_input);
-        c.op("set_horizontal_position", &ScrollView::set_horizontal_position);
-        c.op("set_vertical_position", &ScrollView::set_vertical_position);
+        c.template op<&ScrollView::set_horizontal_position>("set_horizontal_position");
+        c.template op<&ScrollView::set_vertical_position>("set_vertical_position");
     }
 
     void on_enable() override;

@@ -37,7 +37,7 @@ class Slider : public GameComponent {
         c.field("changed_classes", &Slider::changed_classes);
         c.field("changed_ops", &Slider::changed_ops);
         c.field("changed_args", &Slider::changed_args);
-        c.op("set_value", &Slider::set_value);
+        c.template op<&Slider::set_value>("set_value");
     }
 
     void on_load() override;

@@ -20,7 +20,7 @@ class Text : public GameComponent {
         c.field("text", &Text::text);
         c.field("font_size", &Text::font_size);
         c.field("color", &Text::color);
-        c.op("set_text", &Text::set_text);
+        c.template op<&Text::set_text>("set_text");
     }
 
     // Reuses the string's storage, so a text no longer than any before it allocates nothing.

@@ -15,9 +15,9 @@ void ADD2::describe(td::ClassBuilder<ADD2>& c) {
     c.field("itsTest", &ADD2::itsTest);
     c.field("deviceID", &ADD2::deviceID);
     c.field("consoleText", &ADD2::consoleText);
-    c.op("showRequestInterstitial", &ADD2::showRequestInterstitial);
-    c.op("showInterstitialBanner", &ADD2::showInterstitialBanner);
-    c.op("showBanner", &ADD2::showBanner);
+    c.op<&ADD2::showRequestInterstitial>("showRequestInterstitial");
+    c.op<&ADD2::showInterstitialBanner>("showInterstitialBanner");
+    c.op<&ADD2::showBanner>("showBanner");
 }
 
 namespace {

@@ -12,8 +12,8 @@ class callVideoAd : public td::GameComponent {
 
     template <class T>
     static void describe(td::ClassBuilder<T>& c) {
-        c.op("callVideo", &callVideoAd::callVideo);
-        c.op("callMediation", &callVideoAd::callMediation);
+        c.template op<&callVideoAd::callVideo>("callVideo");
+        c.template op<&callVideoAd::callMediation>("callMediation");
     }
 
     void on_start() override { instance = this; }

@@ -22,7 +22,7 @@ void SmoothFollow2D::describe(td::ClassBuilder<SmoothFollow2D>& c) {
     c.field("velocity", &SmoothFollow2D::velocity);
     c.static_field("isCollide", &SmoothFollow2D::isCollide);
     c.field("waterActiveVal", &SmoothFollow2D::waterActiveVal);
-    c.op("calculateDistance", &SmoothFollow2D::calculateDistance);
+    c.op<&SmoothFollow2D::calculateDistance>("calculateDistance");
 }
 
 void SmoothFollow2D::on_start() {

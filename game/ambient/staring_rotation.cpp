@@ -7,7 +7,7 @@
 namespace game {
 
 void staring_rotation::describe(td::ClassBuilder<staring_rotation>& c) {
-    c.op("staring_movement", &staring_rotation::staring_movement);
+    c.op<&staring_rotation::staring_movement>("staring_movement");
 }
 
 void staring_rotation::staring_movement() {

@@ -51,9 +51,9 @@ void MouseLookPlus2::describe(td::ClassBuilder<MouseLookPlus2>& c) {
     c.field("MaxSpeedY", &MouseLookPlus2::MaxSpeedY);
     c.field("wasClicked", &MouseLookPlus2::wasClicked);
     c.field("cameraReference", &MouseLookPlus2::cameraReference);
-    c.op("Adjust360andClamp", &MouseLookPlus2::Adjust360andClamp);
-    c.op("KeyLookAround", &MouseLookPlus2::KeyLookAround);
-    c.op("KeyLookUp", &MouseLookPlus2::KeyLookUp);
+    c.op<&MouseLookPlus2::Adjust360andClamp>("Adjust360andClamp");
+    c.op<&MouseLookPlus2::KeyLookAround>("KeyLookAround");
+    c.op<&MouseLookPlus2::KeyLookUp>("KeyLookUp");
 }
 
 void MouseLookPlus2::on_start() {

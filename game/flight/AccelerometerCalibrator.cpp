@@ -14,7 +14,7 @@ td::Vec3& AccelerometerCalibrator::CalliberatedInput = shared().accelerometer.Ca
 void AccelerometerCalibrator::describe(td::ClassBuilder<AccelerometerCalibrator>& c) {
     c.static_field("FirstInput", &AccelerometerCalibrator::FirstInput);
     c.static_field("CalliberatedInput", &AccelerometerCalibrator::CalliberatedInput);
-    c.op("Calliberate", &AccelerometerCalibrator::Calliberate);
+    c.op<&AccelerometerCalibrator::Calliberate>("Calliberate");
 }
 
 td::Vec3 AccelerometerCalibrator::acceleration() const {

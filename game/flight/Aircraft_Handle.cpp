@@ -42,10 +42,10 @@ void Aircraft_Handle::describe(td::ClassBuilder<Aircraft_Handle>& c) {
     c.static_field("enumeratedJoysticks", &Aircraft_Handle::enumeratedJoysticks);
     c.static_field("tapTimeDelta", &Aircraft_Handle::tapTimeDelta);
     c.static_field("position", &Aircraft_Handle::position);
-    c.op("ResetJoystick", &Aircraft_Handle::ResetJoystick);
-    c.op("IsFingerDown", &Aircraft_Handle::IsFingerDown);
-    c.op("LatchedFinger", &Aircraft_Handle::LatchedFinger);
-    c.op("RoundPosition", &Aircraft_Handle::RoundPosition);
+    c.op<&Aircraft_Handle::ResetJoystick>("ResetJoystick");
+    c.op<&Aircraft_Handle::IsFingerDown>("IsFingerDown");
+    c.op<&Aircraft_Handle::LatchedFinger>("LatchedFinger");
+    c.op<&Aircraft_Handle::RoundPosition>("RoundPosition");
 }
 
 // A joystick joining or leaving the scene makes the shared list stale; the next update collects it

@@ -9,7 +9,7 @@ void animateArrow::describe(td::ClassBuilder<animateArrow>& c) {
     c.field("Arrow1", &animateArrow::Arrow1);
     c.field("Arrow2", &animateArrow::Arrow2);
     c.field("isActive", &animateArrow::isActive);
-    c.op("animate_Arrow", &animateArrow::animate_Arrow);
+    c.op<&animateArrow::animate_Arrow>("animate_Arrow");
 }
 
 void animateArrow::on_start() {

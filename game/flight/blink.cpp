@@ -9,7 +9,7 @@ namespace game {
 
 void blink::describe(td::ClassBuilder<blink>& c) {
     c.field("sp", &blink::sp);
-    c.op("blinking", &blink::blinking);
+    c.op<&blink::blinking>("blinking");
 }
 
 void blink::on_start() {

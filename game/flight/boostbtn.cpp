@@ -7,7 +7,7 @@ namespace game {
 
 void boostbtn::describe(td::ClassBuilder<boostbtn>& c) {
     c.field("bustbtnFals", &boostbtn::bustbtnFals);
-    c.op("boodtbtntrue", &boostbtn::boodtbtntrue);
+    c.op<&boostbtn::boodtbtntrue>("boodtbtntrue");
 }
 
 void boostbtn::boodtbtntrue() {

@@ -31,12 +31,12 @@ void collisionDetect::describe(td::ClassBuilder<collisionDetect>& c) {
     c.field("waterImpact", &collisionDetect::waterImpact);
     c.field("sF", &collisionDetect::sF);
 
-    c.op("setActive", &collisionDetect::setActive);
-    c.op("set_failed_true", &collisionDetect::set_failed_true);
-    c.op("destroyMessage", &collisionDetect::destroyMessage);
-    c.op("applyForce", &collisionDetect::applyForce);
-    c.op("getColliders", &collisionDetect::getColliders);
-    c.op("freez_it", &collisionDetect::freez_it);
+    c.op<&collisionDetect::setActive>("setActive");
+    c.op<&collisionDetect::set_failed_true>("set_failed_true");
+    c.op<&collisionDetect::destroyMessage>("destroyMessage");
+    c.op<&collisionDetect::applyForce>("applyForce");
+    c.op<&collisionDetect::getColliders>("getColliders");
+    c.op<&collisionDetect::freez_it>("freez_it");
 }
 
 bool& collisionDetect::isWaterDetected = shared().collision.isWaterDetected;

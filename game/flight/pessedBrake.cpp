@@ -5,8 +5,8 @@ namespace game {
 
 void pessedBrake::describe(td::ClassBuilder<pessedBrake>& c) {
     c.field("buttonHold", &pessedBrake::buttonHold);
-    c.op("pressed", &pessedBrake::pressed);
-    c.op("notpressed", &pessedBrake::notpressed);
+    c.op<&pessedBrake::pressed>("pressed");
+    c.op<&pessedBrake::notpressed>("notpressed");
 }
 
 }  // namespace game

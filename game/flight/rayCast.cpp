@@ -12,7 +12,7 @@ namespace game {
 
 void rayCast::describe(td::ClassBuilder<rayCast>& c) {
     c.static_field("isWater", &rayCast::isWater);
-    c.op("raycaster", &rayCast::raycaster);
+    c.op<&rayCast::raycaster>("raycaster");
 }
 
 bool& rayCast::isWater = shared().ray_cast.isWater;

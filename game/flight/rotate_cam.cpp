@@ -70,23 +70,23 @@ void rotate_cam::describe(td::ClassBuilder<rotate_cam>& c) {
     c.field("right", &rotate_cam::right);
     c.field("up", &rotate_cam::up);
     c.field("down", &rotate_cam::down);
-    c.op("call_left", &rotate_cam::call_left);
-    c.op("call_right", &rotate_cam::call_right);
-    c.op("call_up", &rotate_cam::call_up);
-    c.op("call_down", &rotate_cam::call_down);
-    c.op("left_anim", &rotate_cam::left_anim);
-    c.op("right_anim", &rotate_cam::right_anim);
-    c.op("up_anim", &rotate_cam::up_anim);
-    c.op("down_anim", &rotate_cam::down_anim);
-    c.op("set_true_other_l", &rotate_cam::set_true_other_l);
-    c.op("set_true_other_r", &rotate_cam::set_true_other_r);
-    c.op("set_true_other_u", &rotate_cam::set_true_other_u);
-    c.op("set_true_other_d", &rotate_cam::set_true_other_d);
-    c.op("reverse_left", &rotate_cam::reverse_left);
-    c.op("reverse_right", &rotate_cam::reverse_right);
-    c.op("reverse_up", &rotate_cam::reverse_up);
-    c.op("reverse_down", &rotate_cam::reverse_down);
-    c.op("set_false", &rotate_cam::set_false);
+    c.op<&rotate_cam::call_left>("call_left");
+    c.op<&rotate_cam::call_right>("call_right");
+    c.op<&rotate_cam::call_up>("call_up");
+    c.op<&rotate_cam::call_down>("call_down");
+    c.op<&rotate_cam::left_anim>("left_anim");
+    c.op<&rotate_cam::right_anim>("right_anim");
+    c.op<&rotate_cam::up_anim>("up_anim");
+    c.op<&rotate_cam::down_anim>("down_anim");
+    c.op<&rotate_cam::set_true_other_l>("set_true_other_l");
+    c.op<&rotate_cam::set_true_other_r>("set_true_other_r");
+    c.op<&rotate_cam::set_true_other_u>("set_true_other_u");
+    c.op<&rotate_cam::set_true_other_d>("set_true_other_d");
+    c.op<&rotate_cam::reverse_left>("reverse_left");
+    c.op<&rotate_cam::reverse_right>("reverse_right");
+    c.op<&rotate_cam::reverse_up>("reverse_up");
+    c.op<&rotate_cam::reverse_down>("reverse_down");
+    c.op<&rotate_cam::set_false>("set_false");
 }
 
 void rotate_cam::on_start() {

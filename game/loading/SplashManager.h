@@ -25,9 +25,9 @@ class SplashManager : public td::GameComponent {
     static void describe(td::ClassBuilder<T>& c) {
         c.field("splash_scene", &SplashManager::splash_scene);
         c.field("delay_time", &SplashManager::delay_time);
-        c.op("loading_delay", &SplashManager::loading_delay);
-        c.op("set_false", &SplashManager::set_false);
-        c.op("LoadNextLevel", &SplashManager::LoadNextLevel);
+        c.template op<&SplashManager::loading_delay>("loading_delay");
+        c.template op<&SplashManager::set_false>("set_false");
+        c.template op<&SplashManager::LoadNextLevel>("LoadNextLevel");
     }
 
     void on_start() override;

@@ -23,8 +23,8 @@ class sliderMgr : public td::GameComponent {
         c.static_field("levelIndex", &sliderMgr::levelIndex);
         c.field("loading_images", &sliderMgr::loading_images);
         c.field("img_number", &sliderMgr::img_number);
-        c.op("enableSlider", &sliderMgr::enableSlider);
-        c.op("change_images", &sliderMgr::change_images);
+        c.template op<&sliderMgr::enableSlider>("enableSlider");
+        c.template op<&sliderMgr::change_images>("change_images");
     }
 
     void on_start() override;

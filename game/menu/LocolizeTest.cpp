@@ -27,9 +27,9 @@ std::string fill(std::string_view pattern, std::string_view value) {
 
 void LocolizeTest::describe(td::ClassBuilder<LocolizeTest>& c) {
     c.field("CurrentText", &LocolizeTest::CurrentText);
-    c.op("English", &LocolizeTest::English);
-    c.op("Russian", &LocolizeTest::Russian);
-    c.op("French", &LocolizeTest::French);
+    c.op<&LocolizeTest::English>("English");
+    c.op<&LocolizeTest::Russian>("Russian");
+    c.op<&LocolizeTest::French>("French");
 }
 
 void LocolizeTest::on_start() {

@@ -10,7 +10,7 @@ Follow_Checkpoints*& Follow_Checkpoints::Chk_instance = shared().checkpoints.ins
 
 void Follow_Checkpoints::describe(td::ClassBuilder<Follow_Checkpoints>& c) {
     c.field("checkpoints", &Follow_Checkpoints::checkpoints);
-    c.op("activate_checkpoint", &Follow_Checkpoints::activate_checkpoint);
+    c.op<&Follow_Checkpoints::activate_checkpoint>("activate_checkpoint");
 }
 
 void Follow_Checkpoints::on_start() {

@@ -11,7 +11,7 @@ class destroyThis : public td::GameComponent {
 
     template <class T>
     static void describe(td::ClassBuilder<T>& c) {
-        c.op("destroyMe", &destroyThis::destroyMe);
+        c.template op<&destroyThis::destroyMe>("destroyMe");
     }
 
     void on_start() override;

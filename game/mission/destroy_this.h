@@ -20,7 +20,7 @@ class destroy_this : public td::GameComponent {
     static void describe(td::ClassBuilder<T>& c) {
         c.field("this_number", &destroy_this::this_number);
         c.field("play_once", &destroy_this::play_once);
-        c.op("destroy_this_obj", &destroy_this::destroy_this_obj);
+        c.template op<&destroy_this::destroy_this_obj>("destroy_this_obj");
     }
 
     void on_trigger_enter(td::Collider& other) override;

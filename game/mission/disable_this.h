@@ -18,7 +18,7 @@ class disable_this : public td::GameComponent {
     template <class T>
     static void describe(td::ClassBuilder<T>& c) {
         c.field("is_active", &disable_this::is_active);
-        c.op("disable_obj", &disable_this::disable_obj);
+        c.template op<&disable_this::disable_obj>("disable_obj");
     }
 
     void on_enable() override;

@@ -30,11 +30,11 @@ void plane_activator::describe(td::ClassBuilder<plane_activator>& c) {
     c.field("buttonHold", &plane_activator::buttonHold);
     c.field("time_end_text", &plane_activator::time_end_text);
 
-    c.op("pressed", &plane_activator::pressed);
-    c.op("notpressed", &plane_activator::notpressed);
-    c.op("landing_DownGear", &plane_activator::landing_DownGear);
-    c.op("switch_camera", &plane_activator::switch_camera);
-    c.op("time_Calculation", &plane_activator::time_Calculation);
+    c.op<&plane_activator::pressed>("pressed");
+    c.op<&plane_activator::notpressed>("notpressed");
+    c.op<&plane_activator::landing_DownGear>("landing_DownGear");
+    c.op<&plane_activator::switch_camera>("switch_camera");
+    c.op<&plane_activator::time_Calculation>("time_Calculation");
 }
 
 namespace {

@@ -18,8 +18,8 @@ void triggerEnterRing::describe(td::ClassBuilder<triggerEnterRing>& c) {
     c.field("joystick", &triggerEnterRing::joystick);
     c.field("collide_once", &triggerEnterRing::collide_once);
     c.field("main_camera_follower", &triggerEnterRing::main_camera_follower);
-    c.op("time_scale", &triggerEnterRing::time_scale);
-    c.op("destroy_seg", &triggerEnterRing::destroy_seg);
+    c.op<&triggerEnterRing::time_scale>("time_scale");
+    c.op<&triggerEnterRing::destroy_seg>("destroy_seg");
 }
 
 namespace {

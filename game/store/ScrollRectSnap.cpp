@@ -23,10 +23,10 @@ void ScrollRectSnap::describe(td::ClassBuilder<ScrollRectSnap>& c) {
     c.field("next_btn", &ScrollRectSnap::next_btn);
     c.field("previous_btn", &ScrollRectSnap::previous_btn);
     c.field("content", &ScrollRectSnap::content);
-    c.op("NextItem", &ScrollRectSnap::NextItem);
-    c.op("PreviousItem", &ScrollRectSnap::PreviousItem);
-    c.op("OnDrag", &ScrollRectSnap::OnDrag);
-    c.op("DragEnd", &ScrollRectSnap::DragEnd);
+    c.op<&ScrollRectSnap::NextItem>("NextItem");
+    c.op<&ScrollRectSnap::PreviousItem>("PreviousItem");
+    c.op<&ScrollRectSnap::OnDrag>("OnDrag");
+    c.op<&ScrollRectSnap::DragEnd>("DragEnd");
 }
 
 namespace {

@@ -496,11 +496,11 @@ class Dial : public td::GameComponent {
         c.field("lit", &Dial::lit);
         c.field("text", &Dial::text);
         c.field("links", &Dial::links);
-        c.op("add", &Dial::add);
-        c.op("set_level", &Dial::set_level);
-        c.op("light", &Dial::light);
-        c.op("say", &Dial::say);
-        c.op("quit", &Dial::quit);
+        c.template op<&Dial::add>("add");
+        c.template op<&Dial::set_level>("set_level");
+        c.template op<&Dial::light>("light");
+        c.template op<&Dial::say>("say");
+        c.template op<&Dial::quit>("quit");
     }
     void add(int n) { value += n; }
     void set_level(float f) { level = f; }

@@ -25,10 +25,10 @@ class Probe : public GameComponent {
     static void describe(ClassBuilder<T>& c) {
         c.field("label", &Probe::label);
         c.field("pings", &Probe::pings);
-        c.op("ping", &Probe::ping);
-        c.op("take", &Probe::take);
-        c.op("tick", &Probe::tick);
-        c.op("blink", &Probe::blink);
+        c.template op<&Probe::ping>("ping");
+        c.template op<&Probe::take>("take");
+        c.template op<&Probe::tick>("tick");
+        c.template op<&Probe::blink>("blink");
     }
 
     void ping() {

@@ -113,8 +113,8 @@ class SchedulerActor : public GameComponent {
   public:
     int id = 0;
     static void describe(ClassBuilder<SchedulerActor>& c) {
-        c.op("act", &SchedulerActor::act);
-        c.op("other", &SchedulerActor::other);
+        c.op<&SchedulerActor::act>("act");
+        c.op<&SchedulerActor::other>("other");
     }
     void act() { script->act(id); }
     void other() { script->log.push_back("other " + std::to_string(id)); }

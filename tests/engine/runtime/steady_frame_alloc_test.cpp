@@ -13,8 +13,8 @@ class SteadyMover : public GameComponent {
     int ticks = 0;
     int reads = 0;
     static void describe(ClassBuilder<SteadyMover>& c) {
-        c.op("tick", &SteadyMover::tick);
-        c.op("loop", &SteadyMover::loop);
+        c.op<&SteadyMover::tick>("tick");
+        c.op<&SteadyMover::loop>("loop");
     }
     void update() override {
         transform().translate({0.0f, 0.0f, 0.01f});

@@ -18,13 +18,13 @@ class UiReceiver : public GameComponent {
 
     template <class T>
     static void describe(ClassBuilder<T>& c) {
-        c.op("hit", &UiReceiver::hit);
-        c.op("take_int", &UiReceiver::take_int);
-        c.op("take_float", &UiReceiver::take_float);
-        c.op("take_bool", &UiReceiver::take_bool);
-        c.op("take_string", &UiReceiver::take_string);
-        c.op("hide_self", &UiReceiver::hide_self);
-        c.op("destroy_self", &UiReceiver::destroy_self);
+        c.template op<&UiReceiver::hit>("hit");
+        c.template op<&UiReceiver::take_int>("take_int");
+        c.template op<&UiReceiver::take_float>("take_float");
+        c.template op<&UiReceiver::take_bool>("take_bool");
+        c.template op<&UiReceiver::take_string>("take_string");
+        c.template op<&UiReceiver::hide_self>("hide_self");
+        c.template op<&UiReceiver::destroy_self>("destroy_self");
     }
 
     void hit() { calls.push_back("hit"); }
@@ -48,7 +48,7 @@ class OtherReceiver : public GameComponent {
     int hits = 0;
     template <class T>
     static void describe(ClassBuilder<T>& c) {
-        c.op("hit", &OtherReceiver::hit);
+        c.template op<&OtherReceiver::hit>("hit");
     }
     void hit() { ++hits; }
 };

@@ -21,8 +21,8 @@ class GearAndCameraProbe : public td::GameComponent {
 
     template <class T>
     static void describe(td::ClassBuilder<T>& c) {
-        c.op("landingDownGear", &GearAndCameraProbe::landingDownGear);
-        c.op("switchCamera", &GearAndCameraProbe::switchCamera);
+        c.template op<&GearAndCameraProbe::landingDownGear>("landingDownGear");
+        c.template op<&GearAndCameraProbe::switchCamera>("switchCamera");
     }
     void landingDownGear() { ++gear_calls; }
     void switchCamera() { ++camera_calls; }

@@ -38,11 +38,11 @@ class StoreMenuProbe : public td::GameComponent {
 
     template <class T>
     static void describe(td::ClassBuilder<T>& c) {
-        c.op("level1_Button", &StoreMenuProbe::l1);
-        c.op("level2_Button", &StoreMenuProbe::l2);
-        c.op("level5_Button", &StoreMenuProbe::l5);
-        c.op("level20_Button", &StoreMenuProbe::l20);
-        c.op("level21_Button", &StoreMenuProbe::l21);
+        c.template op<&StoreMenuProbe::l1>("level1_Button");
+        c.template op<&StoreMenuProbe::l2>("level2_Button");
+        c.template op<&StoreMenuProbe::l5>("level5_Button");
+        c.template op<&StoreMenuProbe::l20>("level20_Button");
+        c.template op<&StoreMenuProbe::l21>("level21_Button");
     }
     void l1() { selected.push_back(1); }
     void l2() { selected.push_back(2); }
