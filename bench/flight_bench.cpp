@@ -10,6 +10,7 @@
 #include "apps/touchdown/runtime_setup.h"
 #include "engine/ui/slider.h"
 #include "game/core/keys.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -68,13 +69,12 @@ void BM_BotFliesMissionOne(benchmark::State& state) {
 BENCHMARK(BM_BotFliesMissionOne)->Unit(benchmark::kMillisecond);
 
 void BM_BotFliesMissionOneStoreFile(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "touchdown-flight-bench";
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own: two benches at once never share a store.
+    const td::test::TempDir dir{"td-flight-bench"};
     touchdown::Options options = headless();
     options.attach_store = true;
-    options.data_dir = dir;
+    options.data_dir = dir.path();
     fly_mission_one(state, options, dir / "store.dat");
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BotFliesMissionOneStoreFile)->Unit(benchmark::kMillisecond);
 
