@@ -25,6 +25,7 @@ namespace td {
 class GameComponent;
 class SceneObject;
 class Routine;
+class DelayedCalls;
 
 enum class ValueKind : std::uint8_t { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component };
 const char* to_string(ValueKind kind);
@@ -83,6 +84,10 @@ struct OpInfo {
     // call, no std::function on the hot path of delayed calls.
     using Thunk = void (*)(const OpInfo& self, GameComponent& c, const Arg& a);
     Thunk thunk = nullptr;
+    // Runs a run of this operation's due calls with the member call inlined: see
+    // DelayedCalls::run_batch. Null: the queue calls each through `thunk`.
+    using BatchThunk = void (*)(DelayedCalls& calls);
+    BatchThunk run_batch = nullptr;
 
     // Calls with `arg` when its kind matches; an operation without an argument ignores any.
     void invoke(GameComponent& c, const Arg& a) const { thunk(*this, c, a); }
@@ -121,6 +126,13 @@ namespace detail {
 
 template <class T, unsigned Hook>
 void run_hooks(const std::vector<GameComponent*>& list, std::size_t begin, std::size_t end);
+
+// An operation's batch thunk. The queue's type is a parameter only so that the body is compiled at
+// the end of the file that describes the class, where the queue is complete; it is always this one.
+template <auto Invoke, class Calls = DelayedCalls>
+void run_op_batch(Calls& calls) {
+    calls.template run_batch<Invoke>();
+}
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -247,9 +259,8 @@ class ClassBuilder {
     ClassBuilder& op_of(std::string_view name, R (C::*)()) {
         static_assert(std::is_base_of_v<C, T>);
         OpInfo& o = add_op(name, ArgKind::None, std::is_same_v<R, Routine>);
-        o.thunk = [](const OpInfo&, GameComponent& c, const Arg&) {
-            finish<R>(c, [&] { return (static_cast<T&>(c).*Fn)(); });
-        };
+        o.thunk = [](const OpInfo&, GameComponent& c, const Arg&) { call_none<Fn, R>(c); };
+        o.run_batch = &detail::run_op_batch<&ClassBuilder::call_none<Fn, R>>;
         return *this;
     }
     template <auto Fn, class R, class C, class A>
@@ -264,20 +275,33 @@ class ClassBuilder {
                           std::is_same_v<Plain, std::string_view>,
                       "operations take nothing, bool, int, float or a string");
         OpInfo& o = add_op(name, kind, std::is_same_v<R, Routine>);
-        o.thunk = [](const OpInfo&, GameComponent& c, const Arg& a) {
-            finish<R>(c, [&] {
-                if constexpr (kind == ArgKind::Bool) {
-                    return (static_cast<T&>(c).*Fn)(a.b);
-                } else if constexpr (kind == ArgKind::Int) {
-                    return (static_cast<T&>(c).*Fn)(a.i);
-                } else if constexpr (kind == ArgKind::Float) {
-                    return (static_cast<T&>(c).*Fn)(a.f);
-                } else {
-                    return (static_cast<T&>(c).*Fn)(Plain(a.s));
-                }
-            });
-        };
+        o.thunk = [](const OpInfo&, GameComponent& c, const Arg& a) { call_with<Fn, R, kind, Plain>(c, a); };
+        o.run_batch = &detail::run_op_batch<&ClassBuilder::call_without<Fn, R, kind, Plain>>;
         return *this;
+    }
+
+    template <auto Fn, class R>
+    static void call_none(GameComponent& c) {
+        finish<R>(c, [&] { return (static_cast<T&>(c).*Fn)(); });
+    }
+    // A delayed call passes no argument.
+    template <auto Fn, class R, ArgKind kind, class Plain>
+    static void call_without(GameComponent& c) {
+        call_with<Fn, R, kind, Plain>(c, Arg::none());
+    }
+    template <auto Fn, class R, ArgKind kind, class Plain>
+    static void call_with(GameComponent& c, const Arg& a) {
+        finish<R>(c, [&] {
+            if constexpr (kind == ArgKind::Bool) {
+                return (static_cast<T&>(c).*Fn)(a.b);
+            } else if constexpr (kind == ArgKind::Int) {
+                return (static_cast<T&>(c).*Fn)(a.i);
+            } else if constexpr (kind == ArgKind::Float) {
+                return (static_cast<T&>(c).*Fn)(a.f);
+            } else {
+                return (static_cast<T&>(c).*Fn)(Plain(a.s));
+            }
+        });
     }
 
     template <class R, class F>
@@ -350,6 +374,7 @@ class ClassRegistry {
 }  // namespace td
 
 #include "engine/core/routine.h"
+#include "engine/core/scheduler.h"
 
 namespace td {
 void start_routine_on(GameComponent& c, Routine r);

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace td {
@@ -18,6 +19,7 @@ void DelayedCalls::reserve(std::size_t n) {
     incoming_.reserve(n);
     merged_.reserve(n);
     cuts_.reserve(n);
+    targets_.reserve(n);
     spare_.reserve(n);
     // Storage for the first groups a scene makes, so that its first frames allocate nothing either.
     while (spare_.size() < n / 8) {
@@ -58,6 +60,7 @@ void DelayedCalls::insert(Group&& g) {
 
 void DelayedCalls::schedule(ComponentHandle owner, const OpInfo& op, double due, float period) {
     const std::uint64_t sequence = next_sequence_++;
+    ++changes_;
     // While a run is going, calls scheduled one after another for the same time and period join
     // one group in incoming_; insert() joins them to their neighbour when they are put in place.
     if (running_ && !incoming_.empty() && incoming_.back().ends_at(due, period, sequence)) {
@@ -75,6 +78,7 @@ void DelayedCalls::schedule(ComponentHandle owner, const OpInfo& op, double due,
 }
 
 void DelayedCalls::cancel_all(ComponentHandle owner) {
+    ++changes_;
     for (auto* list : {&groups_, &incoming_})
         for (auto& g : *list)
             for (auto& c : g.calls)
@@ -85,6 +89,7 @@ void DelayedCalls::cancel_all(ComponentHandle owner) {
 }
 
 void DelayedCalls::clear() {
+    ++changes_;
     if (running_) {
         // The run in progress still walks groups_: leave them in place, dead.
         for (auto& g : groups_)
@@ -127,6 +132,7 @@ void DelayedCalls::run_due_now(World& world, double now) {
         groups_.begin());
     running_ = true;
     run_unsorted_ = false;
+    batching_ = world.has_engine() && &world.engine().delayed_calls() == this;
     double last_due = -std::numeric_limits<double>::infinity();
     // Earliest first, from the back. groups_ keeps its size until the run ends, so `g` stays put.
     for (std::size_t i = groups_.size(); i > run_begin_;) {
@@ -158,25 +164,28 @@ void DelayedCalls::run_group(World& world, Group& g) {
     for (std::size_t j = 0, n = g.calls.size(); j < n; ++j) {
         run_call_ = j;
         Call& c = g.calls[j];
-        if (c.cancelled) {
-            has_dead_ = true;
-            continue;
-        }
-        GameComponent* target = world.resolve(c.owner);
-        if (!target || target->destroyed()) {
-            c.cancelled = true;
-            has_dead_ = true;
-            continue;
-        }
-        if (repeats) {
-            // Counted in `end` and only stored to next_sequence_, so that no call waits on the
-            // last one's store; next_sequence_ moves past `end` only if the call schedules.
-            next_sequence_ = ++end;
+        // Most due calls come in runs of one operation (components of one class that started
+        // together): its batch thunk takes the run with the member call inlined, one indirect
+        // call per run instead of one per call. The other branch is the plain form of the same.
+        if (batching_ && c.op->run_batch && j + 1 < n && g.calls[j + 1].op == c.op) {
+            if (targets_.size() < n) targets_.resize(n);
+            GameComponent** targets = targets_.data();
+            const Call* calls = g.calls.data();
+            std::size_t k = j;
+            do {
+                targets[k - j] = world.resolve(calls[k].owner);
+            } while (++k < n && calls[k].op == c.op);
+            batch_size_ = k - j;
+            batch_group_ = &g;
+            batch_end_ = end;
+            c.op->run_batch(*this);
+            j = run_call_;
+            end = batch_end_;
         } else {
-            c.cancelled = true;
-            has_dead_ = true;
+            GameComponent* target = world.resolve(c.owner);
+            if (!take(c, target, repeats, end)) continue;
+            c.op->invoke(*target, none);
         }
-        c.op->invoke(*target, none);
         // The call scheduled something: what follows in this group now comes after that.
         if (repeats && next_sequence_ != end) {
             cuts_.push_back({j + 1, end, next_sequence_});

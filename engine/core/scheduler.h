@@ -11,6 +11,7 @@
 
 namespace td {
 
+class GameComponent;
 struct OpInfo;
 class World;
 struct Time;
@@ -40,6 +41,15 @@ class DelayedCalls {
     std::size_t pending() const;
     void clear();
     void reserve(std::size_t n);
+
+    // For an operation's batch thunk only (OpInfo::run_batch): runs the calls of the group in
+    // progress from run_call_ on, one per target in targets_, through `Invoke`, which calls the
+    // operation's member function inline. Each call is checked and counted as in run_group's
+    // plain loop. It stops right after a call that scheduled, cancelled or cleared (changes_
+    // moved), and leaves run_call_ at the last call it took, so that the plain loop carries on
+    // from there as if it had run every call itself.
+    template <auto Invoke, class C = GameComponent>
+    void run_batch();
 
   private:
     struct Call {
@@ -75,6 +85,10 @@ class DelayedCalls {
     void insert(Group&& g);
     void run_due_now(World& world, double now);
     void run_group(World& world, Group& g);
+    // Whether the due call `c` on `target` (its component, or null) runs; counts it as run if so
+    // and drops it if it is cancelled, its component gone, or it runs once.
+    template <class C>
+    bool take(Call& c, C* target, bool repeats, std::uint64_t& end);
     // Puts the tail run since run_begin_ back in order and takes in what was scheduled meanwhile.
     void settle_after_run();
 
@@ -94,7 +108,56 @@ class DelayedCalls {
     std::vector<Cut> cuts_;                 // scratch for one group's run
     std::vector<std::vector<Call>> spare_;  // emptied groups' storage
     std::uint64_t next_sequence_ = 0;
+    std::uint64_t changes_ = 0;  // moved by every schedule, cancel_all and clear
+    // Only the engine's own queue runs calls in batches: releasing a component cancels its calls
+    // there, so a batch stops before it reaches a target that a call released (or freed).
+    bool batching_ = false;
+    // The batch: its group, its targets resolved before it starts (null: gone) and its sequence end.
+    Group* batch_group_ = nullptr;
+    std::vector<GameComponent*> targets_;
+    std::size_t batch_size_ = 0;  // of targets_
+    std::uint64_t batch_end_ = 0;
 };
+
+template <class C>
+bool DelayedCalls::take(Call& c, C* target, bool repeats, std::uint64_t& end) {
+    if (c.cancelled) {
+        has_dead_ = true;
+        return false;
+    }
+    if (!target || target->destroyed()) {
+        c.cancelled = true;
+        has_dead_ = true;
+        return false;
+    }
+    if (repeats) {
+        // Counted in `end` and only stored to next_sequence_, so that no call waits on the last
+        // one's store; next_sequence_ moves past `end` only if the call schedules.
+        next_sequence_ = ++end;
+    } else {
+        c.cancelled = true;
+        has_dead_ = true;
+    }
+    return true;
+}
+
+template <auto Invoke, class C>
+void DelayedCalls::run_batch() {
+    Group& g = *batch_group_;
+    const bool repeats = g.period >= 0.0f;
+    const std::uint64_t changes = changes_;
+    std::uint64_t end = batch_end_;
+    const std::size_t begin = run_call_;
+    for (std::size_t i = 0, n = batch_size_; i < n; ++i) {
+        run_call_ = begin + i;
+        Call& c = g.calls[begin + i];
+        C* target = targets_[i];
+        if (!take(c, target, repeats, end)) continue;
+        Invoke(*target);
+        if (changes_ != changes) break;
+    }
+    batch_end_ = end;
+}
 
 class RoutineRunner {
   public:

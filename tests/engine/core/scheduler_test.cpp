@@ -2,11 +2,13 @@
 // groups in place. This pins it against a plain list that sorts and copies everything: seeded
 // random calls that schedule, repeat and cancel calls (with many ties in due time, so that groups
 // form, split and rejoin), destroy their targets and clear the queue must run in the same order,
-// frame after frame.
+// frame after frame. The engine's own queue runs runs of calls of one operation in batches; the
+// same scripts run on it, with more actors so that runs are long.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -94,7 +96,8 @@ struct Script {
     std::vector<std::string> log;
     std::vector<SchedulerActor*> actors;
     double now = 0.0;
-    int dyadic = 0;  // 1: time runs in steps of 1/64 s
+    int dyadic = 0;            // 1: time runs in steps of 1/64 s
+    bool with_arg_op = false;  // also schedules an operation that takes an argument
     int scheduled = 0;
     // The queue under test, reached through these.
     std::function<void(ComponentHandle, const OpInfo&, double, float)> schedule;
@@ -104,6 +107,8 @@ struct Script {
     std::function<std::size_t()> pending;
     std::function<void(SchedulerActor&)> destroy;
     int destroyed = 0;
+    // Things a call did to actors after itself, which come later in a run of its group.
+    int later_destroys = 0, later_cancels = 0, clears = 0;
 
     void act(int who);
 };
@@ -115,9 +120,11 @@ class SchedulerActor : public GameComponent {
     static void describe(ClassBuilder<SchedulerActor>& c) {
         c.op<&SchedulerActor::act>("act");
         c.op<&SchedulerActor::other>("other");
+        c.op<&SchedulerActor::count>("count");
     }
     void act() { script->act(id); }
     void other() { script->log.push_back("other " + std::to_string(id)); }
+    void count(int n) { script->log.push_back("count " + std::to_string(id) + " " + std::to_string(n)); }
 };
 
 const OpInfo& op_named(const char* name) {
@@ -136,7 +143,8 @@ void Script::act(int who) {
                                              {0.0f, 4 / 64.0f, 8 / 64.0f, 3 / 64.0f}};
     const float delay = kDelays[dyadic][random.next_u32() % 3];
     const float period = kPeriods[dyadic][random.next_u32() % 4];
-    const OpInfo& op = op_named(random.next_u32() % 4 == 0 ? "other" : "act");
+    const std::uint32_t pick = random.next_u32() % 4;
+    const OpInfo& op = op_named(pick == 0 ? "other" : pick == 1 && with_arg_op ? "count" : "act");
     if (roll < 50 && scheduled < 400) {
         schedule(target.handle(), op, now + delay, -1.0f);
         ++scheduled;
@@ -146,15 +154,18 @@ void Script::act(int who) {
     } else if (roll < 66) {
         cancel_all(target.handle());
         log.push_back("cancel " + std::to_string(target.id));
+        later_cancels += target.id > who ? 1 : 0;
     } else if (roll < 67 && destroyed < 2 && !target.destroyed()) {
         // Its calls stay queued and must be dropped when they come due.
         destroy(target);
         ++destroyed;
         log.push_back("destroy " + std::to_string(target.id));
+        later_destroys += target.id > who ? 1 : 0;
     } else if (roll < 68 && now > 3.0 && random.next_u32() % 4 == 0) {
         // Late, so that the script has run long before it empties the queue.
         clear();
         log.push_back("clear");
+        ++clears;
     } else if (roll < 72) {
         log.push_back("pending " + std::to_string(pending()));
     } else {
@@ -162,21 +173,40 @@ void Script::act(int who) {
     }
 }
 
+struct ScriptSetup {
+    int actors = kActors;
+    // Runs DelayedCalls as the engine's own queue, where releasing a component cancels its calls;
+    // the plain list then cancels them too.
+    bool engine_queue = false;
+    bool with_arg_op = false;
+};
+
+struct Counts {
+    int later_destroys = 0, later_cancels = 0, clears = 0;
+};
+
 template <class Queue>
-std::vector<std::string> run_script(std::uint64_t seed) {
+std::vector<std::string> run_script(std::uint64_t seed, const ScriptSetup& setup = {},
+                                    Counts* counts = nullptr) {
     // A world of its own, since scripts destroy actors.
     Engine engine;
     std::vector<SchedulerActor*> actors;
-    for (int i = 0; i < kActors; ++i) {
+    for (int i = 0; i < setup.actors; ++i) {
         auto& a = engine.world().create_object("actor" + std::to_string(i)).add_component<SchedulerActor>();
         a.id = i;
         actors.push_back(&a);
     }
     World& world = engine.world();
-    Queue queue;
+    Queue own;
+    Queue& queue = [&]() -> Queue& {
+        if constexpr (std::is_same_v<Queue, DelayedCalls>)
+            if (setup.engine_queue) return engine.delayed_calls();
+        return own;
+    }();
     Script s;
     s.random = Random(seed);
     s.dyadic = static_cast<int>(seed % 2);
+    s.with_arg_op = setup.with_arg_op;
     s.actors = actors;
     s.schedule = [&](ComponentHandle h, const OpInfo& op, double due, float period) {
         queue.schedule(h, op, due, period);
@@ -185,7 +215,11 @@ std::vector<std::string> run_script(std::uint64_t seed) {
     s.has_any = [&](ComponentHandle h) { return queue.has_any(h); };
     s.clear = [&] { queue.clear(); };
     s.pending = [&] { return queue.pending(); };
-    s.destroy = [&](SchedulerActor& a) { world.destroy_immediate(a.object()); };
+    s.destroy = [&](SchedulerActor& a) {
+        if constexpr (std::is_same_v<Queue, PlainCalls>)
+            if (setup.engine_queue) queue.cancel_all(a.handle());
+        world.destroy_immediate(a.object());
+    };
     script = &s;
     // Repeats that tie exactly, as components started together schedule them: each round makes
     // one group.
@@ -199,6 +233,7 @@ std::vector<std::string> run_script(std::uint64_t seed) {
         s.log.push_back("pending " + std::to_string(queue.pending()));
     }
     script = nullptr;
+    if (counts) *counts = {s.later_destroys, s.later_cancels, s.clears};
     return s.log;
 }
 
@@ -220,6 +255,39 @@ TEST(DelayedCallQueue, RunsInTheSameOrderAsAPlainSortedList) {
     EXPECT_GT(total, 40u * 1000u);
     EXPECT_GT(clears, 0);
     EXPECT_GT(destroys, 5);
+}
+
+// The engine's queue hands each run of one operation's calls in a group to that operation's batch
+// thunk. Twelve actors started together make runs of twelve; their calls schedule, cancel, destroy
+// actors later in the same run and clear the queue, so batches stop in the middle and the plain
+// loop carries on. The order must stay that of the plain list.
+TEST(DelayedCallQueue, RunsBatchesInTheSameOrderAsAPlainSortedList) {
+    ClassRegistry::global().add<SchedulerActor>("SchedulerActor");
+    Counts total;
+    int counted = 0;
+    for (const bool with_arg_op : {false, true}) {
+        for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+            const ScriptSetup setup{12, true, with_arg_op};
+            Counts counts;
+            const auto plain = run_script<PlainCalls>(seed, setup);
+            const auto batched = run_script<DelayedCalls>(seed, setup, &counts);
+            ASSERT_GT(plain.size(), 300u) << "seed " << seed;
+            ASSERT_EQ(batched, plain) << "seed " << seed << (with_arg_op ? " with the argument op" : "");
+            total.later_destroys += counts.later_destroys;
+            total.later_cancels += counts.later_cancels;
+            total.clears += counts.clears;
+            // A delayed call passes the operation no argument.
+            for (const std::string& line : batched)
+                if (line.starts_with("count ")) {
+                    EXPECT_TRUE(line.ends_with(" 0")) << line;
+                    ++counted;
+                }
+        }
+    }
+    EXPECT_GT(total.later_destroys, 5);
+    EXPECT_GT(total.later_cancels, 50);
+    EXPECT_GT(total.clears, 0);
+    EXPECT_GT(counted, 100);
 }
 
 }  // namespace
