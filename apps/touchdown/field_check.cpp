@@ -542,17 +542,17 @@ std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>
 }
 
 void load_checked_mission(td::SceneManager& scenes, int index) {
-    scenes.set_inspector([](const td::SceneDef& def, int i, const std::vector<td::SceneObject*>& built) {
+    scenes.set_gate([](const td::SceneDef& def, int i, const std::vector<td::SceneObject*>& built) {
         const auto problems = check_mission_scene(built, def.file.empty() ? def.name : def.file, i);
         return problems.empty() ? std::string() : problems.front();
     });
     try {
         scenes.load_now(index);
     } catch (...) {
-        scenes.set_inspector({});
+        scenes.set_gate({});
         throw;
     }
-    scenes.set_inspector({});
+    scenes.set_gate({});
 }
 
 }  // namespace touchdown

@@ -1,6 +1,6 @@
 // The structural check of a mission scene: what every playing field must hold for the mission
 // flow, the flight rules and the bot to work, checked on the built scene before anything runs.
-// The bot runs it as the scene manager's inspector before it flies, so a broken field is refused
+// The bot runs it as the scene manager's gate before it flies, so a broken field is refused
 // before its hooks run and reported instead of flown into a crash.
 // Each problem is one line naming the file, the object, the component and the field, in the form
 // the scene reader uses for its own errors.

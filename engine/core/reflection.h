@@ -1,6 +1,6 @@
 // Reflection: each component class describes its fields and operations once, in a static
 // `describe(ClassBuilder<T>&)`. The registry serves the scene reader, delayed calls, broadcasts,
-// button bindings, the inspector and the scripted driver; names are resolved when bound.
+// button bindings, the object-tree printout and the scripted driver; names are resolved when bound.
 #pragma once
 
 #include <cstddef>
@@ -70,7 +70,7 @@ struct FieldInfo {
     }
 };
 
-// Counts field writes made through reflection (scene files, scenarios, the inspector), so a cache
+// Counts field writes made through reflection (scene files, scenarios, the object-tree printout), so a cache
 // built from field values can tell when it may be stale.
 std::uint64_t reflected_writes();
 void note_reflected_write();

@@ -72,9 +72,9 @@ void SceneManager::swap_to(int index) {
     try {
         if (def.build) def.build(world);
         world.validate_build();
-        // Before activation: the inspector may be guarding against what the scene's hooks would do.
-        if (inspector_)
-            if (std::string refusal = inspector_(def, index, world.built_objects()); !refusal.empty())
+        // Before activation: the gate may be guarding against what the scene's hooks would do.
+        if (gate_)
+            if (std::string refusal = gate_(def, index, world.built_objects()); !refusal.empty())
                 throw SceneError(refusal);
     } catch (...) {
         world.abort_build();

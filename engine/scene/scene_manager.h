@@ -1,6 +1,6 @@
 // The scene list (by index and name) and asynchronous loading: a load spreads over a few frames
 // with progress from 0 to 1, then swaps scenes at the frame's loading step. Objects kept across
-// scenes survive the swap. A scene that fails to build, or that the inspector refuses, leaves the
+// scenes survive the swap. A scene that fails to build, or that the gate refuses, leaves the
 // current one in place.
 #pragma once
 
@@ -24,7 +24,7 @@ class SceneError : public std::runtime_error {
 
 struct SceneDef {
     std::string name;
-    std::string file;                   // for messages and the inspector; may be empty
+    std::string file;                   // for messages and the gate; may be empty
     std::function<void(World&)> build;  // builds the scene's objects; throws SceneError
 };
 
@@ -32,7 +32,7 @@ struct SceneDef {
 // scene still stands beside it. `built` holds the incoming scene's objects only, in creation
 // order. An empty answer lets the scene go live; any other refuses it with that reason, the way
 // a scene that fails to build is refused.
-using SceneInspector =
+using SceneGate =
     std::function<std::string(const SceneDef& def, int index, const std::vector<SceneObject*>& built)>;
 
 struct AsyncLoad {
@@ -62,9 +62,9 @@ class SceneManager {
     // Loads at once (start-up, tests). Throws SceneError when the scene is bad.
     void load_now(int index);
     bool loading() const { return pending_ != nullptr; }
-    // Every later load passes the inspector first; an empty one (the default) lets every scene
+    // Every later load passes the gate first; an empty one (the default) lets every scene
     // that builds go live.
-    void set_inspector(SceneInspector inspector) { inspector_ = std::move(inspector); }
+    void set_gate(SceneGate gate) { gate_ = std::move(gate); }
 
     // Frame step 2.
     void advance();
@@ -74,7 +74,7 @@ class SceneManager {
 
     Engine& engine_;
     std::vector<SceneDef> scenes_;
-    SceneInspector inspector_;
+    SceneGate gate_;
     int active_index_ = -1;
     std::shared_ptr<AsyncLoad> pending_;
     int frames_waited_ = 0;

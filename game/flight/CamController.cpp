@@ -1,4 +1,4 @@
-// CamController: the eased tilt is kept in rot for the inspector and scenarios even though nothing
+// CamController: the eased tilt is kept in rot for the object-tree printout and scenarios even though nothing
 // applies it.
 #include "game/flight/CamController.h"
 

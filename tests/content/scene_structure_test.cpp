@@ -55,7 +55,7 @@ std::vector<std::string> check(const json& doc, const std::string& label, int in
                     td::build_scene_json(w, doc, label, touchdown::default_content_dir() / "prefabs");
                 }});
     std::vector<std::string> problems;
-    scenes.set_inspector([&](const td::SceneDef& def, int i, const std::vector<td::SceneObject*>& built) {
+    scenes.set_gate([&](const td::SceneDef& def, int i, const std::vector<td::SceneObject*>& built) {
         problems = touchdown::check_mission_scene(built, def.file, i);
         return problems.empty() ? std::string() : problems.front();
     });

@@ -563,7 +563,7 @@ TEST_F(SceneFiles, SceneListNamesScenesAndChecksThem) {
     }
 }
 
-TEST_F(SceneFiles, InspectorShowsTheTreeFieldsAndReferences) {
+TEST_F(SceneFiles, TreePrintoutShowsTheTreeFieldsAndReferences) {
     build(R"({"objects": [
       {"name": "Canvas", "layer": 5, "components": [{"class": "TestGadget", "fields": {
          "label": "CASH: ", "target": "Canvas/Pause", "partner": "Canvas", "numbers": [1, 2],

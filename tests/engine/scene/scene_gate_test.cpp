@@ -1,6 +1,6 @@
-// The scene inspector: a look at an incoming scene after it is built and before any of its hooks
+// The scene gate: a look at an incoming scene after it is built and before any of its hooks
 // run, which may refuse it. It sees the new objects only, a refusal leaves the running scene as it
-// was and reports the reason, and without an inspector every scene that builds goes live.
+// was and reports the reason, and without a gate every scene that builds goes live.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 namespace td::test {
 namespace {
 
-class SceneInspector : public ::testing::Test {
+class SceneGate : public ::testing::Test {
   protected:
     void SetUp() override {
         register_probe();
@@ -45,13 +45,13 @@ class SceneInspector : public ::testing::Test {
     int new_scene = -1;
 };
 
-TEST_F(SceneInspector, SeesOnlyTheIncomingObjectsBeforeAnyOfTheirHooks) {
+TEST_F(SceneGate, SeesOnlyTheIncomingObjectsBeforeAnyOfTheirHooks) {
     std::vector<std::string> seen;
     std::string file;
     int index = -1;
     bool old_still_there = false;
     std::size_t hooks_before = 0;
-    engine.scenes().set_inspector([&](const SceneDef& def, int i, const std::vector<SceneObject*>& built) {
+    engine.scenes().set_gate([&](const SceneDef& def, int i, const std::vector<SceneObject*>& built) {
         for (const SceneObject* o : built) seen.push_back(o->path());
         file = def.file;
         index = i;
@@ -65,8 +65,8 @@ TEST_F(SceneInspector, SeesOnlyTheIncomingObjectsBeforeAnyOfTheirHooks) {
     EXPECT_EQ(file, "new.json");
     EXPECT_EQ(index, new_scene);
     EXPECT_TRUE(old_still_there);
-    EXPECT_EQ(hooks_before, 0u) << "a hook of the incoming scene ran before the inspector";
-    // Let through, the scene goes live as it would without an inspector.
+    EXPECT_EQ(hooks_before, 0u) << "a hook of the incoming scene ran before the gate";
+    // Let through, the scene goes live as it would without a gate.
     EXPECT_EQ(engine.scenes().active_index(), new_scene);
     EXPECT_TRUE(logged("new.load"));
     EXPECT_TRUE(logged("child.enable"));
@@ -74,8 +74,8 @@ TEST_F(SceneInspector, SeesOnlyTheIncomingObjectsBeforeAnyOfTheirHooks) {
     EXPECT_NE(engine.world().find_path("Kept"), nullptr);
 }
 
-TEST_F(SceneInspector, ARefusalKeepsTheRunningSceneAndReportsTheReason) {
-    engine.scenes().set_inspector([](const SceneDef&, int, const std::vector<SceneObject*>&) {
+TEST_F(SceneGate, ARefusalKeepsTheRunningSceneAndReportsTheReason) {
+    engine.scenes().set_gate([](const SceneDef&, int, const std::vector<SceneObject*>&) {
         return std::string("new.json: object \"NewRoot\": is not a playing field");
     });
     const std::size_t objects = engine.world().object_count();
@@ -100,14 +100,14 @@ TEST_F(SceneInspector, ARefusalKeepsTheRunningSceneAndReportsTheReason) {
     EXPECT_FALSE(logged("old.destroy"));
 }
 
-TEST_F(SceneInspector, WithoutOneEverySceneThatBuildsGoesLive) {
+TEST_F(SceneGate, WithoutOneEverySceneThatBuildsGoesLive) {
     int calls = 0;
-    engine.scenes().set_inspector([&](const SceneDef&, int, const std::vector<SceneObject*>&) {
+    engine.scenes().set_gate([&](const SceneDef&, int, const std::vector<SceneObject*>&) {
         ++calls;
         return std::string("refused");
     });
     EXPECT_THROW(engine.scenes().load_now(new_scene), SceneError);
-    engine.scenes().set_inspector({});
+    engine.scenes().set_gate({});
     engine.scenes().load_now(new_scene);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(engine.scenes().active_index(), new_scene);
