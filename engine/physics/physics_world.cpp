@@ -355,16 +355,7 @@ void PhysicsWorld::gather_candidates(std::size_t m, std::size_t from) {
             const int x1 = cell_of(b.max.x + margin, g.min_x, g.cell, g.nx);
             const int z0 = cell_of(b.min.z - margin, g.min_z, g.cell, g.nz);
             const int z1 = cell_of(b.max.z + margin, g.min_z, g.cell, g.nz);
-            for (int z = z0; z <= z1; ++z)
-                for (int x = x0; x <= x1; ++x) {
-                    const auto cell = static_cast<std::size_t>(z * g.nx + x);
-                    for (std::uint32_t k = g.cell_start[cell]; k < g.cell_start[cell + 1]; ++k) {
-                        const std::uint32_t i = g.items[k];
-                        if (seen_in_query_[i] == query_) continue;
-                        seen_in_query_[i] = query_;
-                        take(i);
-                    }
-                }
+            for (int z = z0; z <= z1; ++z) g.take_row(z, x0, x1, seen_in_query_, query_, take);
         }
     }
     for (const std::size_t k : movers_)
@@ -620,16 +611,8 @@ void PhysicsWorld::begin_query() const {
 }
 
 void PhysicsWorld::take_cells(int z, int x0, int x1) const {
-    const StaticGrid& g = grid_;
-    for (int x = x0; x <= x1; ++x) {
-        const auto cell = static_cast<std::size_t>(z * g.nx + x);
-        for (std::uint32_t k = g.cell_start[cell]; k < g.cell_start[cell + 1]; ++k) {
-            const std::uint32_t i = g.items[k];
-            if (query_seen_[i] == query_mark_) continue;
-            query_seen_[i] = query_mark_;
-            query_candidates_.push_back(i);
-        }
-    }
+    grid_.take_row(z, x0, x1, query_seen_, query_mark_,
+                   [this](std::uint32_t i) { query_candidates_.push_back(i); });
 }
 
 void PhysicsWorld::gather_box(const Bounds& b) const {

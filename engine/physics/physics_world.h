@@ -186,6 +186,22 @@ class PhysicsWorld : public EngineSystem {
         std::vector<std::uint32_t> all;         // every static
         // What the cells' statics span, y included: a ray is clipped to it before the cells are walked.
         Bounds extent;
+
+        // Calls take(i) for each static in cells x0..x1 of row z, in cell then index order, once
+        // per `mark`: `seen` remembers per collider the mark that last took it.
+        template <class Take>
+        void take_row(int z, int x0, int x1, std::vector<std::uint64_t>& seen, std::uint64_t mark,
+                      Take&& take) const {
+            for (int x = x0; x <= x1; ++x) {
+                const auto cell = static_cast<std::size_t>(z * nx + x);
+                for (std::uint32_t k = cell_start[cell]; k < cell_start[cell + 1]; ++k) {
+                    const std::uint32_t i = items[k];
+                    if (seen[i] == mark) continue;
+                    seen[i] = mark;
+                    take(i);
+                }
+            }
+        }
     };
     bool broadphase_ = true;
     bool layout_dirty_ = true;
