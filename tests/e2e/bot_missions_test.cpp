@@ -143,9 +143,9 @@ void expect_same_flight(const touchdown::FlightResult& a, const std::string& a_t
 }
 
 TEST_F(BotMissions, ThePilotsNarrowQueriesFlyAsThePhysicsWorldsOwn) {
-    // Missions whose route zones lie in the probe's way (18, 20, 21) and one without any (1): the
-    // pilot's own route-zone probe against the physics world's overlap query over every collider.
-    for (int m : {1, 18, 20, 21}) {
+    // Every mission, those whose route zones lie in the probe's way (18, 20, 21) and those without
+    // any (1): the pilot's own route-zone probe against the physics world's overlap query.
+    for (int m = 1; m <= kMissions; ++m) {
         SCOPED_TRACE("mission " + std::to_string(m));
         std::ostringstream narrow_trace, plain_trace;
         touchdown::FlyConfig narrow{.trace = &narrow_trace};
