@@ -2,7 +2,6 @@
 // count game time, so they stand still while the time scale is 0.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <vector>
 

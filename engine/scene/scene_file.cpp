@@ -12,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -45,10 +44,16 @@ std::string read_file_text(const fs::path& file, const std::string& label) {
     if (fs::is_directory(file, ec)) throw SceneError(label + ": is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneError(label + ": cannot read the file");
-    std::stringstream text;
-    text << in.rdbuf();
+    // In blocks: copying the stream buffer goes a character at a time, which under WebAssembly was
+    // a sixth of a campaign.
+    std::string text;
+    char block[16384];
+    do {
+        in.read(block, sizeof block);
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    } while (in);
     if (in.bad()) throw SceneError(label + ": cannot read the file");
-    return std::move(text).str();
+    return text;
 }
 
 // Scene and prefab files are read on every build, but parsing them was most of a scene load. The

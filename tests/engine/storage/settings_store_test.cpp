@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/engine/alloc_counter.h"
+#include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -499,6 +500,7 @@ TEST_F(SettingsStoreTest, RepeatedFailingSavesAreLoggedOnceAndReportedToTheCalle
 // --- Crash safety --------------------------------------------------------------------------------
 
 TEST_F(SettingsStoreTest, SaveSurvivesAKillRightAfterItReturns) {
+    if (const char* why = td::test::cannot_fork()) GTEST_SKIP() << why;
     {
         SettingsStore store = open_store();
         store.set_int("SFX", 1);
@@ -553,6 +555,7 @@ std::string generation_key(int index) {
 }
 
 TEST_F(SettingsStoreTest, KillDuringRepeatedSavesLeavesOneWholeGeneration) {
+    if (const char* why = td::test::cannot_fork()) GTEST_SKIP() << why;
     std::mt19937 random(20261223u);
     std::uniform_int_distribution<int> reports_before_kill(1, 8);
     int previous_generation = 0;
