@@ -43,14 +43,22 @@ void CanvasLayout::build(const World& world, const std::vector<DrawCommand>& gui
     if (pad_radius_ > 0.0f) {
         UiItem pad;
         pad.kind = UiKind::Image;
-        pad.name = "joystick_pad";
+        pad.name = kPadLook;
         pad.value = 1.0f;  // a whole picture, not a part-filled bar
         pad.rect = {pad_centre_.x - pad_radius_, pad_centre_.y - pad_radius_, pad_radius_ * 2,
                     pad_radius_ * 2};
         items_.push_back(pad);
     }
-    for (const SceneObject* root : world.roots())
-        if (root && root->active_in_hierarchy()) visit(*root, screen);
+    // boxes_[d] is the box the children of the last object listed at depth d - 1 are placed in.
+    boxes_.assign(1, screen);
+    int skip_below = -1;  // the depth of an object that covers nothing, children included
+    for (const CanvasEntry& e : order_.build(world)) {
+        if (skip_below >= 0 && e.depth > skip_below) continue;
+        skip_below = -1;
+        const auto d = static_cast<std::size_t>(e.depth);
+        if (boxes_.size() < d + 2) boxes_.resize(d + 2);
+        if (!place(*e.object, boxes_[d], boxes_[d + 1])) skip_below = e.depth;
+    }
     for (const DrawCommand& c : gui) {
         UiItem item;
         item.kind = UiKind::Gui;
@@ -89,7 +97,7 @@ Rect CanvasLayout::next_screen_cell(float width) {
     return r;
 }
 
-void CanvasLayout::visit(const SceneObject& object, Box& parent) {
+bool CanvasLayout::place(const SceneObject& object, Box& parent, Box& own) {
     const Image* image = object.get_component<Image>();
     const Text* text = object.get_component<Text>();
     const Slider* slider = object.get_component<Slider>();
@@ -98,11 +106,11 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
     const bool widget =
         (image && image->enabled()) || (text && text->visible()) || (slider && slider->enabled()) || button;
 
-    Box own = parent;  // a plain container passes its parent's box on
+    own = parent;  // a plain container passes its parent's box on
     bool placed = false;
     if (rt && (rt->size.x <= 0.0f || rt->size.y <= 0.0f) && widget) {
         // A zero-sized rectangle covers nothing, children included.
-        return;
+        return false;
     }
     if (widget || rt) {
         Rect r;
@@ -181,7 +189,7 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             UiItem item;
             item.kind = UiKind::Image;
             item.rect = r;
-            item.name = "button";
+            item.name = kButtonLook;
             item.button = true;
             item.pressed = button->held() || held_ == &object;
             item.object = &object;
@@ -216,8 +224,7 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             items_.push_back(item);
         }
     }
-    for (const SceneObject* child : object.children())
-        if (child && child->active_in_hierarchy()) visit(*child, own);
+    return true;
 }
 
 }  // namespace td::frontend
