@@ -263,7 +263,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
         d.scene.gather(world, eye, q * Vec3{1, 0, 0}, q * Vec3{0, 1, 0}, frame);
         stats_.instances = static_cast<int>(d.scene.instances().size());
         stats_.draw_calls += d.draw_scene(view_proj, eye, horizon, frame);
-        d.draw_sky(Mat4{}, horizon, zenith, ground);  // TEMP: as before the split
+        d.draw_sky(view_proj, horizon, zenith, ground);
         ++stats_.draw_calls;
     }
 

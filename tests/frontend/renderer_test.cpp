@@ -1,6 +1,7 @@
-// Frames of mission 1 drawn offscreen at the reference size (one window pixel per canvas pixel):
-// the view survives a scene of a thousand top-level objects, a panel shown over the flight HUD hides
-// the HUD's buttons beneath it, and the fuel gauge shows its level.
+// Frames of mission 1 drawn offscreen, most at the reference size (one window pixel per canvas
+// pixel): the view survives a scene of a thousand top-level objects, the sky shades from the horizon
+// to the zenith, a panel shown over the flight HUD hides the HUD's buttons beneath it, and the fuel
+// gauge shows its level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +58,16 @@ TEST_F(MissionFrame, AThousandTopLevelObjectsAfterTheCameraLeaveTheViewDrawn) {
     EXPECT_GT(sky[2], 150) << "no sky: the camera was not found";
     const std::uint8_t* ground = frame.pixel(80, 60);
     EXPECT_GT(int(ground[0]) + ground[1] + ground[2], 60);
+}
+
+TEST_F(MissionFrame, TheSkyDeepensFromTheHorizonUpwards) {
+    // The camera looks level: the top row is 30 degrees up, near the zenith's blue, while just above
+    // the horizon the sky is pale.
+    const auto frame = draw(160, 90);
+    const std::uint8_t* top = frame.pixel(80, 0);
+    EXPECT_LT(top[0], 140);  // the horizon's red is 189
+    EXPECT_GT(top[2], 200);
+    EXPECT_GT(int(top[2]) - top[0], 100);
 }
 
 TEST_F(MissionFrame, APanelShownOverTheFlightHudHidesTheHudButtonsBeneathIt) {
