@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -33,6 +34,7 @@ CanvasScaler CanvasScaler::fit(int window_width, int window_height) {
 
 CanvasLayout::CanvasLayout() {
     items_.reserve(512);
+    order_.reserve(1024);
 }
 
 void CanvasLayout::build(const World& world, const std::vector<DrawCommand>& gui) {
@@ -49,15 +51,12 @@ void CanvasLayout::build(const World& world, const std::vector<DrawCommand>& gui
                     pad_radius_ * 2};
         items_.push_back(pad);
     }
-    // boxes_[d] is the box the children of the last object listed at depth d - 1 are placed in.
-    boxes_.assign(1, screen);
-    int skip_below = -1;  // the depth of an object that covers nothing, children included
-    for (const CanvasEntry& e : order_.build(world)) {
-        if (skip_below >= 0 && e.depth > skip_below) continue;
-        skip_below = -1;
-        const auto d = static_cast<std::size_t>(e.depth);
-        if (boxes_.size() < d + 2) boxes_.resize(d + 2);
-        if (!place(*e.object, boxes_[d], boxes_[d + 1])) skip_below = e.depth;
+    // The engine's canvas order, so that what is drawn on top is what a finger touches.
+    list_canvas(world, order_);
+    for (const CanvasEntry& e : order_) {
+        const auto depth = static_cast<std::size_t>(e.depth);
+        if (boxes_.size() <= depth) boxes_.resize(depth + 1);
+        boxes_[depth] = visit(*e.object, depth == 0 ? screen : boxes_[depth - 1]);
     }
     for (const DrawCommand& c : gui) {
         UiItem item;
@@ -97,7 +96,7 @@ Rect CanvasLayout::next_screen_cell(float width) {
     return r;
 }
 
-bool CanvasLayout::place(const SceneObject& object, Box& parent, Box& own) {
+CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
     const Image* image = object.get_component<Image>();
     const Text* text = object.get_component<Text>();
     const Slider* slider = object.get_component<Slider>();
@@ -106,12 +105,8 @@ bool CanvasLayout::place(const SceneObject& object, Box& parent, Box& own) {
     const bool widget =
         (image && image->enabled()) || (text && text->visible()) || (slider && slider->enabled()) || button;
 
-    own = parent;  // a plain container passes its parent's box on
+    Box own = parent;  // a plain container passes its parent's box on
     bool placed = false;
-    if (rt && (rt->size.x <= 0.0f || rt->size.y <= 0.0f) && widget) {
-        // A zero-sized rectangle covers nothing, children included.
-        return false;
-    }
     if (widget || rt) {
         Rect r;
         if (rt) {
@@ -224,7 +219,7 @@ bool CanvasLayout::place(const SceneObject& object, Box& parent, Box& own) {
             items_.push_back(item);
         }
     }
-    return true;
+    return own;
 }
 
 }  // namespace td::frontend

@@ -176,6 +176,16 @@ void BoundCalls::resolve(World& world, const SceneObject& owner, std::string_vie
     resolved_ = true;
 }
 
+void append_binding(std::vector<std::string>& targets, std::vector<std::string>& classes,
+                    std::vector<std::string>& ops, std::vector<std::string>& args, std::string target,
+                    std::string component_class, std::string op, std::string arg) {
+    args.resize(targets.size());
+    targets.push_back(std::move(target));
+    classes.push_back(std::move(component_class));
+    ops.push_back(std::move(op));
+    args.push_back(std::move(arg));
+}
+
 bool BoundCalls::run(World& world, ComponentHandle guard, float value) const {
     // Indexing (not iterators) keeps this safe if a call re-resolves the owner's bindings.
     for (std::size_t i = 0; i < calls_.size(); ++i) {

@@ -3,7 +3,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
-#include "engine/ui/canvas_order.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/renderers.h"
@@ -22,7 +22,7 @@ void register_ui_classes() {
     r.add<Button>("Button");
     r.add<ScrollView>("ScrollView");
     r.add<Camera>("Camera");
-    r.add<Canvas>("Canvas");
+    r.add<CanvasSort>("CanvasSort");
     r.add<MeshRenderer>("MeshRenderer");
     r.add<SpriteRenderer>("SpriteRenderer");
 }

@@ -163,13 +163,6 @@ void ScrollRectSnap::DragEnd() {
 
 void ScrollRectSnap::update() {
     if (!scroll) return;
-    // The scroll view has no drag events of its own: its drag starting and ending are the
-    // carousel's drag and release.
-    const bool dragging = scroll->dragging();
-    if (dragging && !was_dragging_) OnDrag();
-    if (!dragging && was_dragging_) DragEnd();
-    was_dragging_ = dragging;
-
     const float elasticity = scroll->elasticity;
     if (LerpH) {
         const float p = position();

@@ -1,7 +1,7 @@
 // Frames of mission 1 drawn offscreen, most at the reference size (one window pixel per canvas
 // pixel): the view survives a scene of a thousand top-level objects, the sky shades from the horizon
-// to the zenith, a panel shown over the flight HUD hides the HUD's buttons beneath it, and the fuel
-// gauge shows its level.
+// to the zenith, a panel shown over the flight HUD hides the HUD's buttons beneath it (and takes the
+// finger there), and the fuel gauge shows its level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "frontend_fixture.h"
 #include "game/core/keys.h"
@@ -91,6 +92,12 @@ TEST_F(MissionFrame, APanelShownOverTheFlightHudHidesTheHudButtonsBeneathIt) {
             const auto panel_only = draw();
             at(button).set_active(true);
             const auto both = draw();
+            // What is drawn on top takes the finger: the panel, not the button beneath it.
+            const td::SceneObject* hit =
+                engine->require_system<td::Canvas>().object_at(engine->world(), point);
+            bool on_panel = false;
+            for (const td::SceneObject* o = hit; o; o = o->parent()) on_panel |= o == &at(panel);
+            EXPECT_TRUE(on_panel) << (hit ? hit->path() : std::string("nothing"));
             at(panel).set_active(false);
             const auto button_only = draw();
             at(button).set_active(false);

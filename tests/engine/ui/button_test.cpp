@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_actions.h"
 #include "receiver.h"
@@ -315,6 +316,7 @@ TEST_F(ButtonTest, PressingAllocatesNothing) {
 
 TEST_F(ButtonTest, FingersOnTheRectanglePressIt) {
     auto& input = engine.add_system<Input>(std::make_unique<ScriptedInput>());
+    engine.add_system<Canvas>();
     auto& script = *input.source_as<ScriptedInput>();
     build([&](Button& b) {
         b.click_args = {"int:1"};
@@ -366,6 +368,7 @@ TEST_F(ButtonTest, FingersOnTheRectanglePressIt) {
 TEST_F(ButtonTest, ARectangleAddedLaterIsFoundAndOneTakenAwayIsForgotten) {
     // The button remembers that its object had no rectangle; adding one must still be seen.
     auto& input = engine.add_system<Input>(std::make_unique<ScriptedInput>());
+    engine.add_system<Canvas>();
     auto& script = *input.source_as<ScriptedInput>();
     build([&](Button& b) {
         b.click_targets = {"Canvas/Target"};
