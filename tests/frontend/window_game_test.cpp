@@ -323,7 +323,10 @@ TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
                                "menu_play_to_mission1_by_taps.json";
     std::ifstream in(scenario_file);
     ASSERT_TRUE(in) << scenario_file;
-    const auto scenario = nlohmann::json::parse(in);
+    auto scenario = nlohmann::json::parse(in);
+    // The device clock set, not the wall clock: the runs store the time ("lastTime"), and a slow
+    // windowed run would otherwise end a second later than the headless one.
+    scenario["clock"] = "2026-12-23T10:00:00";
     Outcome headless, windowed;
     {
         fe_test::TempDir dir;
