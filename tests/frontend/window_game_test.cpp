@@ -219,6 +219,28 @@ TEST_F(WindowGameTest, ClosingTheWindowMidMissionFlushesTheStore) {
     EXPECT_EQ(reopened.get_int("window_test_marker"), 7);
 }
 
+TEST_F(WindowGameTest, ClosingTheWindowWhenTheStoreCannotBeSavedSaysWhatWasLostAndFails) {
+    WindowGame game(*engine, offscreen());
+    engine->scenes().load_now(2);
+    frames(game, 60);
+    engine->store().set_int("window_test_marker", 7);
+    // The data folder is gone and a plain file has its name: nothing can be saved there.
+    std::filesystem::remove_all(dir.path());
+    std::ofstream(dir.path()) << "x";
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    std::ostringstream out, err;
+    EXPECT_EQ(game.run(out, err), 1);
+    const std::string said = err.str();
+    EXPECT_NE(said.find("could not save " + touchdown::store_file(dir.path()).string()), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\"window_test_marker\""), std::string::npos) << said;
+    EXPECT_NE(said.find(" are lost"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "more than one line: " << said;
+    EXPECT_FALSE(engine->store().has_unsaved_changes()) << "a lost save is not tried again at exit";
+}
+
 TEST_F(WindowGameTest, FramesDrivenFromElsewhereArePresentedUntilTheWindowCloses) {
     WindowGame game(*engine, offscreen(true));
     game.present_every_frame();
