@@ -594,6 +594,8 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
     FlightResult result;
     // A save failing during the flight is reported once, in `result.unsaved`.
     auto engine = make_tool_engine(options, std::cerr);
+    if (config.plain_physics)
+        if (auto* physics = engine->system<td::PhysicsWorld>()) physics->set_broadphase(false);
     const int scene = mission + 1;
     if (scene < 2 || scene >= engine->scenes().count()) {
         result.cannot_fly = true;
