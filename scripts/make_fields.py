@@ -31,6 +31,16 @@ FLEET = ["/Aircraft/Aircraft%d" % i for i in range(7)]
 # Height above the top of a deck that the aircraft flies on its last metres to a raised pad.
 DECK_FINAL_CLEARANCE = 2.5
 
+# The departure airfield is fenced in. On the ground the stick still turns the aircraft, and it
+# rolls on over water as long as it moves, so without a fence a taxi would reach every landing
+# target on the ground and win the mission without flying it. The fence stands clear of the
+# take-off run (the runway ends 420 m ahead of the start) and is low enough to climb over at once.
+FENCE_HEIGHT = 5
+FENCE_THICKNESS = 3
+FENCE_SIDE = 50  # metres either side of the runway's centre line
+FENCE_BEHIND = 40  # metres behind the start
+FENCE_AHEAD = 470  # metres ahead of the start
+
 
 def direction(heading):
     r = math.radians(heading)
@@ -147,6 +157,8 @@ def build(m):
     sx, sz = route.start
     dx, dz = direction(route.start_heading)
     field.add("field_runway", (sx + dx * 200, 0.01, sz + dz * 200), route.start_heading, label="Runway")
+    if not m.get("airborne"):
+        fence_airfield(field, route)
 
     tx, tz = route.target
     th = route.target_heading
@@ -218,6 +230,23 @@ def build(m):
                 field.add("route_zone", (lx, 30, lz), h, label="RouteZone",
                           overrides={"": collider_size([60, 60, max(60, route.leg_length(leg) * 0.4)])})
     return route, field
+
+
+def fence_airfield(field, route):
+    """The four walls round the departure airfield: ahead, behind, left and right of the start."""
+    sx, sz = route.start
+    h = route.start_heading
+    dx, dz = direction(h)
+    across = 2 * FENCE_SIDE + FENCE_THICKNESS
+    along = FENCE_AHEAD + FENCE_BEHIND + FENCE_THICKNESS
+    middle = (FENCE_AHEAD - FENCE_BEHIND) / 2
+    for ahead, lateral, size in ((FENCE_AHEAD, 0, [across, FENCE_HEIGHT, FENCE_THICKNESS]),
+                                 (-FENCE_BEHIND, 0, [across, FENCE_HEIGHT, FENCE_THICKNESS]),
+                                 (middle, -FENCE_SIDE, [FENCE_THICKNESS, FENCE_HEIGHT, along]),
+                                 (middle, FENCE_SIDE, [FENCE_THICKNESS, FENCE_HEIGHT, along])):
+        x = sx + dx * ahead + dz * lateral
+        z = sz + dz * ahead - dx * lateral
+        field.add("field_fence", (x, FENCE_HEIGHT / 2, z), h, overrides={"": collider_size(size)})
 
 
 # The sea's top face, where boats and buoys float.
@@ -489,8 +518,9 @@ MISSIONS = {
 
 
 # Mission 1 is hand-made (content/scenes/mission01.json); its row of the table.
-MISSION_1_ROW = ("| 1 | Home airfield | 940 m, hill, sea nearby | airfield runway | throttle tutorial | Push the throttle up to "
-                 "take off (the hand shows how), pass the four sprites and land back on the runway. |")
+MISSION_1_ROW = ("| 1 | Home airfield | 920 m, hill, sea nearby | airfield strip | throttle tutorial | Push the throttle up "
+                 "to take off (the hand shows how) before the fence at the end of the runway, pass the four sprites "
+                 "and land on the strip south-west of the airfield. |")
 
 LANDINGS = {
     "runway": "airfield strip",
@@ -526,7 +556,8 @@ TABLE_HEAD = """# The 21 missions
 
 Written by scripts/make_fields.py together with the mission scenes (mission 1 is hand-made); do
 not edit by hand. Every mission has four checkpoint sprites (the first two shown at the start,
-the next two revealed as they are passed), a reward ring, a mission area and a fuel tank that
+the next two revealed as they are passed), a reward ring, a mission area, a fence round the
+departure airfield (no landing target can be reached by taxiing) and a fuel tank that
 lasts a good flight of its route without the low-fuel alert (in mission 1 the alert comes once,
 so the tutorial shows the refuel). Route: length from the start through the four sprites to the landing target, and what
 stands along it. Stars: four sprites give three stars.
