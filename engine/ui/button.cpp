@@ -74,6 +74,11 @@ bool Button::pointer_up() {
     return ran;
 }
 
+bool Button::taken_by_drag(int finger_id) const {
+    const Canvas* canvas = engine().system<Canvas>();
+    return canvas && canvas->taken_from_button(finger_id);
+}
+
 void Button::update() {
     if (!touch_input) return;
     const FingerLatch::Result f = latch_.follow(*this);
@@ -89,18 +94,18 @@ void Button::update() {
             }
             fire(ButtonEvent::PointerDown, ran);
             return;
-        case FingerLatch::Step::Held: {
-            const Canvas* canvas = engine().system<Canvas>();
-            if (!canvas || !canvas->taken_from_button(latch_.finger())) return;
+        case FingerLatch::Step::Held:
+            if (!taken_by_drag(f.touch->finger_id)) return;
             latch_.release();
             fire(ButtonEvent::PointerUp, ran);
             return;
-        }
         case FingerLatch::Step::Up:
         case FingerLatch::Step::Lost: {
-            // The rectangle is looked up only when the finger lifts.
+            // The rectangle is looked up only when the finger lifts. A drag that begins with the
+            // lift itself (its last move carried it past the threshold) takes the click too.
             const RectTransform* r = find_rect_transform(*this, rect_cache_);
-            const bool click = f.step == FingerLatch::Step::Up && r && r->contains(f.touch->position);
+            const bool click = f.step == FingerLatch::Step::Up && !taken_by_drag(f.touch->finger_id) && r &&
+                               r->contains(f.touch->position);
             if (!fire(ButtonEvent::PointerUp, ran)) return;  // the button is gone
             if (click) fire(ButtonEvent::Click, ran);
             return;

@@ -90,6 +90,7 @@ class Button : public GameComponent {
     void resolve_event(ButtonEvent e);
     // Runs one event; false when a binding destroyed the button.
     bool fire(ButtonEvent e, bool& ran);
+    bool taken_by_drag(int finger_id) const;
 
     BoundCalls calls_[3];
     RectCache rect_cache_;

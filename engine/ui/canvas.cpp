@@ -105,11 +105,6 @@ Canvas::Canvas() {
     order_.reserve(1024);
 }
 
-const SceneObject* Canvas::object_at(const World& world, Vec2 point) {
-    list_canvas(world, order_);
-    return topmost_at(order_, point);
-}
-
 void Canvas::route(Engine& engine) {
     const std::uint64_t frame = engine.time().frame_count;
     if (routed_ && routed_frame_ == frame) return;

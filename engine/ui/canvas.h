@@ -28,8 +28,9 @@
 // Routing. When a touch begins, the topmost object with a raycast target under it takes the finger
 // and nothing beneath it does. The press goes to the nearest enabled Button (with touch_input) on
 // that object or above it, the drag to the nearest enabled Slider or ScrollView (with touch_input)
-// on it or above it; either may be none. The hit test runs once per frame, and only on frames where
-// a touch begins, when the first widget asks for its fingers.
+// on it or above it; either may be none. So a picture below a button presses that button (an icon,
+// a caption), and a cover that is to block a button must not hang below it. The hit test runs once
+// per frame, and only on frames where a touch begins, when the first widget asks for its fingers.
 #pragma once
 
 #include <array>
@@ -90,9 +91,6 @@ class Canvas : public EngineSystem {
     // A drag has taken the finger: the button it pressed lets go of it without a click.
     void take_from_button(int finger_id);
     bool taken_from_button(int finger_id) const;
-
-    // What a finger at `point` would touch now (tests and tools; the widgets use began_on).
-    const SceneObject* object_at(const World& world, Vec2 point);
 
     void scene_unloading(Engine&) override { count_ = 0; }
 

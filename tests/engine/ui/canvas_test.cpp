@@ -330,6 +330,33 @@ TEST_F(CanvasDragTest, AFingerOnACardTapsItUntilItMovesPastTheThresholdAndThenDr
     EXPECT_FALSE(view->dragging());
 }
 
+// A screen can report a finger's last move with its lift: down at one point, up at another.
+class DownThenUpElsewhere : public InputSource {
+  public:
+    DownThenUpElsewhere(Vec2 down, Vec2 up) : down_(down), up_(up) {}
+    void fill(InputState& next, const InputState&, std::uint64_t) override {
+        if (step_ > 1) return;
+        Touch t;
+        t.position = step_ == 0 ? down_ : up_;
+        t.delta = step_ == 0 ? Vec2{} : up_ - down_;
+        t.phase = step_ == 0 ? TouchPhase::Began : TouchPhase::Ended;
+        next.add_touch(t);
+        ++step_;
+    }
+
+  private:
+    Vec2 down_, up_;
+    int step_ = 0;
+};
+
+TEST_F(CanvasDragTest, ALiftThatCarriesTheFingerPastTheThresholdDragsAndDoesNotClick) {
+    build();
+    engine.system<Input>()->set_source(std::make_unique<DownThenUpElsewhere>(Vec2{150, 100}, Vec2{190, 100}));
+    engine.run_frames(3, kDt);
+    EXPECT_EQ(taken(), (Calls{"down Card", "up Card"}));
+    EXPECT_EQ(probe->log, (std::vector<std::string>{"began 0.500", "moved 0.500", "ended 0.480"}));
+}
+
 TEST_F(CanvasDragTest, BetweenTheCardsTheViewDragsAndOutsideItNothingDoes) {
     build();
     finger({600, 100}, {{620, 100}, {660, 100}});
