@@ -7,10 +7,11 @@
 // canvases of equal sort order in the world's order. An object's own graphics are drawn where it
 // stands in that list (so a child lies in front of its parent and a later sibling in front of an
 // earlier one, with all of its children), its own pieces (picture, caption, slider, label) in that
-// order. The window's joystick pad lies under every canvas, the immediate-mode list over them all. An object
-// with a widget whose RectTransform has no area covers nothing and is left out together with everything below
-// it. The window draws in exactly this order (frontend/canvas_layout.cpp walks this list), and the hit test
-// below reads the same list from the back, so what is drawn on top is what a finger touches.
+// order. The window's joystick pad lies under every canvas, the immediate-mode list over them all.
+// An object with a widget whose RectTransform has no area covers nothing and is left out together
+// with everything below it. The window draws in exactly this order (frontend/canvas_layout.cpp walks
+// this list), and the hit test below reads the same list from the back, so what is drawn on top is
+// what a finger touches.
 //
 // Raycast targets. What catches a finger on an object, over the object's RectTransform as shown:
 //   Image       while enabled, unless its raycast_target is off (on by default: a picture in front

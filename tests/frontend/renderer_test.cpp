@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "apps/touchdown/shot.h"
 #include "engine/core/scene_object.h"
@@ -93,8 +94,9 @@ TEST_F(MissionFrame, APanelShownOverTheFlightHudHidesTheHudButtonsBeneathIt) {
             at(button).set_active(true);
             const auto both = draw();
             // What is drawn on top takes the finger: the panel, not the button beneath it.
-            const td::SceneObject* hit =
-                engine->require_system<td::Canvas>().object_at(engine->world(), point);
+            std::vector<td::CanvasEntry> order;
+            td::list_canvas(engine->world(), order);
+            const td::SceneObject* hit = td::topmost_at(order, point);
             bool on_panel = false;
             for (const td::SceneObject* o = hit; o; o = o->parent()) on_panel |= o == &at(panel);
             EXPECT_TRUE(on_panel) << (hit ? hit->path() : std::string("nothing"));
