@@ -25,7 +25,6 @@ namespace td {
 class GameComponent;
 class SceneObject;
 class Routine;
-class DelayedCalls;
 
 enum class ValueKind : std::uint8_t { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component };
 const char* to_string(ValueKind kind);
@@ -84,10 +83,6 @@ struct OpInfo {
     // call, no std::function on the hot path of delayed calls.
     using Thunk = void (*)(const OpInfo& self, GameComponent& c, const Arg& a);
     Thunk thunk = nullptr;
-    // Runs a run of this operation's due calls with the member call inlined: see
-    // DelayedCalls::run_batch. Null: the queue calls each through `thunk`.
-    using BatchThunk = void (*)(DelayedCalls& calls);
-    BatchThunk run_batch = nullptr;
 
     // Calls with `arg` when its kind matches; an operation without an argument ignores any.
     void invoke(GameComponent& c, const Arg& a) const { thunk(*this, c, a); }
@@ -112,10 +107,6 @@ struct ClassInfo {
     std::vector<OpInfo> ops;
     // Sorted by id for lookup without strings.
     std::vector<std::pair<NameId, std::size_t>> op_index;
-    // One per hook bit: runs the hook on list[begin, end), a run of components of this class (see
-    // detail::run_hooks in component.h). Null: the walk calls each component's hook itself.
-    using HookRun = void (*)(const std::vector<GameComponent*>& list, std::size_t begin, std::size_t end);
-    HookRun run_physics = nullptr, run_update = nullptr, run_late_update = nullptr, run_gui = nullptr;
 
     const OpInfo* find_op(NameId id) const;
     const OpInfo* find_op(std::string_view name) const;
@@ -123,16 +114,6 @@ struct ClassInfo {
 };
 
 namespace detail {
-
-template <class T, unsigned Hook>
-void run_hooks(const std::vector<GameComponent*>& list, std::size_t begin, std::size_t end);
-
-// An operation's batch thunk. The queue's type is a parameter only so that the body is compiled at
-// the end of the file that describes the class, where the queue is complete; it is always this one.
-template <auto Invoke, class Calls = DelayedCalls>
-void run_op_batch(Calls& calls) {
-    calls.template run_batch<Invoke>();
-}
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -260,7 +241,6 @@ class ClassBuilder {
         static_assert(std::is_base_of_v<C, T>);
         OpInfo& o = add_op(name, ArgKind::None, std::is_same_v<R, Routine>);
         o.thunk = [](const OpInfo&, GameComponent& c, const Arg&) { call_none<Fn, R>(c); };
-        o.run_batch = &detail::run_op_batch<&ClassBuilder::call_none<Fn, R>>;
         return *this;
     }
     template <auto Fn, class R, class C, class A>
@@ -276,18 +256,12 @@ class ClassBuilder {
                       "operations take nothing, bool, int, float or a string");
         OpInfo& o = add_op(name, kind, std::is_same_v<R, Routine>);
         o.thunk = [](const OpInfo&, GameComponent& c, const Arg& a) { call_with<Fn, R, kind, Plain>(c, a); };
-        o.run_batch = &detail::run_op_batch<&ClassBuilder::call_without<Fn, R, kind, Plain>>;
         return *this;
     }
 
     template <auto Fn, class R>
     static void call_none(GameComponent& c) {
         finish<R>(c, [&] { return (static_cast<T&>(c).*Fn)(); });
-    }
-    // A delayed call passes no argument.
-    template <auto Fn, class R, ArgKind kind, class Plain>
-    static void call_without(GameComponent& c) {
-        call_with<Fn, R, kind, Plain>(c, Arg::none());
     }
     template <auto Fn, class R, ArgKind kind, class Plain>
     static void call_with(GameComponent& c, const Arg& a) {
@@ -335,10 +309,6 @@ class ClassRegistry {
         info->type = std::type_index(typeid(T));
         info->create = [] { return std::unique_ptr<GameComponent>(new T()); };
         info->hooks = hooks_of<T>();
-        info->run_physics = &detail::run_hooks<T, kHookPhysics>;
-        info->run_update = &detail::run_hooks<T, kHookUpdate>;
-        info->run_late_update = &detail::run_hooks<T, kHookLateUpdate>;
-        info->run_gui = &detail::run_hooks<T, kHookGui>;
         ClassBuilder<T> builder(*info);
         T::describe(builder);
         return finish(std::move(info));
@@ -374,7 +344,6 @@ class ClassRegistry {
 }  // namespace td
 
 #include "engine/core/routine.h"
-#include "engine/core/scheduler.h"
 
 namespace td {
 void start_routine_on(GameComponent& c, Routine r);
