@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "engine/core/name.h"
@@ -28,6 +29,12 @@ class Routine;
 
 enum class ValueKind : std::uint8_t { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component };
 const char* to_string(ValueKind kind);
+
+// One element of a reflected field's value (the field's value, or one element of an array): the
+// alternatives stand in ValueKind's order, a component reference as its GameComponent pointer.
+using FieldValue =
+    std::variant<bool, int, float, std::string, Vec2, Vec3, Color, Quat, SceneObject*, GameComponent*>;
+static_assert(std::variant_size_v<FieldValue> == static_cast<std::size_t>(ValueKind::Component) + 1);
 
 // The argument an operation takes. Strings are views so that a call allocates nothing; the
 // caller keeps the text alive for the call.
@@ -62,6 +69,11 @@ struct FieldInfo {
     std::function<std::size_t(GameComponent*)> size;
     std::function<void(GameComponent*, std::size_t)> resize;
     std::function<void*(GameComponent*, std::size_t)> element;
+    // Read and write one element (at address() or element(i)) as a FieldValue. Made by ClassBuilder
+    // for the field's C++ type, so that copying, parsing, printing and comparing values are each
+    // written once, over FieldValue.
+    FieldValue (*load)(const void* element) = nullptr;
+    void (*store)(void* element, const FieldValue& value) = nullptr;
 
     template <class V>
     V& get(GameComponent& c) const {
@@ -122,37 +134,28 @@ struct IsVector<std::vector<E, A>> : std::true_type {
     using element = E;
 };
 
-template <class>
-inline constexpr bool kAlwaysFalse = false;
+// How a field's element type E stands in FieldValue: component pointers as GameComponent*.
+template <class E>
+using Stored =
+    std::conditional_t<std::is_pointer_v<E> && !std::is_same_v<E, SceneObject*>, GameComponent*, E>;
+
+template <class S, class... A>
+constexpr std::size_t index_in(const std::variant<A...>*) {
+    constexpr bool same[] = {std::is_same_v<S, A>...};
+    for (std::size_t i = 0; i < sizeof...(A); ++i)
+        if (same[i]) return i;
+    return sizeof...(A);
+}
 
 template <class E>
 constexpr ValueKind kind_of() {
-    if constexpr (std::is_same_v<E, bool>) {
-        return ValueKind::Bool;
-    } else if constexpr (std::is_same_v<E, int>) {
-        return ValueKind::Int;
-    } else if constexpr (std::is_same_v<E, float>) {
-        return ValueKind::Float;
-    } else if constexpr (std::is_same_v<E, std::string>) {
-        return ValueKind::String;
-    } else if constexpr (std::is_same_v<E, Vec2>) {
-        return ValueKind::Vec2;
-    } else if constexpr (std::is_same_v<E, Vec3>) {
-        return ValueKind::Vec3;
-    } else if constexpr (std::is_same_v<E, Color>) {
-        return ValueKind::Color;
-    } else if constexpr (std::is_same_v<E, Quat>) {
-        return ValueKind::Quat;
-    } else if constexpr (std::is_same_v<E, SceneObject*>) {
-        return ValueKind::Object;
-    } else if constexpr (std::is_pointer_v<E>) {
+    if constexpr (std::is_pointer_v<E> && !std::is_same_v<E, SceneObject*>)
         static_assert(std::is_base_of_v<GameComponent, std::remove_pointer_t<E>>,
                       "pointer fields must point to a SceneObject or a component");
-        return ValueKind::Component;
-    } else {
-        static_assert(kAlwaysFalse<E>,
-                      "fields are bool, int, float, string, Vec2, Vec3, Color, Quat or references");
-    }
+    constexpr std::size_t index = index_in<Stored<E>>(static_cast<const FieldValue*>(nullptr));
+    static_assert(index < std::variant_size_v<FieldValue>,
+                  "fields are bool, int, float, string, Vec2, Vec3, Color, Quat or references");
+    return static_cast<ValueKind>(index);
 }
 
 template <class E>
@@ -166,6 +169,20 @@ void fill_component_check(FieldInfo& f) {
         }
         f.component_type_name = typeid(Target).name();
     }
+}
+
+// The kind, the element access and the component check of a field whose elements are E.
+template <class E>
+void fill_element_type(FieldInfo& f) {
+    using S = Stored<E>;
+    f.kind = kind_of<E>();
+    f.load = [](const void* element) {
+        return FieldValue(std::in_place_type<S>, static_cast<S>(*static_cast<const E*>(element)));
+    };
+    f.store = [](void* element, const FieldValue& value) {
+        *static_cast<E*>(element) = static_cast<E>(std::get<S>(value));
+    };
+    fill_component_check<E>(f);
 }
 
 }  // namespace detail
@@ -184,9 +201,8 @@ class ClassBuilder {
         if constexpr (detail::IsVector<M>::value) {
             using E = typename detail::IsVector<M>::element;
             static_assert(!std::is_same_v<E, bool>, "use std::vector<int> for flag arrays");
-            f.kind = detail::kind_of<E>();
             f.is_array = true;
-            detail::fill_component_check<E>(f);
+            detail::fill_element_type<E>(f);
             f.address = [member](GameComponent* c) -> void* { return &(static_cast<T*>(c)->*member); };
             f.size = [member](GameComponent* c) { return (static_cast<T*>(c)->*member).size(); };
             f.resize = [member](GameComponent* c, std::size_t n) { (static_cast<T*>(c)->*member).resize(n); };
@@ -194,8 +210,7 @@ class ClassBuilder {
                 return &(static_cast<T*>(c)->*member)[i];
             };
         } else {
-            f.kind = detail::kind_of<M>();
-            detail::fill_component_check<M>(f);
+            detail::fill_element_type<M>(f);
             f.address = [member](GameComponent* c) -> void* { return &(static_cast<T*>(c)->*member); };
         }
         info_.fields.push_back(std::move(f));
@@ -210,16 +225,14 @@ class ClassBuilder {
         f.is_static = true;
         if constexpr (detail::IsVector<M>::value) {
             using E = typename detail::IsVector<M>::element;
-            f.kind = detail::kind_of<E>();
             f.is_array = true;
-            detail::fill_component_check<E>(f);
+            detail::fill_element_type<E>(f);
             f.address = [variable](GameComponent*) -> void* { return variable; };
             f.size = [variable](GameComponent*) { return variable->size(); };
             f.resize = [variable](GameComponent*, std::size_t n) { variable->resize(n); };
             f.element = [variable](GameComponent*, std::size_t i) -> void* { return &(*variable)[i]; };
         } else {
-            f.kind = detail::kind_of<M>();
-            detail::fill_component_check<M>(f);
+            detail::fill_element_type<M>(f);
             f.address = [variable](GameComponent*) -> void* { return variable; };
         }
         info_.fields.push_back(std::move(f));

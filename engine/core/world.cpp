@@ -380,45 +380,15 @@ struct CopyMaps {
     std::unordered_map<const GameComponent*, GameComponent*> components;
 };
 
-void copy_value(ValueKind kind, void* dst, const void* src, const CopyMaps& maps) {
-    switch (kind) {
-        case ValueKind::Bool:
-            *static_cast<bool*>(dst) = *static_cast<const bool*>(src);
-            break;
-        case ValueKind::Int:
-            *static_cast<int*>(dst) = *static_cast<const int*>(src);
-            break;
-        case ValueKind::Float:
-            *static_cast<float*>(dst) = *static_cast<const float*>(src);
-            break;
-        case ValueKind::String:
-            *static_cast<std::string*>(dst) = *static_cast<const std::string*>(src);
-            break;
-        case ValueKind::Vec2:
-            *static_cast<Vec2*>(dst) = *static_cast<const Vec2*>(src);
-            break;
-        case ValueKind::Vec3:
-            *static_cast<Vec3*>(dst) = *static_cast<const Vec3*>(src);
-            break;
-        case ValueKind::Color:
-            *static_cast<Color*>(dst) = *static_cast<const Color*>(src);
-            break;
-        case ValueKind::Quat:
-            *static_cast<Quat*>(dst) = *static_cast<const Quat*>(src);
-            break;
-        case ValueKind::Object: {
-            auto* s = *static_cast<SceneObject* const*>(src);
-            auto it = maps.objects.find(s);
-            *static_cast<SceneObject**>(dst) = it != maps.objects.end() ? it->second : s;
-            break;
-        }
-        case ValueKind::Component: {
-            auto* s = *static_cast<GameComponent* const*>(src);
-            auto it = maps.components.find(s);
-            *static_cast<GameComponent**>(dst) = it != maps.components.end() ? it->second : s;
-            break;
-        }
+// References into the copied tree point into the copy; other values are copied as they are.
+void copy_element(const FieldInfo& f, void* dst, const void* src, const CopyMaps& maps) {
+    FieldValue v = f.load(src);
+    if (auto* o = std::get_if<SceneObject*>(&v)) {
+        if (auto it = maps.objects.find(*o); it != maps.objects.end()) *o = it->second;
+    } else if (auto* c = std::get_if<GameComponent*>(&v)) {
+        if (auto it = maps.components.find(*c); it != maps.components.end()) *c = it->second;
     }
+    f.store(dst, v);
 }
 
 }  // namespace
@@ -461,10 +431,9 @@ SceneObject& World::spawn(const SceneObject& source, SceneObject* parent) {
             if (f.is_array) {
                 std::size_t n = f.size(s);
                 f.resize(dst, n);
-                for (std::size_t i = 0; i < n; ++i)
-                    copy_value(f.kind, f.element(dst, i), f.element(s, i), maps);
+                for (std::size_t i = 0; i < n; ++i) copy_element(f, f.element(dst, i), f.element(s, i), maps);
             } else {
-                copy_value(f.kind, f.address(dst), f.address(s), maps);
+                copy_element(f, f.address(dst), f.address(s), maps);
             }
         }
     }
