@@ -592,6 +592,8 @@ std::string failure_reason(const game::Game_Manager& manager, const game::HeliCo
 FlightResult fly_mission(const Options& options, int mission, int aircraft, const FlyConfig& config) {
     FlightResult result;
     auto engine = make_engine(options);
+    if (config.plain_physics)
+        if (auto* physics = engine->system<td::PhysicsWorld>()) physics->set_broadphase(false);
     const int scene = mission + 1;
     if (scene < 2 || scene >= engine->scenes().count()) {
         result.cannot_fly = true;
