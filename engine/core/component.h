@@ -8,7 +8,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/name.h"
-#include "engine/core/reflection.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/core/routine.h"
 
 namespace td {

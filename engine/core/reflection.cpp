@@ -87,6 +87,11 @@ const ClassInfo& ClassRegistry::finish(std::unique_ptr<ClassInfo> info) {
     return *raw;
 }
 
+const ClassInfo& registered_class(const std::type_info& type) {
+    if (const ClassInfo* info = ClassRegistry::global().find(std::type_index(type))) return *info;
+    throw std::logic_error("component class is not registered: " + std::string(type.name()));
+}
+
 const ClassInfo* ClassRegistry::find(std::string_view name) const {
     auto it = by_name_.find(std::string(name));
     return it == by_name_.end() ? nullptr : it->second;

@@ -1,6 +1,7 @@
 // Reflection: each component class describes its fields and operations once, in a static
-// `describe(ClassBuilder<T>&)`. The registry serves the scene reader, delayed calls, broadcasts,
-// button bindings, the object-tree printout and the scripted driver; names are resolved when bound.
+// `describe(ClassBuilder<T>&)`, which its header declares with only reflection_fwd.h in sight. The
+// registry serves the scene reader, delayed calls, broadcasts, button bindings, the object-tree
+// printout and the scripted driver; names are resolved when bound.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/name.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/math/color.h"
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
@@ -35,25 +37,6 @@ const char* to_string(ValueKind kind);
 using FieldValue =
     std::variant<bool, int, float, std::string, Vec2, Vec3, Color, Quat, SceneObject*, GameComponent*>;
 static_assert(std::variant_size_v<FieldValue> == static_cast<std::size_t>(ValueKind::Component) + 1);
-
-// The argument an operation takes. Strings are views so that a call allocates nothing; the
-// caller keeps the text alive for the call.
-enum class ArgKind : std::uint8_t { None, Bool, Int, Float, String };
-const char* to_string(ArgKind kind);
-
-struct Arg {
-    ArgKind kind = ArgKind::None;
-    bool b = false;
-    int i = 0;
-    float f = 0.0f;
-    std::string_view s;
-
-    static Arg none() { return {}; }
-    static Arg of(bool v) { return {ArgKind::Bool, v, 0, 0.0f, {}}; }
-    static Arg of(int v) { return {ArgKind::Int, false, v, 0.0f, {}}; }
-    static Arg of(float v) { return {ArgKind::Float, false, 0, v, {}}; }
-    static Arg of(std::string_view v) { return {ArgKind::String, false, 0, 0.0f, v}; }
-};
 
 struct FieldInfo {
     std::string name;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -165,11 +166,10 @@ class World {
 
 template <class T>
 T& SceneObject::add_component() {
-    const ClassInfo* info = ClassRegistry::global().find<T>();
-    if (!info) throw std::logic_error("component class is not registered: " + std::string(typeid(T).name()));
+    const ClassInfo& info = registered_class(typeid(T));
     auto owned = std::make_unique<T>();
     T& ref = *owned;
-    world_.attach_component(*this, std::move(owned), *info);
+    world_.attach_component(*this, std::move(owned), info);
     return ref;
 }
 

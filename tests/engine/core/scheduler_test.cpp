@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"
 #include "engine/math/random.h"
 #include "engine/runtime/engine.h"
