@@ -3,6 +3,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/reflection.h"
+#include "engine/core/scheduler.h"
 #include "engine/runtime/engine.h"
 
 namespace td {
