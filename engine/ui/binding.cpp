@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/math/format.h"
 #include "engine/scene/scene_manager.h"

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/core/reflection.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace td {
 

@@ -1,6 +1,7 @@
 // Registration of the widget and view classes.
 #include "engine/ui/ui_classes.h"
 
+#include "engine/core/reflection.h"
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"

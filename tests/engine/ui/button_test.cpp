@@ -3,6 +3,7 @@
 // reported with the button's path; fingers on the button's rectangle press it.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/button.h"

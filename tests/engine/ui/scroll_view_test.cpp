@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/canvas.h"

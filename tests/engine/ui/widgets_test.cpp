@@ -2,6 +2,7 @@
 // names of the widget classes.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/camera.h"
