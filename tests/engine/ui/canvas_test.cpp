@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/button.h"
