@@ -19,6 +19,11 @@ constexpr const char* cannot_fork() {
     return kWebAssembly ? "WebAssembly under node has no child processes (fork, exec, kill)" : nullptr;
 }
 
+// Locks on files that another process sees: emscripten's flock pretends to succeed.
+constexpr const char* cannot_lock_files() {
+    return kWebAssembly ? "WebAssembly's flock locks nothing (it succeeds at once)" : nullptr;
+}
+
 // Threads besides the main one.
 constexpr const char* cannot_start_threads() {
     return kWebAssembly ? "this WebAssembly build runs on one thread" : nullptr;

@@ -659,6 +659,7 @@ TEST_F(SettingsStoreTest, ASaveKeepsWhatOtherStoresSavedSinceItLoaded) {
 }
 
 TEST_F(SettingsStoreTest, ASaveThatCannotHaveTheLockFailsAndNamesIt) {
+    if (const char* why = td::test::cannot_lock_files()) GTEST_SKIP() << why;
     {
         SettingsStore store = open_store();
         store.set_int("p_Cash", 5000);
@@ -712,6 +713,7 @@ constexpr int kWritesEach = 40;
 }
 
 TEST_F(SettingsStoreTest, SixWritersOfDifferentKeysAllEndAtTheirLastValue) {
+    if (const char* why = td::test::cannot_fork()) GTEST_SKIP() << why;
     int start[2], report[2];
     ASSERT_EQ(::pipe(start), 0) << std::strerror(errno);
     ASSERT_EQ(::pipe(report), 0) << std::strerror(errno);
