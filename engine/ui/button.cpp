@@ -20,6 +20,12 @@ const Button::Event& Button::event_info(ButtonEvent e) {
 
 void Button::on_load() {
     resolve_bindings();
+    key_bits_ = resolve_key_names(keys, object(), "Button", "keys");
+}
+
+void Button::validate_scene_data() {
+    resolve_bindings();
+    resolve_key_names(keys, object(), "Button", "keys");
 }
 
 void Button::on_disable() {
@@ -81,7 +87,18 @@ bool Button::pointer_up() {
     return ran;
 }
 
+bool Button::follow_keys() {
+    const Input* input = engine().system<Input>();
+    if (!input) return true;
+    const KeyEdges keys_did = key_edges(input->state(), input->previous_state(), key_bits_);
+    bool ran = false;
+    if (keys_did.down && (!fire(ButtonEvent::PointerDown, ran) || !fire(ButtonEvent::Click, ran)))
+        return false;
+    return !keys_did.up || fire(ButtonEvent::PointerUp, ran);
+}
+
 void Button::update() {
+    if (key_bits_ != 0 && !follow_keys()) return;  // the button is gone
     const Input* input = touch_input ? engine().system<Input>() : nullptr;
     if (!input) return;
     // The rectangle is looked up only on the frames that need it: when a finger comes down, and

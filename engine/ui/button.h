@@ -12,6 +12,11 @@
 // Bindings run only while the button's object is active in the hierarchy and the button is enabled
 // and interactable. With an Input system and a RectTransform, fingers drive it too: a touch that
 // begins inside is a pointer down, its end a pointer up, and a click when it ends still inside.
+//
+// `keys` names keys and controller buttons (td::Key names: ["G", "ControllerA"]) that work the
+// button wherever it is drawn: a key going down is a pointer down and at once a click (a key acts
+// when it is pressed, not when it is let go), going up a pointer up. The names resolve when the
+// button loads; a name that is no key throws td::SceneError naming the button's path.
 #pragma once
 
 #include <string>
@@ -19,6 +24,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/binding.h"
+#include "engine/ui/key_binding.h"
 #include "engine/ui/rect_transform.h"
 
 namespace td {
@@ -32,6 +38,7 @@ class Button : public GameComponent {
     std::vector<std::string> click_targets, click_classes, click_ops, click_args;
     std::vector<std::string> down_targets, down_classes, down_ops, down_args;
     std::vector<std::string> up_targets, up_classes, up_ops, up_args;
+    std::vector<std::string> keys;
 
     template <class T>
     static void describe(ClassBuilder<T>& c) {
@@ -49,6 +56,7 @@ class Button : public GameComponent {
         c.field("up_classes", &Button::up_classes);
         c.field("up_ops", &Button::up_ops);
         c.field("up_args", &Button::up_args);
+        c.field("keys", &Button::keys);
         c.template op<&Button::press>("press");
         c.template op<&Button::pointer_down>("pointer_down");
         c.template op<&Button::pointer_up>("pointer_up");
@@ -57,7 +65,7 @@ class Button : public GameComponent {
 
     void on_load() override;
 
-    void validate_scene_data() override { resolve_bindings(); }
+    void validate_scene_data() override;
     void on_disable() override;
     void update() override;
 
@@ -93,10 +101,13 @@ class Button : public GameComponent {
     void resolve_event(ButtonEvent e);
     // Runs one event; false when a binding destroyed the button.
     bool fire(ButtonEvent e, bool& ran);
+    // The keys' presses and releases this frame; false when a binding destroyed the button.
+    bool follow_keys();
 
     BoundCalls calls_[3];
     RectCache rect_cache_;
     int finger_ = -1;
+    KeyBits key_bits_ = 0;
 };
 
 }  // namespace td
