@@ -3,7 +3,9 @@
 //
 //   mouse          finger 0 (button down, motion while held, button up become Began, Moved, Ended;
 //                  SDL's click count is the tap count), and the primary mouse button
-//   touch screen   real fingers with ids of their own (1 and up), each with its phases
+//   touch screen   real fingers with ids of their own (1 and up, passing over 10), each with its
+//                  phases, as many at once as the engine's touch list holds with the mouse and the
+//                  virtual finger
 //   keys           every key td::Key names, held, gone down and gone up; what they do is scene data
 //   controller     its buttons as the Controller keys, its triggers as the "Left Trigger" and
 //                  "Right Trigger" axes
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "frontend/canvas_layout.h"
 #include "frontend/platform.h"
@@ -47,8 +50,11 @@ class SdlInput : public PlatformInput {
     // Key steering and controller sticks are levels: call once per frame before the engine's frame.
     void fill(InputState& next, const InputState& previous, std::uint64_t frame) override;
 
-    // Controllers plugged in (opened as they arrive, closed as they go).
+    // Controllers plugged in (opened as they arrive, closed as they go), however many.
     int controller_count() const override;
+    // Fingers put down while the engine's touch list (InputState::kMaxTouches) was full; the first
+    // one refused says so on stderr.
+    int refused_fingers() const { return refused_fingers_; }
 
     // A pointer to this input that the input clears when it goes (the platform's).
     void clear_on_destruction(SdlInput** holder) { holder_ = holder; }
@@ -87,7 +93,8 @@ class SdlInput : public PlatformInput {
     bool steer_[4] = {};  // left right up down
     float stick_x_ = 0.0f, stick_y_ = 0.0f, trigger_left_ = 0.0f, trigger_right_ = 0.0f;
     KeyBits keys_held_ = 0, keys_down_ = 0, keys_up_ = 0;
-    void* controllers_[4] = {};
+    std::vector<void*> controllers_;
+    int refused_fingers_ = 0;
     SdlInput** holder_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
@@ -18,6 +19,7 @@
 #include "game/audio/PlaySound.h"
 #include "game/core/keys.h"
 #include "game/core/messages.h"
+#include "game/core/outside_pages.h"
 #include "game/core/shared_state.h"
 #include "game/mission/Game_Manager.h"
 
@@ -61,11 +63,6 @@ void Store_Manager::describe(td::ClassBuilder<Store_Manager>& c) {
     c.static_field("healthBundle2_amount", &Store_Manager::healthBundle2_amount);
     c.static_field("fuel_amount", &Store_Manager::fuel_amount);
 
-    c.field("rate_url", &Store_Manager::rate_url);
-    c.field("instagram_url", &Store_Manager::instagram_url);
-    c.field("vk_url", &Store_Manager::vk_url);
-    c.field("facebook_url", &Store_Manager::facebook_url);
-    c.field("youtube_url", &Store_Manager::youtube_url);
     c.field("rewarded_game_id", &Store_Manager::rewarded_game_id);
     c.field("bonus_check_period", &Store_Manager::bonus_check_period);
     c.field("bonus_timer", &Store_Manager::bonus_timer);
@@ -381,6 +378,17 @@ void Store_Manager::select_aircraft(int n) {
     click_sound();
     plane_number = n;
     plane_selection();
+    show_arrows();
+}
+
+// The arrows' own steps keep them in line with the choice; a card or the reset on leaving jumps to
+// any aircraft, and without this could leave no arrow at all (from aircraft 6 back to 0) or one that
+// steps past the last aircraft.
+void Store_Manager::show_arrows() {
+    const int count = static_cast<int>(players.size());
+    if (plane_number < 0 || plane_number >= count) return;
+    show(next, plane_number < count - 1);
+    show(previous, plane_number > 0);
 }
 
 void Store_Manager::plane0_click() {
@@ -456,6 +464,7 @@ void Store_Manager::enable_plane_OnBack() {
         deactive_players(0);
         show(at(players, 0), true);
         plane_number = 0;
+        show_arrows();
     }
 }
 
@@ -587,7 +596,7 @@ void Store_Manager::subscribeads() {
 // page opens, the reward is paid whether or not it was taken before, and the cover follows the key.
 void Store_Manager::page_reward(const PageReward& r) {
     if (!video_ready()) return errorconnnn();
-    if (auto* device = engine().system<td::Device>()) device->open_url(r.url);
+    open_page(engine(), r.page);
     if (r.coins) {
         Update_Cash(r.amount);
     } else {
@@ -599,19 +608,19 @@ void Store_Manager::page_reward(const PageReward& r) {
 }
 
 void Store_Manager::subscribeRate() {
-    page_reward({keys::rate_reward, cosialoff0, rate_url, 30000, false, true});
+    page_reward({keys::rate_reward, cosialoff0, OutsidePage::GameStore, 30000, false, true});
 }
 void Store_Manager::subscribeInstagram() {
-    page_reward({keys::instagram_reward, cosialoff, instagram_url, 30000, false, true});
+    page_reward({keys::instagram_reward, cosialoff, OutsidePage::Instagram, 30000, false, true});
 }
 void Store_Manager::subscribeVK() {
-    page_reward({keys::vk_reward, cosialoff1, vk_url, 20000, false, true});
+    page_reward({keys::vk_reward, cosialoff1, OutsidePage::VK, 20000, false, true});
 }
 void Store_Manager::subscribeFB() {
-    page_reward({keys::facebook_reward, cosialoff2, facebook_url, 20000, false, true});
+    page_reward({keys::facebook_reward, cosialoff2, OutsidePage::Facebook, 20000, false, true});
 }
 void Store_Manager::subscribeYOUTUBE() {
-    page_reward({keys::youtube_reward, cosialoff3, youtube_url, 25000, true, false});
+    page_reward({keys::youtube_reward, cosialoff3, OutsidePage::YouTube, 25000, true, false});
 }
 
 void Store_Manager::reward_life() {

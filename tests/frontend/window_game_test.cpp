@@ -15,6 +15,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
+#include "engine/services/device.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -371,6 +372,9 @@ TEST(WindowAndHeadless, TheSameFlightGivesTheSameStoreAndState) {
 }
 
 TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
+    // Both runs store "lastTime" from the device clock: on the real clock they differ whenever the
+    // two runs straddle a second.
+    const td::LocalDateTime kSameClock{2026, 6, 1, 12, 0, 0};
     const auto scenario_file = std::filesystem::path(TOUCHDOWN_GOLDEN_DIR) / ".." / "scenarios" /
                                "menu_play_to_mission1_by_taps.json";
     std::ifstream in(scenario_file);
@@ -380,6 +384,7 @@ TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
     {
         fe_test::TempDir dir;
         auto engine = fe_test::engine_on(dir.path());
+        engine->require_system<td::Device>().set_clock(kSameClock);
         std::ostringstream out, err;
         ASSERT_EQ(touchdown::run_scenario(*engine, scenario, "headless", true, out, err), 0) << err.str();
         headless = outcome_of(*engine);
@@ -387,6 +392,7 @@ TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
     {
         fe_test::TempDir dir;
         auto engine = fe_test::engine_on(dir.path());
+        engine->require_system<td::Device>().set_clock(kSameClock);
         touchdown::WindowGameConfig config = offscreen(true);
         config.paced = false;
         WindowGame game(*engine, config);

@@ -4,6 +4,7 @@
 // a button the platform places itself is worked by the touches that name it.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/scene/scene_manager.h"
