@@ -5,11 +5,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/field_check.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/ui/slider.h"
 #include "game/core/keys.h"
+#include "game/mission/field_check.h"
+#include "harness/bot.h"
+#include "harness/runtime_setup.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

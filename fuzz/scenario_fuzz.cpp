@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "apps/touchdown/runtime_setup.h"
-#include "apps/touchdown/scenario.h"
 #include "engine/scene/scene_file.h"
 #include "fuzz/fuzz_support.h"
+#include "harness/runtime_setup.h"
+#include "harness/scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto scenario = touchdown::fuzz::json_of(data, size);

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_file.h"
 #include "fuzz/fuzz_support.h"
+#include "harness/runtime_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto engine = touchdown::make_headless_engine();

@@ -9,10 +9,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "apps/touchdown/scenario.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/tree_dump.h"
 #include "game/core/keys.h"
+#include "harness/scenario.h"
 
 namespace touchdown {
 

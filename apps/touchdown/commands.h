@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "apps/touchdown/runtime_setup.h"
+#include "harness/runtime_setup.h"
 
 namespace touchdown {
 

@@ -16,10 +16,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/campaign.h"
 #include "apps/touchdown/commands.h"
-#include "apps/touchdown/replay.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
@@ -36,6 +33,9 @@
 #include "game/core/shared_state.h"
 #include "game/flight/Aircraft_Handle.h"
 #include "game/mission/Game_Manager.h"
+#include "harness/bot.h"
+#include "harness/campaign.h"
+#include "harness/replay.h"
 
 namespace touchdown {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "apps/touchdown/replay_actions.h"
-#include "apps/touchdown/runtime_setup.h"
+#include "harness/replay_actions.h"
+#include "harness/runtime_setup.h"
 
 namespace td {
 class Engine;

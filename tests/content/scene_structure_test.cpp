@@ -11,13 +11,13 @@
 #include <set>
 #include <string>
 
-#include "apps/touchdown/field_check.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
 #include "game/core/shared_state.h"
 #include "game/mission/Game_Manager.h"
+#include "game/mission/field_check.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

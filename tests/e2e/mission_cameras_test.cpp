@@ -5,7 +5,6 @@
 // back, and the reload button goes straight back into the mission.
 #include <gtest/gtest.h>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/ui/camera.h"
@@ -17,6 +16,7 @@
 #include "game/flight/SmoothFollowCSharp.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/plane_activator.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

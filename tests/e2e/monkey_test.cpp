@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -24,6 +23,7 @@
 #include "engine/ui/button.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
+#include "harness/runtime_setup.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

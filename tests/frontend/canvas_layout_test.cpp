@@ -1,13 +1,13 @@
 // The canvas's reference screen against windows of other sizes, and where widgets are placed.
 #include <gtest/gtest.h>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "frontend/canvas_layout.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

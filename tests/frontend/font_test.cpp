@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "frontend/font.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

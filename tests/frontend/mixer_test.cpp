@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "frontend/mixer.h"
+#include "harness/runtime_setup.h"
 #include "tests/engine/alloc_counter.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <tuple>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_file.h"
@@ -27,6 +26,7 @@
 #include "game/cameras/CameraMove.h"
 #include "game/cameras/rig.h"
 #include "game/core/keys.h"
+#include "harness/runtime_setup.h"
 #include "tests/game/ambient/ambient_fixture.h"
 
 namespace game::test {

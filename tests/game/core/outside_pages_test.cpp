@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
@@ -16,6 +15,7 @@
 #include "engine/services/local_ads.h"
 #include "game/core/outside_pages.h"
 #include "game/core/shared_state.h"
+#include "harness/runtime_setup.h"
 
 namespace game::test {
 namespace {

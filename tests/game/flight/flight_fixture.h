@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -19,6 +18,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/immediate_gui.h"
 #include "game/core/shared_state.h"
+#include "harness/runtime_setup.h"
 
 namespace game::test {
 

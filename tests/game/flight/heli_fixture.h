@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -31,6 +30,7 @@
 #include "game/flight/rayCast.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/plane_activator.h"
+#include "harness/runtime_setup.h"
 
 namespace game::heli_test {
 

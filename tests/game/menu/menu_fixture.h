@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -24,6 +23,7 @@
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
 #include "game/menu/Menu_Manager.h"
+#include "harness/runtime_setup.h"
 #include "tests/support/temp_dir.h"
 
 namespace game::test {

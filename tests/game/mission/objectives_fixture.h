@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/physics/collider.h"
@@ -16,6 +15,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_classes.h"
 #include "game/core/shared_state.h"
+#include "harness/runtime_setup.h"
 
 namespace game::test {
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -32,6 +31,7 @@
 #include "game/loading/sliderMgr.h"
 #include "game/mission/Fuel_count_down.h"
 #include "game/mission/Game_Manager.h"
+#include "harness/runtime_setup.h"
 
 namespace game::test {
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -27,6 +26,7 @@
 #include "engine/ui/text.h"
 #include "game/core/shared_state.h"
 #include "game/store/Store_Manager.h"
+#include "harness/runtime_setup.h"
 #include "tests/support/temp_dir.h"
 
 namespace game::test {

@@ -8,8 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/scenario.h"
 #include "apps/touchdown/window.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -28,6 +26,8 @@
 #include "game/core/shared_state.h"
 #include "game/menu/Menu_Manager.h"
 #include "game/mission/Game_Manager.h"
+#include "harness/bot.h"
+#include "harness/scenario.h"
 
 namespace {
 

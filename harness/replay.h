@@ -1,7 +1,7 @@
 // `touchdown record` and `touchdown replay`: a run's every frame of input in a file, played back
 // headless bit for bit, and a hash of the state the run ends in, so any change of behaviour shows.
 // Runs in a window (`touchdown play --record FILE`) are recorded the same way, with what the window
-// does to the game beside the input as action lines (apps/touchdown/replay_actions.h).
+// does to the game beside the input as action lines (harness/replay_actions.h).
 //
 // A replay file is a short header, then an input recording (engine/input/input_recording.h):
 //
@@ -31,11 +31,11 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/touchdown/replay_actions.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/input/input_source.h"
 #include "engine/input/input_state.h"
 #include "engine/services/date_time.h"
+#include "harness/replay_actions.h"
+#include "harness/runtime_setup.h"
 
 namespace td {
 class InputRecorder;

@@ -4,7 +4,7 @@
 // button to stop over a pad, and taps on the gear, boost and refuel buttons. Steering is
 // proportional on heading and height errors with rate damping; a forward ray cast raises the
 // height to clear what stands ahead, and a probe ahead turns the aircraft away from route zones.
-#include "apps/touchdown/bot.h"
+#include "harness/bot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,6 @@
 #include <system_error>
 
 #include "apps/touchdown/commands.h"
-#include "apps/touchdown/field_check.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -37,6 +36,7 @@
 #include "game/flight/HeliController.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/destroy_this.h"
+#include "game/mission/field_check.h"
 #include "game/mission/plane_activator.h"
 
 namespace touchdown {

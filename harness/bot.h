@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/handle.h"
 #include "engine/math/rect.h"
 #include "engine/math/vec.h"
+#include "harness/runtime_setup.h"
 
 namespace td {
 class Engine;

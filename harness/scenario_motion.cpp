@@ -1,5 +1,5 @@
 // The pose and visibility checks of scenarios (see scenario_motion.h).
-#include "apps/touchdown/scenario_motion.h"
+#include "harness/scenario_motion.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "apps/touchdown/scenario.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/math/quat.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/renderers.h"
 #include "engine/ui/text.h"
+#include "harness/scenario.h"
 
 namespace touchdown {
 

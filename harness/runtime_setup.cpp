@@ -1,11 +1,10 @@
 // The runner's engine assembly. Engine modules add their class registration and their systems
 // here, in one place, so every subcommand and test builds the same engine.
-#include "apps/touchdown/runtime_setup.h"
+#include "harness/runtime_setup.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "apps/touchdown/demo_components.h"
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/ui_classes.h"
 #include "game/core/game_classes.h"
 #include "game/core/shared_state.h"
+#include "harness/demo_components.h"
 
 #ifndef TOUCHDOWN_CONTENT_DIR
 #error "TOUCHDOWN_CONTENT_DIR must name the content folder"

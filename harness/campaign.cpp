@@ -1,6 +1,6 @@
 // The campaign driver: taps its way through the menu and the store, lets the bot fly, keeps the
 // books of the economy and prints the table.
-#include "apps/touchdown/campaign.h"
+#include "harness/campaign.h"
 
 #include "apps/touchdown/commands.h"
 
@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "apps/touchdown/bot.h"
 #include "apps/touchdown/commands.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -25,6 +24,7 @@
 #include "game/menu/Menu_Manager.h"
 #include "game/mission/Game_Manager.h"
 #include "game/store/Store_Manager.h"
+#include "harness/bot.h"
 
 namespace touchdown {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/touchdown/replay.h"
 #include "engine/runtime/engine.h"
 #include "engine/services/device.h"
+#include "harness/replay.h"
 #include "tests/app/cli_runner.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "apps/touchdown/cli.h"
-#include "apps/touchdown/replay.h"
 #include "apps/touchdown/window.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -20,6 +19,7 @@
 #include "frontend_fixture.h"
 #include "game/core/keys.h"
 #include "game/mission/Game_Manager.h"
+#include "harness/replay.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "apps/touchdown/field_check.h"
+#include "game/mission/field_check.h"
 
 #include <algorithm>
 #include <array>

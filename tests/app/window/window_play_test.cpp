@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "apps/touchdown/replay.h"
 #include "apps/touchdown/window.h"
 #include "apps/touchdown/window_program.h"
 #include "frontend_fixture.h"
+#include "harness/replay.h"
 #include "tests/app/cli_runner.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The window's actions on the game: one way to apply each, shared by the window and the replayer,
 // and their lines in a recording.
-#include "apps/touchdown/replay_actions.h"
+#include "harness/replay_actions.h"
 
 #include <cmath>
 #include <cstdio>

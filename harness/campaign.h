@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
+#include "harness/runtime_setup.h"
 
 namespace td {
 class Engine;

@@ -1,9 +1,9 @@
 // The scenario runner and its built-in step kinds (wait, frames, load, call, set, expect,
 // wait_until) and expect keys (store, active, inactive, field, scene).
-#include "apps/touchdown/scenario.h"
+#include "harness/scenario.h"
 
-#include "apps/touchdown/scenario_motion.h"
-#include "apps/touchdown/scenario_steps.h"
+#include "harness/scenario_motion.h"
+#include "harness/scenario_steps.h"
 
 #include <algorithm>
 #include <charconv>

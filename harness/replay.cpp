@@ -1,6 +1,6 @@
 // Recording a run's input and window actions with its start state, replaying it headless, and the
 // state hash both print at the end.
-#include "apps/touchdown/replay.h"
+#include "harness/replay.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,7 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "apps/touchdown/bot.h"
 #include "apps/touchdown/commands.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -26,6 +25,7 @@
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
 #include "game/mission/Game_Manager.h"
+#include "harness/bot.h"
 
 namespace touchdown {
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "apps/touchdown/window.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -24,6 +23,7 @@
 #include "frontend/image.h"
 #include "frontend/renderer.h"
 #include "frontend/window.h"
+#include "harness/runtime_setup.h"
 #include "tests/support/temp_dir.h"
 
 namespace fe_test {

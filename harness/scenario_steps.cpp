@@ -19,14 +19,13 @@
 //   "no_audio": ["clip", ...]                 none of these played since the previous audio check
 //   "ads": ["call", ...]                      each ad call made since the previous ad check
 //   "opened": ["https://...", ...]            each address opened so far
-#include "apps/touchdown/scenario_steps.h"
+#include "harness/scenario_steps.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "apps/touchdown/scenario.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -36,6 +35,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "harness/scenario.h"
 
 namespace touchdown {
 

@@ -1,5 +1,5 @@
 // The demo components' behaviour.
-#include "apps/touchdown/demo_components.h"
+#include "harness/demo_components.h"
 
 #include "engine/runtime/engine.h"
 

@@ -10,15 +10,15 @@
 #include <optional>
 #include <sstream>
 
-#include "apps/touchdown/demo_components.h"
-#include "apps/touchdown/runtime_setup.h"
-#include "apps/touchdown/scenario.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/renderers.h"
 #include "engine/ui/text.h"
+#include "harness/demo_components.h"
+#include "harness/runtime_setup.h"
+#include "harness/scenario.h"
 #include "tests/app/cli_runner.h"
 #include "tests/support/temp_dir.h"
 
