@@ -17,7 +17,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "apps/touchdown/commands.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -38,6 +37,7 @@
 #include "game/mission/destroy_this.h"
 #include "game/mission/field_check.h"
 #include "game/mission/plane_activator.h"
+#include "harness/store_saving.h"
 
 namespace touchdown {
 

@@ -2,15 +2,12 @@
 // books of the economy and prints the table.
 #include "harness/campaign.h"
 
-#include "apps/touchdown/commands.h"
-
 #include <algorithm>
 #include <functional>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "apps/touchdown/commands.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -25,6 +22,7 @@
 #include "game/mission/Game_Manager.h"
 #include "game/store/Store_Manager.h"
 #include "harness/bot.h"
+#include "harness/store_saving.h"
 
 namespace touchdown {
 

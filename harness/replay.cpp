@@ -13,7 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "apps/touchdown/commands.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -26,6 +25,7 @@
 #include "game/core/shared_state.h"
 #include "game/mission/Game_Manager.h"
 #include "harness/bot.h"
+#include "harness/store_saving.h"
 
 namespace touchdown {
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
@@ -51,13 +52,6 @@ void load_audio_clips(td::AudioSystem& audio, const fs::path& content_dir) {
 }
 }  // namespace
 
-fs::path default_data_dir() {
-    if (const char* d = env("TOUCHDOWN_DATA_DIR")) return d;
-    if (const char* x = env("XDG_DATA_HOME")) return fs::path(x) / "touchdown";
-    if (const char* h = env("HOME")) return fs::path(h) / ".local" / "share" / "touchdown";
-    return fs::path(".touchdown");
-}
-
 fs::path default_content_dir() {
     if (const char* c = env("TOUCHDOWN_CONTENT_DIR")) return c;
     return TOUCHDOWN_CONTENT_DIR;
@@ -95,6 +89,16 @@ std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log)
         engine->set_store(td::SettingsStore::open(store_file(options.data_dir), std::move(log)));
     if (options.load_scene_list)
         for (auto& def : td::load_scene_list(options.content_dir)) engine->scenes().add(std::move(def));
+    return engine;
+}
+
+std::unique_ptr<td::Engine> make_tool_engine(const Options& options, std::ostream& err) {
+    // The store logs only while loading and when a save fails; after opening only the latter is left.
+    auto opened = std::make_shared<bool>(false);
+    auto engine = make_engine(options, [&err, opened](std::string_view line) {
+        if (!*opened) err << line << "\n";
+    });
+    *opened = true;
     return engine;
 }
 

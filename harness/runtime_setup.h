@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 
 #include "engine/runtime/engine.h"
@@ -16,8 +17,6 @@ struct Options {
     bool load_scene_list = true;
 };
 
-// TOUCHDOWN_DATA_DIR, else $XDG_DATA_HOME/touchdown, else ~/.local/share/touchdown.
-std::filesystem::path default_data_dir();
 // TOUCHDOWN_CONTENT_DIR from the environment, else the one this program was built with.
 std::filesystem::path default_content_dir();
 std::filesystem::path store_file(const std::filesystem::path& data_dir);
@@ -31,6 +30,10 @@ void register_all_classes();
 // the scene list of
 // `options.content_dir` added. Throws td::SceneError when the scene list is unreadable.
 std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log = {});
+
+// The engine of a tool run: what opening its store says goes to `err`; a save failing later in
+// the run is left to save_for_good, which reports it once at the end.
+std::unique_ptr<td::Engine> make_tool_engine(const Options& options, std::ostream& err);
 
 // The engine tests and benchmarks build scenes in: the game's content folder, a store in memory
 // only, and no scene list unless asked for.

@@ -24,6 +24,7 @@
 #include "harness/bot.h"
 #include "harness/campaign.h"
 #include "harness/replay.h"
+#include "harness/scenario_file.h"
 
 namespace touchdown {
 

@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "apps/touchdown/commands.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
@@ -36,6 +35,7 @@
 #include "harness/bot.h"
 #include "harness/campaign.h"
 #include "harness/replay.h"
+#include "harness/store_saving.h"
 
 namespace touchdown {
 

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "apps/touchdown/cli.h"
+#include "apps/touchdown/commands.h"
 #include "engine/storage/settings_store.h"
 #include "harness/demo_components.h"
 #include "harness/runtime_setup.h"
