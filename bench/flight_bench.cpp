@@ -41,7 +41,7 @@ BENCHMARK(BM_MissionOneSteadyFrame);
 void BM_MissionOneEngineAndCheckedLoad(benchmark::State& state) {
     for (auto _ : state) {
         auto engine = touchdown::make_engine(headless());
-        touchdown::load_checked_mission(engine->scenes(), 2);
+        game::load_checked_mission(engine->scenes(), 2);
         benchmark::DoNotOptimize(engine->world().object_count());
     }
 }

@@ -612,7 +612,7 @@ FlightResult fly_mission(const Options& options, int mission, int aircraft, cons
     // looks at the built scene before it goes live, since its hooks may trip over what it finds.
     try {
         game::shared().store.plane_number = aircraft;
-        load_checked_mission(engine->scenes(), scene);
+        game::load_checked_mission(engine->scenes(), scene);
     } catch (const td::SceneError& e) {
         result.cannot_fly = true;
         result.reason = e.what();

@@ -23,7 +23,7 @@
 #include "game/mission/segal_mov.h"
 #include "game/mission/triggerEnterRing.h"
 
-namespace touchdown {
+namespace game {
 
 namespace {
 
@@ -763,4 +763,4 @@ void load_checked_mission(td::SceneManager& scenes, int index) {
     scenes.set_gate({});
 }
 
-}  // namespace touchdown
+}  // namespace game

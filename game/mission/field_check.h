@@ -14,7 +14,7 @@ class SceneManager;
 class SceneObject;
 }  // namespace td
 
-namespace touchdown {
+namespace game {
 
 // `objects` are the scene built from `file`, in creation order: the objects of one build, before
 // it goes live or just after (nothing started yet); nothing else in the world is looked at.
@@ -28,4 +28,4 @@ std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>
 // problem) and the current scene stays. Later loads are not checked.
 void load_checked_mission(td::SceneManager& scenes, int index);
 
-}  // namespace touchdown
+}  // namespace game

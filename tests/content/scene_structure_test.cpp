@@ -56,7 +56,7 @@ std::vector<std::string> check(const json& doc, const std::string& label, int in
                 }});
     std::vector<std::string> problems;
     scenes.set_gate([&](const td::SceneDef& def, int i, const std::vector<td::SceneObject*>& built) {
-        problems = touchdown::check_mission_scene(built, def.file, i);
+        problems = game::check_mission_scene(built, def.file, i);
         return problems.empty() ? std::string() : problems.front();
     });
     try {
