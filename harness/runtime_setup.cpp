@@ -1,30 +1,15 @@
-// The runner's engine assembly. Engine modules add their class registration and their systems
-// here, in one place, so every subcommand and test builds the same engine.
+// The tools' engine: the game's engine (game/core/game_engine.h) with the demo classes, the store
+// of a data dir and the scene list, so every subcommand builds the same one.
 #include "harness/runtime_setup.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "engine/anim/animation_player.h"
-#include "engine/audio/audio_source.h"
-#include "engine/audio/audio_system.h"
-#include "engine/input/input.h"
-#include "engine/input/scripted_input.h"
-#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_file.h"
-#include "engine/services/device.h"
-#include "engine/services/local_ads.h"
-#include "engine/services/localization.h"
-#include "engine/ui/immediate_gui.h"
-#include "engine/ui/ui_classes.h"
 #include "game/core/game_classes.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
 #include "harness/demo_components.h"
-
-#ifndef TOUCHDOWN_CONTENT_DIR
-#error "TOUCHDOWN_CONTENT_DIR must name the content folder"
-#endif
 
 namespace touchdown {
 
@@ -35,26 +20,11 @@ const char* env(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
 }
-// The game's clips by name and length, from content/audio/clips.json (absent: no clips).
-void load_audio_clips(td::AudioSystem& audio, const fs::path& content_dir) {
-    const fs::path file = content_dir / "audio" / "clips.json";
-    if (!fs::exists(file)) return;
-    const auto doc = td::read_json_file(file, file.string());
-    const auto clips = doc.find("clips");
-    if (clips == doc.end() || !clips->is_array())
-        throw td::SceneError(file.string() + ": expected a \"clips\" list");
-    for (const auto& c : *clips) {
-        if (!c.is_object() || !c.contains("name") || !c["name"].is_string() || !c.contains("length") ||
-            !c["length"].is_number() || c["length"].get<double>() <= 0.0)
-            throw td::SceneError(file.string() + ": each clip needs a \"name\" and a positive \"length\"");
-        audio.add_clip(c["name"].get<std::string>(), c["length"].get<double>());
-    }
-}
 }  // namespace
 
 fs::path default_content_dir() {
     if (const char* c = env("TOUCHDOWN_CONTENT_DIR")) return c;
-    return TOUCHDOWN_CONTENT_DIR;
+    return game::built_in_content_dir();
 }
 
 fs::path store_file(const fs::path& data_dir) {
@@ -62,11 +32,7 @@ fs::path store_file(const fs::path& data_dir) {
 }
 
 void register_all_classes() {
-    td::register_physics_classes();
-    td::register_anim_classes();
-    td::register_ui_classes();
-    td::register_audio_classes();
-    td::register_service_classes();
+    game::register_engine_module_classes();
     register_demo_classes();
     game::register_game_classes();
 }
@@ -77,14 +43,7 @@ std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log)
     game::reset_shared_state();
     auto engine = std::make_unique<td::Engine>();
     // Systems first: components find them when the first scene loads.
-    engine->add_system<td::Input>(std::make_unique<td::ScriptedInput>());
-    engine->add_system<td::PhysicsWorld>();
-    auto& audio = engine->add_system<td::AudioSystem>();
-    engine->add_system<td::Device>(*engine);
-    engine->add_system<td::LocalAds>(*engine);
-    engine->add_system<td::Localization>(*engine, options.content_dir / "locale");
-    engine->add_system<td::ImmediateGui>();
-    load_audio_clips(audio, options.content_dir);
+    game::add_game_systems(*engine, options.content_dir);
     if (options.attach_store && !options.data_dir.empty())
         engine->set_store(td::SettingsStore::open(store_file(options.data_dir), std::move(log)));
     if (options.load_scene_list)

@@ -1,5 +1,5 @@
-// How the runner puts an engine together: the one list of component classes, where the data and
-// the content live, and a headless engine with the settings store and the scene list attached.
+// How the tools put an engine together: the one list of component classes, where the content and
+// the store live, and a headless engine with the settings store and the scene list attached.
 #pragma once
 
 #include <filesystem>

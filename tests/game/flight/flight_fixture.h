@@ -17,8 +17,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/immediate_gui.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
-#include "harness/runtime_setup.h"
 
 namespace game::test {
 
@@ -28,7 +28,7 @@ class FlightTest : public ::testing::Test {
   protected:
     void SetUp() override {
         game::reset_shared_state();
-        engine = touchdown::make_headless_engine();
+        engine = game::make_game_engine(game::built_in_content_dir());
         input = &engine->require_system<td::Input>();
         auto source = std::make_unique<td::ScriptedInput>(kFrame);
         touches = source.get();

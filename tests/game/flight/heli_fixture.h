@@ -24,13 +24,13 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/audio/PlaySound.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
 #include "game/flight/HeliController.h"
 #include "game/flight/collisionDetect.h"
 #include "game/flight/rayCast.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/plane_activator.h"
-#include "harness/runtime_setup.h"
 
 namespace game::heli_test {
 
@@ -63,7 +63,7 @@ class HeliFixture : public ::testing::Test {
 
     void SetUp() override {
         game::reset_shared_state();
-        engine = touchdown::make_headless_engine();
+        engine = game::make_game_engine(game::built_in_content_dir());
         audio = &engine->require_system<td::AudioSystem>();
         for (const char* clip :
              {kClick, kCrash, kLanded, kGearIn, kGearOut, kBrake, kOutOfRoute, kEngineClip})

@@ -26,12 +26,12 @@
 #include "game/ads/ADD2.h"
 #include "game/ads/callVideoAd.h"
 #include "game/audio/PlaySound.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
 #include "game/loading/SplashManager.h"
 #include "game/loading/sliderMgr.h"
 #include "game/mission/Fuel_count_down.h"
 #include "game/mission/Game_Manager.h"
-#include "harness/runtime_setup.h"
 
 namespace game::test {
 
@@ -71,7 +71,7 @@ class FlowTest : public ::testing::Test {
         engine_.reset();
         reset_shared_state();
         // The localization service needs its language files even when no scene list is loaded.
-        engine_ = touchdown::make_headless_engine();
+        engine_ = game::make_game_engine(game::built_in_content_dir());
         for (const char* name :
              {kClickClip, kCompleteClip, kFailedClip, kPassThroughClip, kIncreaseSpeedClip})
             audio().add_clip(name, 0.5);

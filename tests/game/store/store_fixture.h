@@ -24,9 +24,9 @@
 #include "engine/services/local_ads.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
 #include "game/store/Store_Manager.h"
-#include "harness/runtime_setup.h"
 #include "tests/support/temp_dir.h"
 
 namespace game::test {
@@ -57,7 +57,7 @@ class StoreTest : public ::testing::Test {
     static constexpr td::LocalDateTime kNoon{2026, 12, 23, 12, 0, 0};
 
     void SetUp() override {
-        engine_ = touchdown::make_headless_engine();
+        engine_ = game::make_game_engine(game::built_in_content_dir());
         td::ClassRegistry::global().add<StoreMenuProbe>("StoreMenuProbe");
         device().set_clock(kNoon);
         input_ = engine_->require_system<td::Input>().source_as<td::ScriptedInput>();
@@ -109,7 +109,7 @@ class StoreTest : public ::testing::Test {
               {{"name", "Main_Menu"}, {"components", {{{"class", "StoreMenuProbe"}}}}},
               {{"prefab", "store_panel"}, {"overrides", overrides}},
               {{"prefab", "sound_manager"}}}}};
-        td::build_scene_json(world(), doc, "store test scene", touchdown::default_content_dir() / "prefabs");
+        td::build_scene_json(world(), doc, "store test scene", game::built_in_content_dir() / "prefabs");
         frames(1);
         auto* s = Store_Manager::instance;
         if (!s) throw std::runtime_error("no store");
