@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "../engine/alloc_counter.h"
 #include "engine/ui/slider.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
@@ -15,6 +14,7 @@
 #include "game/mission/Game_Manager.h"
 #include "harness/bot.h"
 #include "harness/runtime_setup.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/runtime/engine.h"
 #include "frontend/mixer.h"
 #include "harness/runtime_setup.h"
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frontend/renderer.h"
 #include "frontend_fixture.h"
 #include "game/core/keys.h"
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

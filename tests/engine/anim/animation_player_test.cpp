@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animation_player.h"
-#include "tests/engine/alloc_counter.h"
 #include "tests/engine/ui/receiver.h"
+#include "tests/support/alloc_counter.h"
 
 namespace td::test {
 namespace {

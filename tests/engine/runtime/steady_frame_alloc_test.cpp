@@ -2,8 +2,8 @@
 // waiting on game time, and a store read each frame.
 #include <gtest/gtest.h>
 
-#include "../alloc_counter.h"
 #include "engine/runtime/engine.h"
+#include "tests/support/alloc_counter.h"
 
 namespace td::test {
 namespace {

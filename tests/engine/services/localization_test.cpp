@@ -16,7 +16,7 @@
 #include "engine/services/device.h"
 #include "engine/services/local_ads.h"
 #include "engine/ui/text.h"
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/temp_dir.h"
 
 namespace td {

@@ -1,6 +1,6 @@
 // Replaces every form of the global operator new and delete for the whole test binary, forwarding
 // to malloc/free (so AddressSanitizer still checks each block) and counting per thread.
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Checks the allocation counter itself, so a test that expects zero allocations cannot pass just
 // because the counter misses a form of operator new.
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 #include <gtest/gtest.h>
 
