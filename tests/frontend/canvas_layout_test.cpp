@@ -2,14 +2,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_classes.h"
 #include "frontend/canvas_layout.h"
-#include "harness/runtime_setup.h"
 
 namespace {
+
+// An engine with the widget classes; the layout reads nothing else.
+std::unique_ptr<td::Engine> widget_engine() {
+    td::register_ui_classes();
+    return std::make_unique<td::Engine>();
+}
 
 using td::frontend::CanvasLayout;
 using td::frontend::CanvasScaler;
@@ -44,7 +51,7 @@ TEST(CanvasScaler, FitsTheReferenceScreenAndMapsPointsBothWays) {
 
 class CanvasLayoutTest : public ::testing::Test {
   protected:
-    void SetUp() override { engine = touchdown::make_headless_engine(); }
+    void SetUp() override { engine = widget_engine(); }
     td::SceneObject& object(const char* name, td::SceneObject* parent = nullptr) {
         return engine->world().create_object(name, parent);
     }
@@ -125,7 +132,7 @@ TEST_F(CanvasLayoutTest, APanelStacksItsLabelsAndButtonsInsideIt) {
 namespace {
 
 TEST(CanvasLayoutTransforms, APictureTurnedOrMovedByItsTransformIsDrawnSo) {
-    auto engine = touchdown::make_headless_engine();
+    auto engine = widget_engine();
     td::SceneObject& needle = engine->world().create_object("Needle");
     needle.add_component<td::Image>().texture = "needle";
     auto& rt = needle.add_component<td::RectTransform>();

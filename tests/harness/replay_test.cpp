@@ -1,4 +1,4 @@
-// Record and replay through the command line: a recorded flight replays to the same state hash, a
+// Record and replay as the tool commands run them: a recorded flight replays to the same state hash, a
 // changed input or start state shows as a different hash, and damaged files are refused by line.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/services/device.h"
 #include "harness/replay.h"
-#include "tests/app/cli_runner.h"
+#include "tests/harness/tool_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace touchdown {
@@ -21,7 +21,20 @@ namespace fs = std::filesystem;
 
 class Replays : public ::testing::Test {
   protected:
-    static CliResult cli(std::vector<std::string> args) { return run_cli_args(std::move(args)); }
+    // `touchdown record FILE --frames N` and `touchdown replay FILE`.
+    test::ToolRun record(int frames) const {
+        RecordConfig config;
+        config.file = file;
+        config.frames = frames;
+        return test::run_tool([&](std::ostream& out, std::ostream& err) {
+            return record_command(test::tool_options(), config, out, err);
+        });
+    }
+    test::ToolRun replay() const {
+        return test::run_tool([&](std::ostream& out, std::ostream& err) {
+            return replay_command(test::tool_options(), file, out, err);
+        });
+    }
     static std::string hash_in(const std::string& out) {
         const auto at = out.find("state hash ");
         return at == std::string::npos ? "" : out.substr(at + 11, 16);
@@ -40,12 +53,12 @@ class Replays : public ::testing::Test {
 };
 
 TEST_F(Replays, ARecordedFlightReplaysToTheSameHashAndAChangeShows) {
-    auto recorded = cli({"record", file, "--frames", "240"});
+    auto recorded = record(240);
     ASSERT_EQ(recorded.code, 0) << recorded.err;
     const std::string hash = hash_in(recorded.out);
     ASSERT_EQ(hash.size(), 16u) << recorded.out;
 
-    auto replayed = cli({"replay", file});
+    auto replayed = replay();
     EXPECT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(hash_in(replayed.out), hash);
     EXPECT_TRUE(replayed.out.find("(as recorded)") != std::string::npos) << replayed.out;
@@ -56,7 +69,7 @@ TEST_F(Replays, ARecordedFlightReplaysToTheSameHashAndAChangeShows) {
     const auto store_at = text.find("\"health_Index\":100000");
     ASSERT_NE(store_at, std::string::npos);
     rewrite(std::string(text).replace(store_at, 21, "\"health_Index\":100001"));
-    auto richer = cli({"replay", file});
+    auto richer = replay();
     EXPECT_EQ(richer.code, 1);
     EXPECT_NE(hash_in(richer.out), hash);
     EXPECT_TRUE(richer.out.find("the behaviour changed") != std::string::npos) << richer.out;
@@ -64,7 +77,7 @@ TEST_F(Replays, ARecordedFlightReplaysToTheSameHashAndAChangeShows) {
     // Fewer frames of input: a different end state.
     const auto last = text.rfind("\nframe ");
     rewrite(text.substr(0, last + 1));
-    auto shorter = cli({"replay", file});
+    auto shorter = replay();
     EXPECT_EQ(shorter.code, 1);
     EXPECT_NE(hash_in(shorter.out), hash);
 }
@@ -121,7 +134,7 @@ TEST_F(Replays, DamagedFilesAreRefusedNamingTheLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rewrite(c.text);
-        auto r = cli({"replay", file});
+        auto r = replay();
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.err.find(file) != std::string::npos) << r.err;
         EXPECT_TRUE(r.err.find(c.says) != std::string::npos) << r.err;

@@ -19,7 +19,8 @@
 #include "harness/demo_components.h"
 #include "harness/runtime_setup.h"
 #include "harness/scenario.h"
-#include "tests/app/cli_runner.h"
+#include "harness/scenario_file.h"
+#include "tests/harness/tool_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace touchdown {
@@ -29,6 +30,13 @@ using nlohmann::json;
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// `touchdown run FILE --data-dir DATA`.
+test::ToolRun run_file(const std::string& file, const std::string& data) {
+    return test::run_tool([&](std::ostream& out, std::ostream& err) {
+        return run_scenario_file(test::tool_options(data), file, false, false, out, err);
+    });
 }
 
 // An arm turned a quarter right and doubled in size, with a hand one unit ahead of it; a wheel
@@ -185,14 +193,14 @@ TEST(MotionChecks, BadFieldsExitTwoNamingTheFileAndStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.check);
         std::ofstream(file) << R"({"steps": [{"frames": 1}, {"expect": )" << c.check << "}]}";
-        const CliResult r = run_cli_args({"run", file, "--data-dir", data});
+        const test::ToolRun r = run_file(file, data);
         EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_TRUE(has(r.err, file + ": step 2 (expect): ")) << r.err;
         for (auto& part : c.err_has) EXPECT_TRUE(has(r.err, part)) << part << " in\n" << r.err;
     }
     // Checked before any frame of the step runs.
     std::ofstream(file) << R"({"steps": [{"wait_until": {"position": {"Board": [0]}}, "timeout": 1}]})";
-    const CliResult r = run_cli_args({"run", file, "--data-dir", data});
+    const test::ToolRun r = run_file(file, data);
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(has(r.err, file + ": step 1 (wait_until): position of \"Board\": expected [x, y, z]"))
         << r.err;
