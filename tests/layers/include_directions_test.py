@@ -18,21 +18,28 @@ def write(root, path, text):
         f.write(text)
 
 
+# A small tree of right and wrong includes; the wrong ones are listed in self_check.
+SAMPLE = {
+    "engine/core/a.h": '#pragma once\n#include "engine/core/b.h"\n#include "game/core/keys.h"\n',
+    "engine/core/b.h": "#pragma once\n",
+    "engine/ui/c.cpp": '#include "../core/b.h"\n#include "../../frontend/gl.h"\n',
+    "frontend/gl.h": "#pragma once\n",
+    "frontend/r.cpp": '#include "engine/core/b.h"\n\n#include <harness/bot.h>\n',
+    "game/core/keys.h": '#pragma once\n#include "apps/touchdown/cli.h"\n',
+    "harness/bot.h": '#pragma once\n#include "game/core/keys.h"\n#include "frontend/gl.h"\n',
+    "apps/touchdown/cli.h": '#pragma once\n#include "harness/bot.h"\n#include "frontend/gl.h"\n',
+    "tests/support/temp.h": "#pragma once\n",
+    "tests/game/t.cpp": '#include "tests/support/temp.h"\n#include "harness/bot.h"\n',
+    "tests/harness/u.h": '#pragma once\n#include "tests/app/cli_runner.h"\n',
+    "tests/app/cli_runner.h": '#pragma once\n#include "apps/touchdown/cli.h"\n',
+    "game/x.cpp": '#include "tests/support/temp.h"\n',
+}
+
+
 def self_check():
     with tempfile.TemporaryDirectory() as root:
-        write(root, "engine/core/a.h", '#pragma once\n#include "engine/core/b.h"\n#include "game/core/keys.h"\n')
-        write(root, "engine/core/b.h", "#pragma once\n")
-        write(root, "engine/ui/c.cpp", '#include "../core/b.h"\n#include "../../frontend/gl.h"\n')
-        write(root, "frontend/gl.h", "#pragma once\n")
-        write(root, "frontend/r.cpp", '#include "engine/core/b.h"\n\n#include <harness/bot.h>\n')
-        write(root, "game/core/keys.h", '#pragma once\n#include "apps/touchdown/cli.h"\n')
-        write(root, "harness/bot.h", '#pragma once\n#include "game/core/keys.h"\n#include "frontend/gl.h"\n')
-        write(root, "apps/touchdown/cli.h", '#pragma once\n#include "harness/bot.h"\n#include "frontend/gl.h"\n')
-        write(root, "tests/support/temp.h", "#pragma once\n")
-        write(root, "tests/game/t.cpp", '#include "tests/support/temp.h"\n#include "harness/bot.h"\n')
-        write(root, "tests/harness/u.h", '#pragma once\n#include "tests/app/cli_runner.h"\n')
-        write(root, "tests/app/cli_runner.h", '#pragma once\n#include "apps/touchdown/cli.h"\n')
-        write(root, "game/x.cpp", '#include "tests/support/temp.h"\n')
+        for path, text in SAMPLE.items():
+            write(root, path, text)
         found = [line.split(" ")[0] for line in layers.wrong_includes(root)]
         expected = [
             "engine/core/a.h:3:",
