@@ -12,8 +12,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "engine/ui/camera.h"
-#include "engine/ui/renderers.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "frontend/gl.h"
 #include "frontend/primitives.h"
 

@@ -14,8 +14,8 @@
 #include "engine/core/transform.h"
 #include "engine/math/quat.h"
 #include "engine/math/scalar.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/image.h"
-#include "engine/ui/renderers.h"
 #include "engine/ui/text.h"
 #include "harness/scenario.h"
 

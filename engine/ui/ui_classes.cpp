@@ -1,11 +1,11 @@
 // Registration of the widget and view classes.
 #include "engine/ui/ui_classes.h"
 
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/button.h"
-#include "engine/ui/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/renderers.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"

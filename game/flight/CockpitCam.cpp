@@ -2,7 +2,7 @@
 #include "game/flight/CockpitCam.h"
 
 #include "engine/core/world.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "game/flight/blink.h"
 
 #include "engine/core/scene_object.h"
-#include "engine/ui/renderers.h"
+#include "engine/render/renderers.h"
 
 namespace game {
 

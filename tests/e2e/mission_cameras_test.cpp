@@ -7,7 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "engine/ui/slider.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"

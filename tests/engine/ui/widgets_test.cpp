@@ -4,10 +4,10 @@
 
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/renderers.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"

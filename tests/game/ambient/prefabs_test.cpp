@@ -13,9 +13,9 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/scene/scene_file.h"
-#include "engine/ui/camera.h"
-#include "engine/ui/renderers.h"
 #include "game/ambient/FloatScript.h"
 #include "game/ambient/RotateProperller.h"
 #include "game/ambient/Rotate_propeller_new.h"

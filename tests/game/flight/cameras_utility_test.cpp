@@ -2,7 +2,7 @@
 // holds its start orientation near the ground, and the accelerometer reference.
 #include <gtest/gtest.h>
 
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "game/flight/AccelerometerCalibrator.h"
 #include "game/flight/CamController.h"
 #include "game/flight/CockpitCam.h"

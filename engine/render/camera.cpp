@@ -1,5 +1,5 @@
 // Finding the main camera: a depth-first walk of the active part of the scene.
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 #include "engine/core/world.h"
 
