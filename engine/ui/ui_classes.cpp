@@ -1,8 +1,6 @@
-// Registration of the widget and view classes.
+// Registration of the widget classes.
 #include "engine/ui/ui_classes.h"
 
-#include "engine/render/camera.h"
-#include "engine/render/renderers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -20,9 +18,6 @@ void register_ui_classes() {
     r.add<Slider>("Slider");
     r.add<Button>("Button");
     r.add<ScrollView>("ScrollView");
-    r.add<Camera>("Camera");
-    r.add<MeshRenderer>("MeshRenderer");
-    r.add<SpriteRenderer>("SpriteRenderer");
 }
 
 }  // namespace td

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/render_classes.h"
 #include "engine/scene/scene_file.h"
 #include "engine/services/device.h"
 #include "engine/services/local_ads.h"
@@ -48,6 +49,7 @@ void register_engine_module_classes() {
     td::register_physics_classes();
     td::register_anim_classes();
     td::register_ui_classes();
+    td::register_render_classes();
     td::register_audio_classes();
     td::register_service_classes();
 }

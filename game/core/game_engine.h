@@ -9,7 +9,8 @@
 
 namespace game {
 
-// The engine modules' component classes (physics, animation, widgets, audio, services). Names are
+// The engine modules' component classes (physics, animation, widgets, cameras and renderers,
+// audio, services). Names are
 // interned in the order classes register, so every program calls this first. Safe to call more
 // than once.
 void register_engine_module_classes();
