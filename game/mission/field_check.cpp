@@ -14,7 +14,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/core/tags.h"
 #include "game/flight/HeliController.h"
-#include "game/flight/SmoothFollowCSharp.h"
+#include "game/flight/cameras/SmoothFollowCSharp.h"
 #include "game/flight/collisionDetect.h"
 #include "game/mission/Follow_Checkpoints.h"
 #include "game/mission/Game_Manager.h"

@@ -1,6 +1,6 @@
 // AccelerometerCalibrator: the reference and the calibrated value are class-wide, so any component
 // can read the tilt without holding the calibrator.
-#include "game/flight/AccelerometerCalibrator.h"
+#include "game/flight/cameras/AccelerometerCalibrator.h"
 
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"

@@ -1,5 +1,5 @@
 // SmoothFollowBB: placed after the frame's flight step, so it sees this frame's target position.
-#include "game/flight/SmoothFollowBB.h"
+#include "game/flight/cameras/SmoothFollowBB.h"
 
 #include "engine/core/scene_object.h"
 

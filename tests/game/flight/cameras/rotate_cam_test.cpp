@@ -2,7 +2,7 @@
 // change between views and the locks while a change runs.
 #include <gtest/gtest.h>
 
-#include "game/flight/rotate_cam.h"
+#include "game/flight/cameras/rotate_cam.h"
 #include "tests/game/flight/flight_fixture.h"
 
 namespace game::test {

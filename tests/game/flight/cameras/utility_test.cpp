@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
-#include "game/flight/AccelerometerCalibrator.h"
-#include "game/flight/CamController.h"
-#include "game/flight/CockpitCam.h"
-#include "game/flight/rotate_me.h"
+#include "game/flight/cameras/AccelerometerCalibrator.h"
+#include "game/flight/cameras/CamController.h"
+#include "game/flight/cameras/CockpitCam.h"
+#include "game/flight/cameras/rotate_me.h"
 #include "tests/game/flight/flight_fixture.h"
 
 namespace game::test {

@@ -1,5 +1,5 @@
 // SmoothFollowBB1: placed after the frame's flight step, so it sees this frame's target position.
-#include "game/flight/SmoothFollowBB1.h"
+#include "game/flight/cameras/SmoothFollowBB1.h"
 
 #include "engine/core/scene_object.h"
 

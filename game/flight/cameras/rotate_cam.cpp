@@ -1,6 +1,6 @@
 // rotate_cam: swipe reading and the view changes, which run as delayed calls so that each step
 // starts when the clip before it has had its time.
-#include "game/flight/rotate_cam.h"
+#include "game/flight/cameras/rotate_cam.h"
 
 #include "engine/anim/animation_player.h"
 #include "engine/core/scene_object.h"

@@ -2,9 +2,9 @@
 // the frame's movement, and the two fixed-offset cameras.
 #include <gtest/gtest.h>
 
-#include "game/flight/SmoothFollowBB.h"
-#include "game/flight/SmoothFollowBB1.h"
-#include "game/flight/SmoothFollowCSharp.h"
+#include "game/flight/cameras/SmoothFollowBB.h"
+#include "game/flight/cameras/SmoothFollowBB1.h"
+#include "game/flight/cameras/SmoothFollowCSharp.h"
 #include "tests/game/flight/flight_fixture.h"
 
 namespace game::test {

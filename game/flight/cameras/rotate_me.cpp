@@ -1,5 +1,5 @@
 // rotate_me: the step is per frame on purpose, so the spin speed follows the frame rate.
-#include "game/flight/rotate_me.h"
+#include "game/flight/cameras/rotate_me.h"
 
 #include "engine/core/transform.h"
 

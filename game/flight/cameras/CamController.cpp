@@ -1,11 +1,11 @@
 // CamController: the eased tilt is kept in rot for the object-tree printout and scenarios even though nothing
 // applies it.
-#include "game/flight/CamController.h"
+#include "game/flight/cameras/CamController.h"
 
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
-#include "game/flight/AccelerometerCalibrator.h"
+#include "game/flight/cameras/AccelerometerCalibrator.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 // SmoothFollowCSharp: the target is picked once from the chosen aircraft number; a number without
 // an aircraft (or a list too short for it) leaves the camera without a target, standing still.
-#include "game/flight/SmoothFollowCSharp.h"
+#include "game/flight/cameras/SmoothFollowCSharp.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/runtime/engine.h"
