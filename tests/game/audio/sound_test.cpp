@@ -12,7 +12,7 @@
 #include "engine/storage/settings_store.h"
 #include "game/audio/MyAudioSettings.h"
 #include "game/core/keys.h"
-#include "tests/game/mission_flow/flow_fixture.h"
+#include "tests/game/mission/flow_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace game::test {

@@ -5,7 +5,7 @@
 #include "game/core/keys.h"
 #include "game/mission/destroyThis.h"
 #include "game/mission/disable_this.h"
-#include "tests/game/mission_flow/flow_fixture.h"
+#include "tests/game/mission/flow_fixture.h"
 
 namespace game::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/keys.h"
-#include "tests/game/mission_flow/flow_fixture.h"
+#include "tests/game/mission/flow_fixture.h"
 
 namespace game::test {
 namespace {

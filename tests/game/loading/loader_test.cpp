@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/mission_flow/flow_fixture.h"
+#include "tests/game/mission/flow_fixture.h"
 
 namespace game::test {
 namespace {
