@@ -1,4 +1,4 @@
-// Test fixture for the flight widgets and cameras: the runner's headless engine with scripted
+// Test fixture for the flight widgets and cameras: the game's engine with scripted
 // touches at a fixed frame time, and helpers that build small scenes in code.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Shared fixture of the mission-flow tests: the runner's headless engine without content, a few
+// Shared fixture of the mission-flow tests: the game's engine without its scene list, a few
 // clips of our own, the scripted back key, and a mission scene built in code (manager, panels,
 // fuel gauge, sound manager, loader, ad façade) that tests load directly or through the scene list.
 #pragma once

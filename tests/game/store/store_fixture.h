@@ -1,4 +1,4 @@
-// Shared fixture of the store tests: the runner's headless engine, a small menu scene built from
+// Shared fixture of the store tests: the game's engine, a small menu scene built from
 // the real store prefab (with a probe standing in for the menu controller), a hand-moved device
 // clock, and helpers to tap widgets at their on-screen rectangles.
 #pragma once
