@@ -1,6 +1,7 @@
 // The demo components' behaviour.
 #include "harness/demo_components.h"
 
+#include "engine/core/reflection.h"
 #include "engine/runtime/engine.h"
 
 namespace touchdown {

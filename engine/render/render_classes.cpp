@@ -1,6 +1,7 @@
 // Registration of the view and drawing classes.
 #include "engine/render/render_classes.h"
 
+#include "engine/core/reflection.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 

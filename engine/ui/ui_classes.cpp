@@ -1,7 +1,9 @@
 // Registration of the widget classes.
 #include "engine/ui/ui_classes.h"
 
+#include "engine/core/reflection.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -18,6 +20,7 @@ void register_ui_classes() {
     r.add<Slider>("Slider");
     r.add<Button>("Button");
     r.add<ScrollView>("ScrollView");
+    r.add<CanvasSort>("CanvasSort");
 }
 
 }  // namespace td

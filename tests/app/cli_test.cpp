@@ -14,6 +14,7 @@
 
 #include "apps/touchdown/cli.h"
 #include "apps/touchdown/commands.h"
+#include "engine/core/reflection.h"
 #include "engine/storage/settings_store.h"
 #include "harness/demo_components.h"
 #include "harness/runtime_setup.h"

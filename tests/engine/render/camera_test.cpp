@@ -1,6 +1,7 @@
 // The main camera: the first enabled Camera, in scene order, on an active object tagged "MainCamera".
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_classes.h"

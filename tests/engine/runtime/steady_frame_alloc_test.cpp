@@ -2,6 +2,7 @@
 // waiting on game time, and a store read each frame.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "engine/runtime/engine.h"
 #include "tests/support/alloc_counter.h"
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"

@@ -2,6 +2,7 @@
 // the frame's movement, and the two fixed-offset cameras.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "game/flight/cameras/SmoothFollowBB.h"
 #include "game/flight/cameras/SmoothFollowBB1.h"
 #include "game/flight/cameras/SmoothFollowCSharp.h"
