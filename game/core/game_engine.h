@@ -15,8 +15,8 @@ namespace game {
 // than once.
 void register_engine_module_classes();
 
-// Adds the systems: scripted input, the canvas, physics, audio with the clips that
-// `content_dir`/audio/clips.json lists (absent: none), the device, the ads, the localization of
+// Adds the systems: scripted input, the canvas, the buttons the window places, physics, audio with the clips
+// that `content_dir`/audio/clips.json lists (absent: none), the device, the ads, the localization of
 // `content_dir`/locale and the immediate-mode GUI. Throws td::SceneError when the clip list is unreadable.
 void add_game_systems(td::Engine& engine, const std::filesystem::path& content_dir);
 
