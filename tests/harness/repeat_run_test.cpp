@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tests/app/cli_runner.h"
+#include "harness/scenario_file.h"
+#include "tests/harness/tool_run.h"
 
 namespace touchdown {
 namespace {
@@ -13,7 +14,10 @@ TEST(RepeatRun, LogChecksStartFromEachRunsOwnLogs) {
     for (const char* name : {"completion_rewards_by_sprites.json"}) {
         const std::string file = std::string(TOUCHDOWN_SCENARIO_DIR) + "/" + name;
         for (int round = 0; round < 2; ++round) {
-            const CliResult r = run_cli_args({"run", file, "--quiet"});
+            // `touchdown run FILE --quiet`
+            const test::ToolRun r = test::run_tool([&](std::ostream& out, std::ostream& err) {
+                return run_scenario_file(test::tool_options(), file, false, true, out, err);
+            });
             EXPECT_EQ(r.code, 0) << name << " round " << round << "\n" << r.out << r.err;
         }
     }
