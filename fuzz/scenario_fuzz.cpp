@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception& e) {
         touchdown::fuzz::fault("an exception escaped the run", e.what());
     }
-    if (err.str().find("json.exception") != std::string::npos)
+    // The library's messages start so; a script that names an object so is quoted, not a slip.
+    constexpr std::string_view raw = "[json.exception.";
+    if (err.str().find(raw) != std::string::npos &&
+        scenario->dump().find("json.exception") == std::string::npos)
         touchdown::fuzz::fault("a raw JSON library message", err.str());
     return 0;
 }

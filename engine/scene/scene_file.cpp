@@ -614,7 +614,7 @@ std::vector<SceneDef> load_scene_list(const fs::path& content_dir) {
         std::string file = text("file");
         if (!stays_inside(file))
             fail(ew,
-                 "scene " + std::to_string(i) + ": the file " + shown(e["file"]) +
+                 "scene " + std::to_string(i) + " \"" + name + "\": the file " + shown(e["file"]) +
                      " leaves the scenes folder (an absolute path or a \"..\" part); name a file inside it");
         check_keys(e, {"name", "file"}, ew, "a scene entry");
         for (auto& d : out)

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "apps/touchdown/runtime_setup.h"
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -33,6 +36,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
+#include "game/loading/sliderMgr.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,7 +44,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr std::uint64_t kFramesPerScene = 4400;  // about 100 000 frames over the 23 scenes
+constexpr std::uint64_t kFramesPerScene = 10000;  // 230 000 frames over the 23 scenes
 // A player left this long with nothing to press is stuck.
 constexpr std::uint64_t kSoftLockFrames = static_cast<std::uint64_t>(60.0f / kDt);
 
@@ -83,10 +87,12 @@ std::optional<td::Vec2> reachable_at(const td::Button& button, const td::InputSt
 
 class Monkey {
   public:
-    Monkey(std::uint64_t seed, int start_scene, fs::path data)
+    Monkey(std::uint64_t seed, int start_scene, fs::path data,
+           fs::path content = touchdown::default_content_dir())
         : random_(seed, static_cast<std::uint64_t>(start_scene)),
           start_scene_(start_scene),
-          data_(std::move(data)) {}
+          data_(std::move(data)),
+          content_(std::move(content)) {}
 
     // Runs the frames; an empty result means every check held.
     std::string run(std::uint64_t frames) {
@@ -116,13 +122,19 @@ class Monkey {
 
     std::uint64_t frames() const { return frames_; }
     const std::string& last_action() const { return action_; }
+    // The last actions, oldest first, one a line.
+    std::string recent_actions() const {
+        std::string out;
+        for (auto& a : recent_) out += "  " + a + "\n";
+        return out;
+    }
 
   private:
     void start() {
         engine_.reset();
         touchdown::Options options;
         options.data_dir = data_;
-        options.content_dir = touchdown::default_content_dir();
+        options.content_dir = content_;
         engine_ = touchdown::make_engine(options, [this](std::string_view line) { log_.emplace_back(line); });
         input_ = engine_->system<td::Input>()->source_as<td::ScriptedInput>();
     }
@@ -176,13 +188,22 @@ class Monkey {
             input_->press_back();
             a << "back";
         } else if (roll < 97) {
-            const int scene = random_.range_int(0, engine_->scenes().count());
-            engine_->scenes().load_async(scene);
+            // A scene change as the game makes one: to the menu or a mission (the start-up scene
+            // comes only with a new process, as after the quit dialog), through the loader, after
+            // the time scale is set back to 1 as every caller of the loader does. A load started
+            // while paused would leave the next scene standing still, and one of the start-up
+            // scene would have its splash load it again for ever; no player can cause either.
+            const int scene = random_.range_int(1, engine_->scenes().count());
+            engine_->time().time_scale = 1.0f;
+            if (!game::sliderMgr::load_through_loader(engine_->world(), scene))
+                engine_->scenes().load_async(scene);
             a << "load scene " << scene;
         } else {
             a << "nothing";
         }
         action_ = a.str();
+        recent_.push_back("frame " + std::to_string(frames_) + ", " + scene_text() + ": " + action_);
+        if (recent_.size() > 20) recent_.pop_front();
         return frames;
     }
 
@@ -239,6 +260,7 @@ class Monkey {
     td::Random random_;
     int start_scene_;
     fs::path data_;
+    fs::path content_;
     std::unique_ptr<td::Engine> engine_;
     td::ScriptedInput* input_ = nullptr;
     std::vector<std::string> log_;
@@ -246,6 +268,7 @@ class Monkey {
     std::uint64_t last_reachable_ = 0;
     int unlocked_ = 0;
     std::string action_ = "none yet";
+    std::deque<std::string> recent_;
 };
 
 TEST(Monkey, RandomPlayKeepsTheProgressSoundTheEngineWholeAndThePlayerNeverStuck) {
@@ -268,11 +291,89 @@ TEST(Monkey, RandomPlayKeepsTheProgressSoundTheEngineWholeAndThePlayerNeverStuck
         EXPECT_EQ(why, "") << "monkey seed " << seed << ", started in scene " << scene << ", failed at frame "
                            << monkey.frames() << " after \"" << monkey.last_action()
                            << "\"; run it again with TOUCHDOWN_MONKEY_SEED=" << seed
-                           << " TOUCHDOWN_MONKEY_SCENE=" << scene << " game_tests --gtest_filter=Monkey.*";
+                           << " TOUCHDOWN_MONKEY_SCENE=" << scene
+                           << " game_tests --gtest_filter=Monkey.*; the last actions:\n"
+                           << monkey.recent_actions();
         if (why.empty()) {
             EXPECT_GE(monkey.frames(), frames);
         }
     }
+}
+
+// ---- the checks themselves, on scenes made to fail them ----
+
+// Sends its object to a position that is not a number after a second of frames.
+class Runaway : public td::GameComponent {
+  public:
+    int frames = 0;
+
+    template <class T>
+    static void describe(td::ClassBuilder<T>& c) {
+        c.field("frames", &Runaway::frames);
+    }
+    void update() override {
+        if (++frames == 60) transform().set_local_position({std::nanf(""), 0.0f, 0.0f});
+    }
+};
+
+// A content folder of the runner's sample content with a scene of the test's own.
+class MonkeyChecks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        touchdown::register_all_classes();
+        td::ClassRegistry::global().add<Runaway>("MonkeyRunaway");
+        fs::copy(TOUCHDOWN_SAMPLE_CONTENT_DIR, content, fs::copy_options::recursive);
+    }
+
+    // The one scene: the board the buttons press, then `objects`.
+    void scene(const std::string& objects) {
+        std::ofstream(content / "scenes" / "index.json")
+            << R"({"scenes": [{"name": "Only", "file": "only.json"}]})";
+        std::ofstream(content / "scenes" / "only.json")
+            << R"({"scene": "Only", "objects": [{"name": "Board", "components": [{"class": "DemoSwitch"}]}, )"
+            << objects << "]}";
+    }
+
+    std::string play(std::uint64_t frames) {
+        Monkey monkey(1, 0, temp / "data", content);
+        return monkey.run(frames);
+    }
+
+    static std::string button(const std::string& name, const std::string& rect,
+                              const std::string& extra = "") {
+        return R"({"name": ")" + name + R"(", "components": [{"class": "RectTransform", "fields": )" + rect +
+               R"(}, {"class": "Button", "fields": {"click_targets": ["Board"], "click_classes": ["DemoSwitch"], )"
+               R"("click_ops": ["press"])" +
+               extra + "}}]}";
+    }
+
+    const td::test::TempDir temp{"td-monkey-checks"};
+    const fs::path content = temp / "content";
+    const std::string on_screen = R"({"position": [100, 100], "size": [200, 80]})";
+};
+
+TEST_F(MonkeyChecks, APlayerWithOnlyUnreachableButtonsIsStuck) {
+    scene(button("OffScreen", R"({"position": [-400, 100], "size": [200, 80]})") + ", " +
+          button("ScaledAway", R"({"position": [100, 100], "size": [200, 80], "scale": [0, 0, 1]})") + ", " +
+          button("NotInteractable", on_screen, R"(, "interactable": false)") + ", " +
+          button("NoFingers", on_screen, R"(, "touch_input": false)") + ", " +
+          R"({"name": "Hidden", "active": false, "children": [)" + button("Inside", on_screen) + "]}, " +
+          R"({"name": "Unbound", "components": [{"class": "RectTransform", "fields": )" + on_screen +
+          R"(}, {"class": "Button"}]})");
+    const std::string why = play(5000);
+    EXPECT_NE(why.find("soft-lock: no reachable button"), std::string::npos) << why;
+    EXPECT_NE(why.find("scene 0 \"Only\""), std::string::npos) << why;
+}
+
+TEST_F(MonkeyChecks, OneReachableButtonIsEnough) {
+    scene(button("Go", on_screen));
+    EXPECT_EQ(play(8000), "");
+}
+
+TEST_F(MonkeyChecks, ANonFiniteTransformIsReported) {
+    scene(button("Go", on_screen) + R"(, {"name": "Drifter", "components": [{"class": "MonkeyRunaway"}]})");
+    const std::string why = play(600);
+    EXPECT_NE(why.find("a non-finite transform on Drifter"), std::string::npos) << why;
 }
 
 }  // namespace
