@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.begin_build();
     try {
         td::build_scene_json(world, *doc, "fuzz.json", prefabs);
-        if (touchdown::fuzz::names_prefab_outside(*doc)) __builtin_trap();
+        if (touchdown::fuzz::names_prefab_outside(*doc))
+            touchdown::fuzz::fault("a prefab from outside the prefab folder was included", "");
     } catch (const td::SceneError&) {
     }
     world.abort_build();
