@@ -8,9 +8,11 @@
 #include <cmath>
 #include <vector>
 
+#include "apps/touchdown/runtime_setup.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/engine.h"
+#include "game/core/keys.h"
 
 namespace {
 
@@ -207,6 +209,49 @@ void BM_PhysicsQueriesStaticField(benchmark::State& state) {
     state.counters["ratio"] = static_cast<double>(walk_time.count()) / static_cast<double>(grid_time.count());
 }
 BENCHMARK(BM_PhysicsQueriesStaticField)->Arg(50)->Arg(250)->Arg(850);
+
+// The same round of queries over the shipped mission 1, whose ground and sea slabs reach far past
+// its few small statics: from points along the runway, over the hill and out over the sea.
+void BM_PhysicsQueriesMission1(benchmark::State& state) {
+    auto engine = touchdown::make_headless_engine(true);
+    engine->store().set_int(game::keys::health_Index, 100000);
+    engine->scenes().load_now(2);
+    engine->run_frames(2, kStep);
+    td::PhysicsWorld& physics = *engine->system<td::PhysicsWorld>();
+    std::vector<td::Collider*> near;
+    long hits = 0;
+    auto round = [&](int i) {
+        const float a = static_cast<float>(i % 64) * 0.1f;
+        const td::Vec3 from{-600.0f + static_cast<float>(i % 64) * 20.0f,
+                            2.0f + static_cast<float>(i % 7) * 10.0f, static_cast<float>(i % 48) * 10.0f};
+        const td::Vec3 ahead{std::sin(a), 0.0f, std::cos(a)};
+        hits += physics.raycast(from, ahead, 60.0f).has_value() ? 1 : 0;
+        hits += physics.raycast(from, {0.0f, -1.0f, 0.0f}).has_value() ? 1 : 0;
+        physics.overlap_sphere(from + ahead * 30.0f, 12.0f, near);
+        benchmark::DoNotOptimize(near.data());
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::duration grid_time{}, walk_time{};
+    constexpr int kBlock = 200;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) round(i);
+        const auto t1 = Clock::now();
+        physics.set_broadphase(false);
+        for (int i = 0; i < kBlock; ++i) round(i);
+        physics.set_broadphase(true);
+        const auto t2 = Clock::now();
+        grid_time += t1 - t0;
+        walk_time += t2 - t1;
+    }
+    const double rounds = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["colliders"] = static_cast<double>(physics.collider_count());
+    state.counters["ray_hit_share"] = static_cast<double>(hits) / (4.0 * rounds);
+    state.counters["ns_grid"] = std::chrono::duration<double, std::nano>(grid_time).count() / rounds;
+    state.counters["ns_walk"] = std::chrono::duration<double, std::nano>(walk_time).count() / rounds;
+    state.counters["ratio"] = static_cast<double>(walk_time.count()) / static_cast<double>(grid_time.count());
+}
+BENCHMARK(BM_PhysicsQueriesMission1);
 
 }  // namespace
 

@@ -6,13 +6,19 @@ Every part is a primitive the renderer knows (box, sphere, capsule, cylinder, pl
 an object's scale is its extent; cylinders and capsules stand along y and are turned onto z or x for
 fuselages, booms and wheels. Aircraft face +z and rest on the bottom of the aircraft's collider.
 
-Run from the repository root:  python3 scripts/make_ambient.py
+Run from the repository root:  python3 scripts/make_ambient.py [--content DIR]
+With --check it writes nothing and fails, naming each file, when a file differs from what it would
+write, is missing, or is a model_*, ambient_* or showcase* prefab that it does not write.
 """
 
 import json
-import os
+import sys
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "content", "prefabs")
+sys.dont_write_bytecode = True  # run from the source tree by the tests: leave no cache behind
+from generated_files import run  # noqa: E402
+
+# Every file this script writes, as text by path under the content folder.
+OUTPUTS = {}
 
 
 def dumps(o, ind=0):
@@ -29,9 +35,8 @@ def dumps(o, ind=0):
     return json.dumps(o)
 
 
-def write(path, o):
-    with open(path, 'w') as f:
-        f.write(dumps(o) + '\n')
+def write(name, o):
+    OUTPUTS["prefabs/" + name] = dumps(o) + '\n'
 
 
 # ---- aircraft models ----
@@ -233,7 +238,7 @@ GROUND = -0.75  # the bottom of the aircraft's collider: where it rests when lan
 for k, m in models.items():
     m["position"] = [0, round(GROUND - bottom(m), 3), 0]
     m = {"name": m["name"], "position": m["position"], "children": m["children"]}
-    write(os.path.join(OUT, 'model_%d.json' % k), m)
+    write('model_%d.json' % k, m)
 
 
 # ---- scenery and showcase ----
@@ -265,7 +270,7 @@ def write_scenery():
         *[dict({"prefab": "model_%d" % k, "name": "Aircraft%d" % k, "rotation": [0, 200, 0]},
                **({} if k == 0 else {"active": False})) for k in range(7)],
     ])
-    write(os.path.join(OUT, 'showcase.json'), showcase)
+    write('showcase.json', showcase)
 
     # The showcase's cameras. Their targets are the includer's to set (the turntable of its scene);
     # none is tagged as the main camera, so the scene decides which one the player looks through.
@@ -291,7 +296,7 @@ def write_scenery():
             {"class": "Camera", "enabled": False},
             {"class": "MouseLookPlus2", "fields": {"cameraReference": "FreeLookCamera", "rotationY": -25}}]),
     ])
-    write(os.path.join(OUT, 'showcase_cameras.json'), cams)
+    write('showcase_cameras.json', cams)
 
     # A wind turbine: the rotor turns a fixed step each frame about its own z axis.
     blades = [obj("Blade%d" % i, rot=[0, 0, 120 * i], children=[
@@ -303,7 +308,7 @@ def write_scenery():
         obj("Rotor", pos=[0, 20.4, 1.6], comps=[mr("sphere", GREY), {"class": "Translate", "fields": {"RotationSpeedZ": 1.2}}],
             scale=None, children=blades),
     ])
-    write(os.path.join(OUT, 'ambient_wind_turbine.json'), turbine)
+    write('ambient_wind_turbine.json', turbine)
 
     # A small fishing boat bobbing where it is moored.
     HULL = [0.55, 0.16, 0.12]
@@ -316,7 +321,7 @@ def write_scenery():
         obj("Cabin", pos=[0, 1.5, -1.2], scale=[1.8, 1.3, 2.0], comps=[mr("box", WHITE)]),
         obj("Mast", pos=[0, 3.2, 1.0], scale=[0.12, 4.4, 0.12], comps=[mr("cylinder", DARK)]),
     ])
-    write(os.path.join(OUT, 'ambient_boat.json'), boat)
+    write('ambient_boat.json', boat)
 
     # A channel buoy: a quicker, smaller bob than a boat.
     buoy = obj("Buoy", comps=[{"class": "FloatScript", "fields": {"frequMin": 10, "frequMax": 13, "height": 0.006}}], children=[
@@ -324,7 +329,7 @@ def write_scenery():
         obj("Cage", pos=[0, 1.3, 0], scale=[0.5, 1.2, 0.5], comps=[mr("cylinder", [0.9, 0.15, 0.1])]),
         obj("Lamp", pos=[0, 2.05, 0], scale=[0.35, 0.35, 0.35], comps=[mr("sphere", [1.0, 0.9, 0.4])]),
     ])
-    write(os.path.join(OUT, 'ambient_buoy.json'), buoy)
+    write('ambient_buoy.json', buoy)
 
     # A ship crossing the bay: a slow constant drift along its heading, bobbing as it goes.
     ship = obj("Ship", comps=[{"class": "Translate", "fields": {"TranslationSpeedZ": 0.03}}], children=[
@@ -336,14 +341,18 @@ def write_scenery():
                   comps=[mr("box", c)]) for i, c in enumerate([[0.2, 0.5, 0.7], [0.8, 0.5, 0.1], [0.3, 0.6, 0.3]])],
         ]),
     ])
-    write(os.path.join(OUT, 'ambient_ship.json'), ship)
+    write('ambient_ship.json', ship)
 
     # The sea plane: follows the flown aircraft across the water plane at its own height and shows only
     # while the aircraft is far out from the centre of the area. The includer points it at its aircraft
     # and its mission-area centre.
     seaplane = obj("SeaPlane", pos=[0, 1.6, 0], comps=[{"class": "SmoothFollow2D", "fields": {"smoothTime": 2.5}}],
                    children=[{"prefab": "model_6", "name": "Model"}])
-    write(os.path.join(OUT, 'ambient_seaplane.json'), seaplane)
+    write('ambient_seaplane.json', seaplane)
 
 
 write_scenery()
+
+if __name__ == "__main__":
+    sys.exit(run("scripts/make_ambient.py", OUTPUTS,
+                 owned=[("prefabs", ["model_*.json", "ambient_*.json", "showcase*.json"])]))

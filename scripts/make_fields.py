@@ -9,20 +9,37 @@ A mission is described by its route: a start on a runway, four checkpoint sprite
 (turn in degrees, length, height) and a final leg onto the landing target, whose heading is the
 heading of that leg. Obstacles and route zones are placed relative to the legs.
 
-Run from the repository root:  python3 scripts/make_fields.py
-With --check it writes nothing and fails when a file differs from what it would write.
+It also writes the scene list (content/scenes/index.json): the start-up scene, the menu and the 21
+missions. The start-up scene, the menu and mission 1 are made by hand; every other scene file in
+content/scenes is this script's.
+
+Run from the repository root:  python3 scripts/make_fields.py [--content DIR]
+With --check it writes nothing and fails, naming each file, when a file differs from what it would
+write, is missing, or is a scene or table in content/scenes that it does not write.
 """
 
 import json
 import math
-import os
 import sys
+from dataclasses import dataclass
 
-SCENES = os.path.join(os.path.dirname(__file__), "..", "content", "scenes")
+sys.dont_write_bytecode = True  # run from the source tree by the tests: leave no cache behind
+from generated_files import run  # noqa: E402
+
 FLEET = ["/Aircraft/Aircraft%d" % i for i in range(7)]
 
 # Height above the top of a deck that the aircraft flies on its last metres to a raised pad.
 DECK_FINAL_CLEARANCE = 2.5
+
+# The departure airfield is fenced in. On the ground the stick still turns the aircraft, and it
+# rolls on over water as long as it moves, so without a fence a taxi would reach every landing
+# target on the ground and win the mission without flying it. The fence stands clear of the
+# take-off run (the runway ends 420 m ahead of the start) and is low enough to climb over at once.
+FENCE_HEIGHT = 5
+FENCE_THICKNESS = 3
+FENCE_SIDE = 50  # metres either side of the runway's centre line
+FENCE_BEHIND = 40  # metres behind the start
+FENCE_AHEAD = 470  # metres ahead of the start
 
 
 def direction(heading):
@@ -86,6 +103,26 @@ def collider_size(size):
     return {"components": {"BoxCollider": {"size": size}}}
 
 
+@dataclass(frozen=True)
+class Obstacle:
+    """A piece of scenery placed beside a leg of the route."""
+    kind: str  # tower, turbine, crane, bridge, ship, building, water or hill
+    leg: int  # 0: start to checkpoint 0, ..., 4: checkpoint 3 to the landing target
+    fraction: float  # how far along the leg, 0 to 1
+    lateral: float  # metres to the right of the leg (negative: to its left)
+    height: float = None  # a tower's or building's height, a bridge's deck height (None: the kind's own)
+    turn: float = 0  # a ship's heading, degrees from the leg's
+    size: tuple = None  # water: (width, length)
+
+
+# Heights of the kinds that have one, when the mission list does not give it.
+DEFAULT_HEIGHT = {"tower": 80, "building": 40, "bridge": 22}
+
+
+def height_of(o):
+    return DEFAULT_HEIGHT[o.kind] if o.height is None else o.height
+
+
 class Field:
     """Collects the field pieces of one mission."""
 
@@ -120,6 +157,8 @@ def build(m):
     sx, sz = route.start
     dx, dz = direction(route.start_heading)
     field.add("field_runway", (sx + dx * 200, 0.01, sz + dz * 200), route.start_heading, label="Runway")
+    if not m.get("airborne"):
+        fence_airfield(field, route)
 
     tx, tz = route.target
     th = route.target_heading
@@ -149,35 +188,35 @@ def build(m):
     else:
         raise ValueError(landing)
 
-    for kind, leg, frac, lateral, *rest in m.get("obstacles", []):
-        x, z, h = route.leg_point(leg, frac, lateral)
-        if kind == "tower":
-            height = rest[0] if rest else 80
+    for o in m.get("obstacles", []):
+        x, z, h = route.leg_point(o.leg, o.fraction, o.lateral)
+        if o.kind == "tower":
+            height = height_of(o)
             field.add("field_tower", (x, height / 2, z), h,
                       overrides={"": collider_size([16, height, 16])})
-        elif kind == "turbine":
+        elif o.kind == "turbine":
             field.add("field_wind_turbine", (x, 35, z), h)
-        elif kind == "crane":
+        elif o.kind == "crane":
             # The jib points away from the route.
-            away = h + (90 if lateral > 0 else -90)
+            away = h + (90 if o.lateral > 0 else -90)
             field.add("field_crane", (x, 30, z), away)
-        elif kind == "bridge":
-            deck = rest[0] if rest else 22
+        elif o.kind == "bridge":
             field.add("field_bridge", (x, 0, z), h + 90,
-                      overrides={"Deck": {"position": [0, deck, 0]}})
-        elif kind == "ship":
-            field.add("field_ship", (x, 0, z), h + rest[0] if rest else h)
-        elif kind == "building":
-            height = rest[0] if rest else 40
+                      overrides={"Deck": {"position": [0, height_of(o), 0]}})
+        elif o.kind == "ship":
+            field.add("field_ship", (x, 0, z), h + o.turn)
+        elif o.kind == "building":
+            height = height_of(o)
             field.add("field_building", (x, height / 2, z), h,
                       overrides={"": collider_size([60, height, 60])})
-        elif kind == "water":
+        elif o.kind == "water":
+            width, length = o.size
             field.add("field_sea", (x, -4.5, z), h, label="Water",
-                      overrides={"": collider_size([rest[0], 10, rest[1]])})
-        elif kind == "hill":
+                      overrides={"": collider_size([width, 10, length])})
+        elif o.kind == "hill":
             field.add("field_hill", (x, 15, z), h)
         else:
-            raise ValueError(kind)
+            raise ValueError(o.kind)
 
     dress_with_ambient(field, route, m)
 
@@ -191,6 +230,23 @@ def build(m):
                 field.add("route_zone", (lx, 30, lz), h, label="RouteZone",
                           overrides={"": collider_size([60, 60, max(60, route.leg_length(leg) * 0.4)])})
     return route, field
+
+
+def fence_airfield(field, route):
+    """The four walls round the departure airfield: ahead, behind, left and right of the start."""
+    sx, sz = route.start
+    h = route.start_heading
+    dx, dz = direction(h)
+    across = 2 * FENCE_SIDE + FENCE_THICKNESS
+    along = FENCE_AHEAD + FENCE_BEHIND + FENCE_THICKNESS
+    middle = (FENCE_AHEAD - FENCE_BEHIND) / 2
+    for ahead, lateral, size in ((FENCE_AHEAD, 0, [across, FENCE_HEIGHT, FENCE_THICKNESS]),
+                                 (-FENCE_BEHIND, 0, [across, FENCE_HEIGHT, FENCE_THICKNESS]),
+                                 (middle, -FENCE_SIDE, [FENCE_THICKNESS, FENCE_HEIGHT, along]),
+                                 (middle, FENCE_SIDE, [FENCE_THICKNESS, FENCE_HEIGHT, along])):
+        x = sx + dx * ahead + dz * lateral
+        z = sz + dz * ahead - dx * lateral
+        field.add("field_fence", (x, FENCE_HEIGHT / 2, z), h, overrides={"": collider_size(size)})
 
 
 # The sea's top face, where boats and buoys float.
@@ -216,9 +272,9 @@ def dress_with_ambient(field, route, m):
         field.add("ambient_seaplane", (sx, 1.6, sz), route.start_heading, overrides={
             "": {"components": {"SmoothFollow2D": {"target": "/Main Camera", "centerObject": "/MissionArea",
                                                      "waterActiveVal": 300}}}})
-    for kind, leg, frac, lateral, *rest in m.get("obstacles", []):
-        if kind == "water" and not m.get("sea"):
-            x, z, h = route.leg_point(leg, frac, lateral)
+    for o in m.get("obstacles", []):
+        if o.kind == "water" and not m.get("sea"):
+            x, z, h = route.leg_point(o.leg, o.fraction, o.lateral)
             field.add("ambient_boat", (x + 20, SEA_SURFACE, z), h)
 
 
@@ -337,120 +393,134 @@ def r(x, z, h):
     return Route(x, z, h)
 
 
-# The missions. Legs: (turn, length, height). Obstacles: (kind, leg, fraction, lateral, *extra).
+# The missions. Legs: (turn, length, height); obstacles: see Obstacle.
 MISSIONS = {
     1: None,  # the throttle tutorial, hand-made in mission01.json
     2: dict(place="Valley farm strip", landing="runway",
             route=r(0, 0, 0).leg(0, 380, 22).leg(70, 300, 30).leg(80, 300, 35).leg(70, 300, 25).final(40, 520),
-            obstacles=[("hill", 2, 0.5, 120), ("hill", 3, 0.5, -120)],
+            obstacles=[Obstacle("hill", 2, 0.5, 120), Obstacle("hill", 3, 0.5, -120)],
             task="Take off, pass the four sprites over the farmland and land on the strip in the valley."),
     3: dict(place="Lakeside meadows", landing="runway",
             route=r(0, 0, 0).leg(10, 400, 25).leg(60, 350, 30).leg(90, 350, 30).leg(70, 320, 25).final(30, 560),
-            obstacles=[("water", 1, 0.5, -160, 300, 420), ("water", 2, 0.6, 0, 160, 260), ("tower", 2, 0.5, 70, 60)],
+            obstacles=[Obstacle("water", 1, 0.5, -160, size=(300, 420)),
+                       Obstacle("water", 2, 0.6, 0, size=(160, 260)), Obstacle("tower", 2, 0.5, 70, height=60)],
             task="Fly the loop over the lake without touching the water and land on the meadow strip."),
     4: dict(place="Wind farm ridge", landing="runway",
             route=r(0, 0, 0).leg(0, 400, 25).leg(-70, 350, 35).leg(-80, 350, 40).leg(-70, 350, 30).final(-35, 560),
-            obstacles=[("turbine", 1, 0.35, 50), ("turbine", 1, 0.7, -50), ("turbine", 2, 0.3, 50),
-                       ("turbine", 2, 0.7, -50), ("turbine", 3, 0.5, 50), ("turbine", 3, 0.5, -50)],
+            obstacles=[Obstacle("turbine", 1, 0.35, 50), Obstacle("turbine", 1, 0.7, -50),
+                       Obstacle("turbine", 2, 0.3, 50), Obstacle("turbine", 2, 0.7, -50),
+                       Obstacle("turbine", 3, 0.5, 50), Obstacle("turbine", 3, 0.5, -50)],
             task="Weave between the wind turbines on the ridge, pass the four sprites and land on the strip."),
     5: dict(place="Harbour town", landing="runway",
             route=r(0, 0, 10).leg(0, 420, 25).leg(75, 380, 30).leg(85, 380, 35).leg(60, 360, 28).final(40, 580),
-            obstacles=[("water", 1, 0.5, 0, 200, 320), ("water", 2, 0.5, 0, 220, 320),
-                       ("crane", 1, 0.4, 55), ("crane", 1, 0.6, -55), ("crane", 2, 0.5, 55),
-                       ("ship", 2, 0.5, -30, 90), ("crane", 3, 0.5, -55)],
+            obstacles=[Obstacle("water", 1, 0.5, 0, size=(200, 320)), Obstacle("water", 2, 0.5, 0, size=(220, 320)),
+                       Obstacle("crane", 1, 0.4, 55), Obstacle("crane", 1, 0.6, -55), Obstacle("crane", 2, 0.5, 55),
+                       Obstacle("ship", 2, 0.5, -30, turn=90), Obstacle("crane", 3, 0.5, -55)],
             task="Fly over the harbour past the cranes and the moored ships and land on the airfield."),
     6: dict(place="Coastal time trial", landing="runway", time=220,
             route=r(0, 0, 0).leg(0, 450, 25).leg(60, 420, 30).leg(90, 420, 30).leg(80, 400, 25).final(30, 600),
-            obstacles=[("water", 2, 0.5, 160, 500, 600), ("hill", 1, 0.5, -110), ("hill", 3, 0.5, -110)],
+            obstacles=[Obstacle("water", 2, 0.5, 160, size=(500, 600)), Obstacle("hill", 1, 0.5, -110),
+                       Obstacle("hill", 3, 0.5, -110)],
             corridor=80,
             task="Beat the clock: all four sprites along the coast and a landing before the time runs out."),
     7: dict(place="City rooftop", landing="rooftop",
             route=r(0, 0, 0).leg(0, 420, 30).leg(80, 380, 50).leg(80, 380, 55).leg(60, 380, 50).final(30, 540),
-            obstacles=[("building", 1, 0.5, 75, 50), ("building", 2, 0.4, -75, 60), ("building", 2, 0.7, 75, 45),
-                       ("building", 3, 0.5, -75, 50)],
+            obstacles=[Obstacle("building", 1, 0.5, 75, height=50), Obstacle("building", 2, 0.4, -75, height=60),
+                       Obstacle("building", 2, 0.7, 75, height=45), Obstacle("building", 3, 0.5, -75, height=50)],
             task="Fly between the office blocks and stop on the helipad on top of the tallest roof."),
     8: dict(place="River bridge run", landing="runway",
             route=r(0, 0, 0).leg(0, 420, 22).leg(70, 420, 22).leg(90, 400, 35).leg(80, 420, 22).final(30, 600),
-            obstacles=[("water", 1, 0.5, 0, 70, 900), ("bridge", 1, 0.5, 0, 45), ("water", 3, 0.5, 0, 70, 900),
-                       ("bridge", 3, 0.5, 0, 45)],
+            obstacles=[Obstacle("water", 1, 0.5, 0, size=(70, 900)), Obstacle("bridge", 1, 0.5, 0, height=45),
+                       Obstacle("water", 3, 0.5, 0, size=(70, 900)), Obstacle("bridge", 3, 0.5, 0, height=45)],
             corridor=70,
             task="Fly low under the two river bridges, pass the four sprites and land on the airfield."),
     9: dict(place="Island hop", landing="island", sea=True,
             route=r(0, 0, 0).leg(0, 450, 30).leg(50, 450, 40).leg(70, 450, 45).leg(60, 450, 35).final(40, 620),
-            obstacles=[("ship", 1, 0.5, 70, 20), ("ship", 2, 0.5, -70, 160), ("ship", 3, 0.5, 70, 0)],
+            obstacles=[Obstacle("ship", 1, 0.5, 70, turn=20), Obstacle("ship", 2, 0.5, -70, turn=160),
+                       Obstacle("ship", 3, 0.5, 70, turn=0)],
             task="Leave the coast, fly past the ships at sea and land on the airstrip of the island."),
     10: dict(place="Seagull cliffs", landing="runway", seagull=True, airborne=True,
              route=r(0, 0, 0).leg(0, 450, 40).leg(70, 420, 40).leg(90, 420, 40).leg(70, 420, 30).final(30, 620),
-             obstacles=[("hill", 1, 0.5, 110), ("hill", 2, 0.5, -110)],
+             obstacles=[Obstacle("hill", 1, 0.5, 110), Obstacle("hill", 2, 0.5, -110)],
              task="A seagull strikes the aircraft in flight: regain control, pass the four sprites and land."),
     11: dict(place="Downtown slalom", landing="runway", time=220,
              route=r(0, 0, 0).leg(0, 450, 30).leg(-70, 420, 35).leg(-80, 420, 40).leg(-70, 420, 30).final(-40, 600),
-             obstacles=[("tower", 1, 0.45, 50, 90), ("tower", 1, 0.75, -50, 90), ("tower", 2, 0.45, -50, 100),
-                        ("tower", 2, 0.75, 50, 100), ("tower", 3, 0.45, 50, 90), ("tower", 3, 0.75, -50, 90)],
+             obstacles=[Obstacle("tower", 1, 0.45, 50, height=90), Obstacle("tower", 1, 0.75, -50, height=90),
+                        Obstacle("tower", 2, 0.45, -50, height=100), Obstacle("tower", 2, 0.75, 50, height=100),
+                        Obstacle("tower", 3, 0.45, 50, height=90), Obstacle("tower", 3, 0.75, -50, height=90)],
              corridor=60,
              task="Beat the clock through the downtown towers and land on the airfield."),
     12: dict(place="Carrier group", landing="ship", sea=True,
              route=r(0, 0, 0).leg(0, 450, 30).leg(60, 450, 35).leg(80, 450, 40).leg(70, 450, 30).final(40, 600),
-             obstacles=[("ship", 1, 0.5, -70, 30), ("ship", 2, 0.5, 70, 0), ("ship", 3, 0.4, -70, 45)],
+             obstacles=[Obstacle("ship", 1, 0.5, -70, turn=30), Obstacle("ship", 2, 0.5, 70, turn=0),
+                        Obstacle("ship", 3, 0.4, -70, turn=45)],
              task="Fly out over the fleet and stop on the landing deck of the ship."),
     13: dict(place="Red canyon", landing="runway",
              route=r(0, 0, 0).leg(0, 450, 25).leg(50, 450, 25).leg(60, 450, 30).leg(70, 450, 25).final(60, 620),
-             obstacles=[("hill", 1, 0.5, 90), ("hill", 1, 0.5, -90), ("hill", 2, 0.5, 90), ("hill", 2, 0.5, -90),
-                        ("hill", 3, 0.5, 90), ("hill", 3, 0.5, -90)],
+             obstacles=[Obstacle("hill", 1, 0.5, 90), Obstacle("hill", 1, 0.5, -90), Obstacle("hill", 2, 0.5, 90),
+                        Obstacle("hill", 2, 0.5, -90), Obstacle("hill", 3, 0.5, 90), Obstacle("hill", 3, 0.5, -90)],
              corridor=45,
              task="Stay low in the narrow canyon between the cliffs and land on the strip at its end."),
     14: dict(place="Container port", landing="tower",
              route=r(0, 0, 0).leg(0, 450, 30).leg(-60, 450, 40).leg(-80, 450, 45).leg(-70, 450, 50).final(-40, 560),
-             obstacles=[("water", 2, 0.5, 0, 260, 500), ("crane", 1, 0.3, 50), ("crane", 1, 0.7, -50),
-                        ("crane", 2, 0.3, -50), ("ship", 2, 0.6, 60, 0), ("crane", 3, 0.5, 50)],
+             obstacles=[Obstacle("water", 2, 0.5, 0, size=(260, 500)), Obstacle("crane", 1, 0.3, 50),
+                        Obstacle("crane", 1, 0.7, -50), Obstacle("crane", 2, 0.3, -50),
+                        Obstacle("ship", 2, 0.6, 60, turn=0), Obstacle("crane", 3, 0.5, 50)],
              corridor=45,
              task="Thread past the cranes of the port and fly through the landing gate on the control tower."),
     15: dict(place="Rig at sea", landing="rig", sea=True,
              route=r(0, 0, 0).leg(0, 480, 30).leg(55, 480, 35).leg(75, 480, 40).leg(65, 480, 30).final(40, 620),
-             obstacles=[("ship", 1, 0.5, 70, 0), ("ship", 2, 0.5, -70, 90), ("ship", 3, 0.5, 70, 180)],
+             obstacles=[Obstacle("ship", 1, 0.5, 70, turn=0), Obstacle("ship", 2, 0.5, -70, turn=90),
+                        Obstacle("ship", 3, 0.5, 70, turn=180)],
              corridor=50,
              task="Fly far out to sea and stop on the helideck of the oil rig."),
     16: dict(place="Mountain pass", landing="runway",
              route=r(0, 0, 0).leg(0, 480, 30).leg(-55, 480, 45).leg(-70, 480, 55).leg(-65, 480, 40).final(-50, 640),
-             obstacles=[("hill", 1, 0.5, 80), ("hill", 1, 0.5, -80), ("tower", 2, 0.4, 45, 110),
-                        ("tower", 2, 0.6, -45, 110), ("hill", 3, 0.5, 80), ("hill", 3, 0.5, -80)],
+             obstacles=[Obstacle("hill", 1, 0.5, 80), Obstacle("hill", 1, 0.5, -80),
+                        Obstacle("tower", 2, 0.4, 45, height=110), Obstacle("tower", 2, 0.6, -45, height=110),
+                        Obstacle("hill", 3, 0.5, 80), Obstacle("hill", 3, 0.5, -80)],
              corridor=40,
              task="Cross the mountain pass between the peaks and the radio masts and land in the next valley."),
     17: dict(place="Island chain time trial", landing="island", sea=True, time=250,
              route=r(0, 0, 0).leg(0, 500, 30).leg(60, 500, 35).leg(70, 500, 40).leg(60, 500, 30).final(45, 650),
-             obstacles=[("ship", 1, 0.4, 60, 0), ("ship", 2, 0.6, -60, 0), ("ship", 3, 0.5, 60, 90)],
+             obstacles=[Obstacle("ship", 1, 0.4, 60, turn=0), Obstacle("ship", 2, 0.6, -60, turn=0),
+                        Obstacle("ship", 3, 0.5, 60, turn=90)],
              corridor=50,
              task="Beat the clock across the island chain and land on the far island's strip."),
     18: dict(place="Skyline tower", landing="rooftop",
              route=r(0, 0, 0).leg(0, 480, 35).leg(70, 480, 50).leg(80, 480, 60).leg(70, 480, 50).final(35, 560),
-             obstacles=[("tower", 1, 0.45, 50, 120), ("tower", 1, 0.75, -50, 120), ("tower", 2, 0.45, 50, 130),
-                        ("tower", 2, 0.75, -50, 130), ("tower", 3, 0.6, 50, 120), ("tower", 3, 0.6, -50, 120)],
+             obstacles=[Obstacle("tower", 1, 0.45, 50, height=120), Obstacle("tower", 1, 0.75, -50, height=120),
+                        Obstacle("tower", 2, 0.45, 50, height=130), Obstacle("tower", 2, 0.75, -50, height=130),
+                        Obstacle("tower", 3, 0.6, 50, height=120), Obstacle("tower", 3, 0.6, -50, height=120)],
              corridor=40,
              task="Slalom between the skyscrapers and stop on the rooftop pad."),
     19: dict(place="Storm coast", landing="ship", sea=True,
              route=r(0, 0, 0).leg(0, 500, 30).leg(-60, 500, 40).leg(-70, 500, 45).leg(-65, 500, 35).final(-40, 650),
-             obstacles=[("tower", 1, 0.5, 45, 60), ("ship", 2, 0.4, 60, 0), ("ship", 2, 0.7, -60, 0),
-                        ("tower", 3, 0.5, -45, 60)],
+             obstacles=[Obstacle("tower", 1, 0.5, 45, height=60), Obstacle("ship", 2, 0.4, 60, turn=0),
+                        Obstacle("ship", 2, 0.7, -60, turn=0), Obstacle("tower", 3, 0.5, -45, height=60)],
              corridor=40,
              task="Pass the lighthouses and the ships in the storm and stop on the deck of the patrol ship."),
     20: dict(place="Long haul to the rig", landing="rig", sea=True,
              route=r(0, 0, 0).leg(0, 560, 30).leg(55, 560, 40).leg(65, 560, 45).leg(60, 560, 35).final(45, 680),
-             obstacles=[("ship", 1, 0.3, 55, 0), ("ship", 1, 0.7, -55, 0), ("ship", 2, 0.5, 55, 90),
-                        ("ship", 3, 0.3, -55, 0), ("tower", 3, 0.7, 45, 70)],
+             obstacles=[Obstacle("ship", 1, 0.3, 55, turn=0), Obstacle("ship", 1, 0.7, -55, turn=0),
+                        Obstacle("ship", 2, 0.5, 55, turn=90), Obstacle("ship", 3, 0.3, -55, turn=0),
+                        Obstacle("tower", 3, 0.7, 45, height=70)],
              corridor=35,
              task="The longest flight: cross the open sea past the shipping lane and stop on the rig's helideck."),
     21: dict(place="Grand finale", landing="rig", sea=True,
              route=r(0, 0, 0).leg(0, 560, 30).leg(-55, 560, 22).leg(-65, 560, 24).leg(-60, 560, 35).final(-45, 680),
-             obstacles=[("tower", 1, 0.45, 50, 80), ("tower", 1, 0.75, -50, 80), ("bridge", 2, 0.5, 0, 48),
-                        ("crane", 2, 0.25, 50), ("ship", 3, 0.4, 50, 0), ("ship", 3, 0.7, -50, 0)],
+             obstacles=[Obstacle("tower", 1, 0.45, 50, height=80), Obstacle("tower", 1, 0.75, -50, height=80),
+                        Obstacle("bridge", 2, 0.5, 0, height=48), Obstacle("crane", 2, 0.25, 50),
+                        Obstacle("ship", 3, 0.4, 50, turn=0), Obstacle("ship", 3, 0.7, -50, turn=0)],
              corridor=30,
              task="Everything at once: towers, a bridge, cranes and ships, then a stop on the rig helideck far out at sea."),
 }
 
 
 # Mission 1 is hand-made (content/scenes/mission01.json); its row of the table.
-MISSION_1_ROW = ("| 1 | Home airfield | 940 m, hill, sea nearby | airfield runway | throttle tutorial | Push the throttle up to "
-                 "take off (the hand shows how), pass the four sprites and land back on the runway. |")
+MISSION_1_ROW = ("| 1 | Home airfield | 920 m, hill, sea nearby | airfield strip | throttle tutorial | Push the throttle up "
+                 "to take off (the hand shows how) before the fence at the end of the runway, pass the four sprites "
+                 "and land on the strip south-west of the airfield. |")
 
 LANDINGS = {
     "runway": "airfield strip",
@@ -465,7 +535,7 @@ LANDINGS = {
 def table_row(n, m):
     route = m["route"]
     length = route_length(m)
-    kinds = sorted({o[0] for o in m.get("obstacles", [])})
+    kinds = sorted({o.kind for o in m.get("obstacles", [])})
     extra = []
     if m.get("time"):
         extra.append("timed %d s" % m["time"])
@@ -486,7 +556,8 @@ TABLE_HEAD = """# The 21 missions
 
 Written by scripts/make_fields.py together with the mission scenes (mission 1 is hand-made); do
 not edit by hand. Every mission has four checkpoint sprites (the first two shown at the start,
-the next two revealed as they are passed), a reward ring, a mission area and a fuel tank that
+the next two revealed as they are passed), a reward ring, a mission area, a fence round the
+departure airfield (no landing target can be reached by taxiing) and a fuel tank that
 lasts a good flight of its route without the low-fuel alert (in mission 1 the alert comes once,
 so the tutorial shows the refuel). Route: length from the start through the four sprites to the landing target, and what
 stands along it. Stars: four sprites give three stars.
@@ -496,40 +567,27 @@ stands along it. Stars: four sprites give three stars.
 """
 
 
+# The scene list: the start-up scene, the menu, then mission N as scene N + 1.
+SCENE_LIST = [("Startup", "startup.json"), ("Menu", "menu.json")] + [
+    ("Mission %d" % n, "mission%02d.json" % n) for n in sorted(MISSIONS)]
+# The scenes made by hand; every other scene file and table in content/scenes is written here.
+HAND_MADE = ["scenes/startup.json", "scenes/menu.json", "scenes/mission01.json"]
+
+
 def outputs():
-    """Every file this script writes, as (path, text)."""
+    """Every file this script writes, as text by path under the content folder."""
     rows = [MISSION_1_ROW]
-    files = []
+    files = {}
     for n, m in sorted(MISSIONS.items()):
         if m is None:
             continue
-        text = json.dumps(mission_objects(n, m), indent=2) + "\n"
-        files.append((os.path.join(SCENES, "mission%02d.json" % n), text))
+        files["scenes/mission%02d.json" % n] = json.dumps(mission_objects(n, m), indent=2) + "\n"
         rows.append(table_row(n, m))
-    files.append((os.path.join(SCENES, "MISSIONS.md"), TABLE_HEAD + "\n".join(rows) + "\n"))
+    files["scenes/MISSIONS.md"] = TABLE_HEAD + "\n".join(rows) + "\n"
+    index = {"scenes": [{"name": name, "file": file} for name, file in SCENE_LIST]}
+    files["scenes/index.json"] = json.dumps(index, indent=2) + "\n"
     return files
 
 
-def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, text in outputs():
-        if check:
-            try:
-                with open(path) as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                stale.append(os.path.relpath(path, os.path.join(os.path.dirname(__file__), "..")))
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-    if stale:
-        print("not what scripts/make_fields.py writes (edit the mission list and re-run it): " + ", ".join(stale))
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run("scripts/make_fields.py", outputs(), owned=[("scenes", ["*.json", "*.md"])], hand_made=HAND_MADE))

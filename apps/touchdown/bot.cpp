@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -591,7 +592,10 @@ std::string failure_reason(const game::Game_Manager& manager, const game::HeliCo
 
 FlightResult fly_mission(const Options& options, int mission, int aircraft, const FlyConfig& config) {
     FlightResult result;
-    auto engine = make_engine(options);
+    // A save failing during the flight is reported once, in `result.unsaved`.
+    auto engine = make_tool_engine(options, std::cerr);
+    if (config.plain_physics)
+        if (auto* physics = engine->system<td::PhysicsWorld>()) physics->set_broadphase(false);
     const int scene = mission + 1;
     if (scene < 2 || scene >= engine->scenes().count()) {
         result.cannot_fly = true;

@@ -185,6 +185,9 @@ struct FlyConfig {
     std::ostream* trace = nullptr;
     // The pilot's plain queries (see BotPilot::set_plain_queries), for tests.
     bool plain_queries = false;
+    // The physics world without its grid: every step looks at every pair and every query walks
+    // every collider. For tests that pin the grid against the plain way on real flights.
+    bool plain_physics = false;
 };
 
 // Loads mission `mission` (1..21) for aircraft number `aircraft` into a fresh engine built from

@@ -540,7 +540,8 @@ void print_campaign(const CampaignResult& r, bool json, std::ostream& out) {
 
 int campaign_command(const Options& options, const CampaignConfig& config, bool json, std::ostream& out,
                      std::ostream& err) {
-    auto engine = make_engine(options, [&err](std::string_view line) { err << line << "\n"; });
+    // A save failing during the run is reported once, by save_for_good at its end.
+    auto engine = make_tool_engine(options, err);
     const CampaignResult result = run_campaign(*engine, config, json ? nullptr : &err);
     print_campaign(result, json, out);
     const bool saved = save_for_good(engine->store(), options, "the campaign's progress is lost", err);

@@ -3,13 +3,14 @@
 // accepted before or after the subcommand words.
 //
 // Only the player's own game, `play` in a window, touches the player's progress. Tools (run, fly,
-// campaign, shot, record, replay, a headless play) use a store in memory unless --data-dir names
-// one; inspect and scenes use no store at all; the store subcommands exist to look at and change
-// the player's store, so they default to it.
+// campaign, shot, record, replay, `play --bot`, a headless play) use a store in memory unless --data-dir
+// names one; inspect and scenes use no store at all; the store subcommands exist to look at and change the
+// player's store, so they default to it.
 #include "apps/touchdown/cli.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -186,6 +187,9 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
 }  // namespace
 
 int run_cli(int argc, char** argv) {
+    // Past a file-size limit a write then fails with EFBIG, which the store reports as a failed save
+    // naming what was lost, instead of the signal ending the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     return run_commands(argc, argv, std::cout, std::cerr, Process{argc, argv});
 }
 
@@ -296,7 +300,8 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
             CLI::App* play = nullptr;  // for its usage line
         };
         auto a = std::make_shared<Args>();
-        // The player's data directory for the window; a headless play falls back to a store of its own.
+        // The player's data directory for the player's game in the window; the bot's game, in the
+        // window or headless, has a store of its own.
         auto* play = commands.add(
             &app, "play",
             "Play the game from the start-up scene in a window, on the player's progress; without a display "
@@ -308,6 +313,9 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
                                   "--record: records a game you play in the window, not the bot's (touchdown "
                                   "record records a bot flight)",
                                   err);
+                // The bot's game is a tool's run: a store of its own unless --data-dir names one.
+                Options own_store = o;
+                if (commands.data_dir.empty()) own_store.data_dir.clear();
 #ifdef TOUCHDOWN_WINDOW_PROGRAM
                 if (!a->headless) {
                     std::string why;
@@ -316,7 +324,8 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
                         config.bot = a->bot;
                         config.aircraft = a->config.aircraft;
                         config.record = a->record;
-                        const int code = window->play(o, config, out, err);
+                        config.screenshot_dir = o.data_dir;  // the player's folder, whoever plays
+                        const int code = window->play(a->bot ? own_store : o, config, out, err);
                         if (code >= 0) return code;
                     } else {
                         start_window_program(process.argc, process.argv, why);
@@ -332,14 +341,14 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
                     err << "play: nothing was recorded to " << a->record << " without a window\n";
                     return 1;
                 }
-                Options headless = o;
-                if (commands.data_dir.empty()) headless.data_dir.clear();
-                return play_game(headless, a->config, out, err);
+                return play_game(own_store, a->config, out, err);
             });
         play->add_option("--aircraft", a->config.aircraft, "The best aircraft number to buy and fly")
             ->check(CLI::Range(0, 6));
         play->add_flag("--json", a->config.json, "Headless: print one JSON object instead");
-        play->add_flag("--bot", a->bot, "Let the bot fly while you watch (in the window)");
+        play->add_flag("--bot", a->bot,
+                       "Let the bot play the game in the window while you watch, on a store of its own "
+                       "unless --data-dir names one");
         play->add_flag("--headless", a->headless, "Never open a window: the bot plays the campaign headless");
         play->add_option("--record", a->record,
                          "Record the game in the window to FILE: every frame's input, what the keys and "

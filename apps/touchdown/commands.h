@@ -39,6 +39,15 @@ int run_scenario_file(const Options& options, const std::string& file, bool fres
 bool save_for_good(td::SettingsStore& store, const Options& options, const std::string& lost,
                    std::ostream& err);
 
+// What a save of `store` would write, in words: "the changes to \"p_Cash\" and \"SFX\"", "the
+// emptying of the store and the changes to …"; empty when nothing is pending.
+std::string unsaved_changes(const td::SettingsStore& store);
+
+// The last save of a run that keeps its store in a file (the window game): writes what is pending,
+// if anything. When that fails, one line on `err` names the file, the reason and the keys whose
+// changes are lost, the changes are dropped, and the result is false. True for a store in memory.
+bool keep_unsaved_changes(td::SettingsStore& store, std::ostream& err);
+
 // The engine of a tool run: what opening its store says goes to `err`; a save failing later in
 // the run is left to save_for_good, which reports it once at the end.
 std::unique_ptr<td::Engine> make_tool_engine(const Options& options, std::ostream& err);

@@ -1,12 +1,15 @@
 #include "apps/touchdown/field_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <deque>
 #include <set>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/shapes.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/camera.h"
 #include "game/core/tags.h"
@@ -36,6 +39,19 @@ constexpr std::string_view kRouteZone = game::tags::RouteZone;
 constexpr float kFinalApproachLength = 300.0f;
 constexpr float kFinalApproachClear = 40.0f;
 constexpr float kGroundApproachProbeHeight = 6.0f;
+// How long a roll may stay outside the mission area before the boundary rule fails the flight: the
+// rule adds one frame time per height tick, so at the game's frame rate its limit lasts this long.
+constexpr float kOutsideSeconds = game::HeliController::kBoundaryFailSeconds *
+                                  static_cast<float>(game::HeliController::kTargetFrameRate) *
+                                  game::HeliController::kHeightTickSeconds;
+// Ground cells no wider than this share of the aircraft's narrowest width: a wall between the
+// centres of two neighbouring cells then always touches the aircraft standing on one of them.
+constexpr float kGroundCellShare = 0.9f;
+// Free cells round everything the roll can meet, so that going round it outside the walked ground
+// is never the only way.
+constexpr int kGroundMarginCells = 4;
+// The most ground cells the check walks for one start (64 MB of steps).
+constexpr std::size_t kMostGroundCells = std::size_t{1} << 24;
 
 class Report {
   public:
@@ -361,6 +377,200 @@ void check_landing(Report& r, const Scene& scene, std::vector<td::SceneObject*>&
     check_final_approach(r, scene, zones);
 }
 
+bool on_fleet(const td::SceneObject& o, const std::vector<td::SceneObject*>& fleet) {
+    for (const td::SceneObject* a : fleet)
+        if (a && below(o, *a)) return true;
+    return false;
+}
+
+// The ground a taxiing aircraft can reach from its start. On the ground the aircraft rests at the
+// floor height and nothing lifts it without pitch, but the stick still turns it (the heading
+// follows the stick there too), and over water it rolls on as long as it keeps moving; only what
+// it crashes on stops it ("Environment" and "Water" solids in its way), and the boundary rule once
+// it has been outside the mission area long enough. The ground is walked in square cells, from
+// the start through every cell where the aircraft at the floor height touches nothing it crashes
+// on. How tightly the aircraft turns is left out, so the walk finds at most more than a real roll.
+class GroundRoll {
+  public:
+    // Where the aircraft stands and what it may reach: its footprint's half size, the mission
+    // area's centre and how far from it the roll may go.
+    struct Start {
+        td::Vec3 at;
+        td::Vec3 half;
+        td::Vec3 area_centre;
+        float reach;
+    };
+
+    GroundRoll(const Scene& scene, const std::vector<td::SceneObject*>& fleet, const Start& s,
+               const std::vector<const td::Collider*>& zones)
+        : s_(s), cell_(2.0f * std::min(s.half.x, s.half.z) * kGroundCellShare) {
+        // The ground walked: what the roll can meet, with a free margin round it, as far as it may go.
+        td::Bounds span{s.at, s.at};
+        const auto take = [&](const td::Bounds& b) {
+            if (!in_band(b)) return;
+            span.min = td::Vec3{std::min(span.min.x, b.min.x), 0.0f, std::min(span.min.z, b.min.z)};
+            span.max = td::Vec3{std::max(span.max.x, b.max.x), 0.0f, std::max(span.max.z, b.max.z)};
+        };
+        std::vector<std::pair<const td::Collider*, const td::Bounds*>> solids;
+        for (const SceneCollider& sc : scene.colliders()) {
+            const td::Collider* c = sc.collider;
+            if (!sc.live || c->is_trigger || on_fleet(c->object(), fleet)) continue;
+            if (!c->object().compare_tag(Environment) && !c->object().compare_tag(Water)) continue;
+            solids.push_back({c, &sc.bounds});
+            take(sc.bounds);
+        }
+        for (const td::Collider* z : zones) take(z->bounds());
+        const float margin = static_cast<float>(kGroundMarginCells) * cell_ + std::max(s.half.x, s.half.z);
+        min_x_ = std::max(span.min.x - margin, std::min(s.area_centre.x - s.reach, s.at.x));
+        min_z_ = std::max(span.min.z - margin, std::min(s.area_centre.z - s.reach, s.at.z));
+        const float max_x = std::min(span.max.x + margin, std::max(s.area_centre.x + s.reach, s.at.x));
+        const float max_z = std::min(span.max.z + margin, std::max(s.area_centre.z + s.reach, s.at.z));
+        const double cells =
+            (std::ceil((max_x - min_x_) / cell_) + 1.0) * (std::ceil((max_z - min_z_) / cell_) + 1.0);
+        if (!(cells <= static_cast<double>(kMostGroundCells))) return;
+        nx_ = static_cast<int>(std::ceil((max_x - min_x_) / cell_)) + 1;
+        nz_ = static_cast<int>(std::ceil((max_z - min_z_) / cell_)) + 1;
+        steps_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), kOpen);
+        for (const auto& [c, bounds] : solids)
+            for_cells_touching(*bounds, c->world_shape(), [&](std::size_t i) { steps_[i] = kBlocked; });
+        walk();
+    }
+
+    // Whether the ground was small enough to walk.
+    bool walked() const { return !steps_.empty(); }
+    // The fewest cells of ground from the start to a cell where the aircraft touches `zone`, or -1.
+    int steps_to(const td::Collider& zone) const {
+        int best = -1;
+        for_cells_touching(zone.bounds(), zone.world_shape(), [&](std::size_t i) {
+            if (steps_[i] >= 0 && (best < 0 || steps_[i] < best)) best = steps_[i];
+        });
+        return best;
+    }
+    float cell() const { return cell_; }
+
+  private:
+    static constexpr int kOpen = -1;
+    static constexpr int kBlocked = -2;
+
+    bool in_band(const td::Bounds& b) const {
+        return b.max.y >= s_.at.y - s_.half.y && b.min.y <= s_.at.y + s_.half.y;
+    }
+    std::size_t index(int x, int z) const {
+        return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(x);
+    }
+    td::Vec3 centre_of(int x, int z) const {
+        return {min_x_ + static_cast<float>(x) * cell_, s_.at.y, min_z_ + static_cast<float>(z) * cell_};
+    }
+
+    // Calls `hit` with each cell where the aircraft touches the shape, looking only at the cells
+    // under its bounds.
+    template <class F>
+    void for_cells_touching(const td::Bounds& b, const td::WorldShape& shape, F&& hit) const {
+        if (!in_band(b)) return;
+        const auto first = [&](float lo, float origin, int n) {
+            return static_cast<int>(
+                std::clamp(std::floor((lo - origin) / cell_), 0.0f, static_cast<float>(n)));
+        };
+        const auto last = [&](float hi, float origin, int n) {
+            return static_cast<int>(
+                std::clamp(std::ceil((hi - origin) / cell_), -1.0f, static_cast<float>(n - 1)));
+        };
+        const int x0 = first(b.min.x - s_.half.x, min_x_, nx_), x1 = last(b.max.x + s_.half.x, min_x_, nx_);
+        const int z0 = first(b.min.z - s_.half.z, min_z_, nz_), z1 = last(b.max.z + s_.half.z, min_z_, nz_);
+        td::ShapeContact contact;
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const td::WorldShape aircraft =
+                    td::WorldShape::box(centre_of(x, z), td::Quat::identity(), s_.half);
+                if (td::shape_contact(aircraft, shape, 0.0f, contact)) hit(index(x, z));
+            }
+    }
+
+    void walk() {
+        const int sx = std::clamp(static_cast<int>(std::lround((s_.at.x - min_x_) / cell_)), 0, nx_ - 1);
+        const int sz = std::clamp(static_cast<int>(std::lround((s_.at.z - min_z_) / cell_)), 0, nz_ - 1);
+        if (steps_[index(sx, sz)] != kOpen) return;  // it starts in what it crashes on
+        std::deque<std::pair<int, int>> queue{{sx, sz}};
+        steps_[index(sx, sz)] = 0;
+        constexpr int dx[4] = {1, -1, 0, 0};
+        constexpr int dz[4] = {0, 0, 1, -1};
+        while (!queue.empty()) {
+            const auto [x, z] = queue.front();
+            queue.pop_front();
+            const int next = steps_[index(x, z)] + 1;
+            for (int k = 0; k < 4; ++k) {
+                const int nx = x + dx[k], nz = z + dz[k];
+                if (nx < 0 || nz < 0 || nx >= nx_ || nz >= nz_) continue;
+                int& step = steps_[index(nx, nz)];
+                if (step != kOpen || level_distance(centre_of(nx, nz), s_.area_centre) > s_.reach) continue;
+                step = next;
+                queue.emplace_back(nx, nz);
+            }
+        }
+    }
+
+    Start s_;
+    float cell_;
+    float min_x_ = 0.0f, min_z_ = 0.0f;
+    int nx_ = 0, nz_ = 0;
+    std::vector<int> steps_;  // per cell: ground cells from the start, kOpen or kBlocked
+};
+
+// No finish zone or landing pad may be reached on the ground from an aircraft's start: a taxi there
+// would win the mission without flying it. An aircraft that starts in the air has no ground roll.
+void check_ground_roll(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& fleet) {
+    std::vector<const td::SceneObject*> zones;
+    std::vector<const td::Collider*> triggers;
+    for (std::string_view tag : {kFinishZone, kLandingPad})
+        for (const td::SceneObject* z : scene.with_tag(tag))
+            if (const td::Collider* t = trigger_of(*z)) {
+                zones.push_back(z);
+                triggers.push_back(t);
+            }
+    std::set<const td::SceneObject*> reported;
+    std::vector<std::array<float, 8>> walked;  // the aircraft share a start: walk each start once
+    for (const td::SceneObject* a : fleet) {
+        if (!a) continue;
+        const auto* heli = a->get_component_in_children<game::HeliController>();
+        const td::Collider* body = trigger_of(*a);
+        if (!heli || !body || heli->isFly) continue;
+        const td::Bounds b = body->bounds();
+        const td::Vec3 at = a->transform().position();
+        const td::Vec3 half = b.extents();
+        const float narrow = std::min(half.x, half.z);
+        const float pace = game::HeliController::kBoostOnFactor * game::HeliController::kPacePerSpeed *
+                           static_cast<float>(heli->pace_multiplier());
+        const GroundRoll::Start start{
+            .at = {at.x, game::HeliController::kFloorHeight + (b.center().y - at.y), at.z},
+            .half = {narrow, half.y, narrow},
+            .area_centre = heli->center_object ? heli->center_object->transform().position() : at,
+            .reach = static_cast<float>(std::max(0, heli->boundry_val)) + kOutsideSeconds * pace};
+        const std::array<float, 8> key{start.at.x, start.at.y,          start.at.z,          narrow,
+                                       half.y,     start.area_centre.x, start.area_centre.z, start.reach};
+        if (std::find(walked.begin(), walked.end(), key) != walked.end()) continue;
+        walked.push_back(key);
+        const GroundRoll ground(scene, fleet, start, triggers);
+        if (!ground.walked()) {
+            r.add(a, "HeliController", "boundry_val",
+                  "the ground a roll from the start could cover is too large to check");
+            continue;
+        }
+        for (std::size_t i = 0; i < zones.size(); ++i) {
+            const td::SceneObject* z = zones[i];
+            if (reported.count(z)) continue;
+            const int steps = ground.steps_to(*triggers[i]);
+            if (steps < 0) continue;
+            reported.insert(z);
+            r.add(z, "", "position",
+                  std::string(z->compare_tag(kFinishZone) ? "the finish zone" : "the landing pad") +
+                      " can be reached on the ground from the start of " + a->path() + ": a roll of about " +
+                      std::to_string(static_cast<int>(static_cast<float>(steps) * ground.cell())) +
+                      " units round what stands in the way, steered but never lifted off, gets there, so the "
+                      "mission is won without flying it");
+        }
+    }
+}
+
 // Solid colliders outside the aircraft are ground and scenery ("Environment") or water ("Water");
 // an untagged one is only right as the deck under a landing pad.
 void check_tags(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& fleet) {
@@ -370,10 +580,7 @@ void check_tags(Report& r, const Scene& scene, const std::vector<td::SceneObject
         const td::Collider* c = sc.collider;
         if (c->is_trigger) continue;
         const td::SceneObject& o = c->object();
-        bool on_aircraft = false;
-        for (const td::SceneObject* a : fleet)
-            if (a && below(o, *a)) on_aircraft = true;
-        if (on_aircraft) continue;
+        if (on_fleet(o, fleet)) continue;
         if (o.compare_tag(Environment)) {
             environment = true;
             continue;
@@ -536,6 +743,7 @@ std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>
     check_landing(r, scene, targets, ceiling);
     check_checkpoints(r, scene, targets, ceiling);
     check_tags(r, scene, fleet);
+    check_ground_roll(r, scene, fleet);
     check_aircraft(r, scene, gm, fleet, targets);
     if (gm.isSegull_level) check_seagull(r, scene, gm);
     return problems;

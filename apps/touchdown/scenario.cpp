@@ -2,6 +2,7 @@
 // wait_until) and expect keys (store, active, inactive, field, scene).
 #include "apps/touchdown/scenario.h"
 
+#include "apps/touchdown/scenario_motion.h"
 #include "apps/touchdown/scenario_steps.h"
 
 #include <algorithm>
@@ -262,22 +263,6 @@ void cond_store(const ScenarioRun&, const json& v, std::vector<Condition>& out) 
     }
 }
 
-std::vector<std::string> name_list(const json& v, const char* key) {
-    std::vector<std::string> names;
-    if (v.is_string()) {
-        names.push_back(v.get<std::string>());
-        return names;
-    }
-    if (!v.is_array())
-        throw ScenarioError(std::string("\"") + key + "\" expects a list of objects, got " + shown(v));
-    for (auto& e : v) {
-        if (!e.is_string())
-            throw ScenarioError(std::string("\"") + key + "\" lists object names, got " + shown(e));
-        names.push_back(e.get<std::string>());
-    }
-    return names;
-}
-
 void cond_activity(const ScenarioRun& run, const json& v, std::vector<Condition>& out, bool want_active) {
     for (auto& text : name_list(v, want_active ? "active" : "inactive")) {
         Condition c;
@@ -390,6 +375,22 @@ const std::string& kind_of(const json& step) {
 }
 
 }  // namespace
+
+std::vector<std::string> name_list(const json& v, const char* key) {
+    std::vector<std::string> names;
+    if (v.is_string()) {
+        names.push_back(v.get<std::string>());
+        return names;
+    }
+    if (!v.is_array())
+        throw ScenarioError(std::string("\"") + key + "\" expects a list of objects, got " + shown(v));
+    for (auto& e : v) {
+        if (!e.is_string())
+            throw ScenarioError(std::string("\"") + key + "\" lists object names, got " + shown(e));
+        names.push_back(e.get<std::string>());
+    }
+    return names;
+}
 
 // ---- ScenarioRun ----
 
@@ -571,7 +572,7 @@ int run_scenario(td::Engine& engine, const json& scenario, const std::string& la
                  std::ostream& out, std::ostream& err, const std::function<bool(std::ostream& err)>& finish,
                  std::uint64_t frame_budget) {
     std::string stage = "the scenario";
-    static const bool service_steps = (register_service_steps(), true);
+    static const bool service_steps = (register_service_steps(), register_motion_checks(), true);
     (void)service_steps;
     try {
         if (!scenario.is_object()) throw ScenarioError("a scenario is an object with \"steps\"");

@@ -16,7 +16,8 @@
 //   {"expect": {checks}}    each check that does not hold is reported and the run goes on
 //   {"wait_until": {checks}, "timeout": s}   frames until every check holds (default 10 s)
 // Checks: "store" {key: int, string or null for absent}, "active" / "inactive" [object names],
-// "field" {"[path:]Class.field": value}, "scene" index or name. Any step may carry a "note".
+// "field" {"[path:]Class.field": value}, "scene" index or name; poses and shown renderers in
+// scenario_motion.h. Any step may carry a "note".
 //
 // Steps and the keys of expect bodies are looked up in tables that other modules extend with
 // register_step_kind and register_condition_kind (touches, sliders, audio, ads, clocks...).
@@ -24,9 +25,11 @@
 // makes the scenario bad (exit 2) rather than failed (exit 1).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
@@ -95,6 +98,11 @@ class ScenarioRun {
     };
     LogCursors& log_cursors() const { return cursors_; }
 
+    // What the pose checks last found, by check kind and object name, so that a later step can
+    // ask for it unchanged. Lives with the run, like the log cursors.
+    using SeenPoses = std::map<std::string, std::array<float, 4>, std::less<>>;
+    SeenPoses& seen_poses() const { return poses_; }
+
   private:
     td::Engine& engine_;
     int fps_;
@@ -108,6 +116,7 @@ class ScenarioRun {
     int step_ = 0;
     std::string kind_;
     mutable LogCursors cursors_;
+    mutable SeenPoses poses_;
 };
 
 // An object named in a script, prepared once and looked up each time it is needed:
@@ -161,6 +170,10 @@ void register_step_kind(const std::string& name, StepHandler handler, std::vecto
 // Adds or replaces a key of expect and wait_until bodies.
 void register_condition_kind(const std::string& name, ConditionCompiler compile);
 std::vector<std::string> step_kinds();
+
+// The object names of a check's value: one name or a list of them; anything else throws
+// ScenarioError naming `key`.
+std::vector<std::string> name_list(const nlohmann::json& v, const char* key);
 
 // Prepares every condition of an expect body; unknown keys and names throw ScenarioError.
 std::vector<Condition> compile_conditions(const ScenarioRun& run, const nlohmann::json& body);

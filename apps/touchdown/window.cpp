@@ -7,14 +7,18 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <iomanip>
-#include <ostream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "apps/touchdown/bot.h"
 #include "apps/touchdown/campaign.h"
+#include "apps/touchdown/commands.h"
 #include "apps/touchdown/replay.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
@@ -46,6 +50,23 @@ void show_joystick_pad(td::frontend::Renderer& renderer) {
     else
         renderer.layout().set_pad({}, 0.0f);
 }
+
+namespace {
+
+// The window game that has not finished yet. Xlib ends the process with exit() when the display
+// connection breaks or a request fails on a window another client destroyed; the game still
+// finishes on the way out.
+WindowGame* unfinished_game = nullptr;
+
+void finish_on_exit() {
+    if (WindowGame* game = std::exchange(unfinished_game, nullptr)) {
+        std::cerr << "play: the window system ended the game (its display connection is gone)\n";
+        game->finish(std::cout, std::cerr);
+        std::cout.flush();
+    }
+}
+
+}  // namespace
 
 // The game's own on-screen controls that keys and controller buttons press, resolved per scene.
 struct WindowGame::Controls {
@@ -101,6 +122,8 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     watch_ = &engine_.add_system<SceneWatch>();
     watch_->game = this;
+    static const bool finishes_on_exit = std::atexit(finish_on_exit) == 0;
+    if (finishes_on_exit) unfinished_game = this;
 }
 
 void WindowGame::start(int scene) {
@@ -152,6 +175,7 @@ void WindowGame::present_frame() {
 }
 
 WindowGame::~WindowGame() {
+    if (unfinished_game == this) unfinished_game = nullptr;
     if (presenter_) presenter_->game = nullptr;
     if (watch_) watch_->game = nullptr;
     // An unfinished recording goes while its input is still in the engine.
@@ -395,6 +419,13 @@ int WindowGame::run(std::ostream& out, std::ostream& err) {
         }
         window_->swap();
     }
+    return finish(out, err);
+}
+
+int WindowGame::finish(std::ostream& out, std::ostream& err) {
+    if (finished_) return 0;
+    finished_ = true;
+    if (unfinished_game == this) unfinished_game = nullptr;
     int code = 0;
     if (recording_) {
         try {
@@ -411,18 +442,21 @@ int WindowGame::run(std::ostream& out, std::ostream& err) {
             code = 1;
         }
     }
-    // A window closed mid-mission leaves the stored progress as it was last saved by the game, and
-    // flushes what it holds now.
-    engine_.store().save();
+    // A window closed mid-mission leaves the stored progress as the game last wrote it.
+    if (!keep_unsaved_changes(engine_.store(), err)) code = 1;
     return code;
 }
 
 int play_in_window(const Options& options, const WindowGameConfig& config, std::ostream& out,
                    std::ostream& err) {
+    // The display connection is a socket: were the server to drop it, a write would end the process
+    // by SIGPIPE before the window system's own handling (which finishes the game) could see it.
+    std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<td::Engine> engine;
     std::unique_ptr<WindowGame> game;
     try {
-        engine = make_engine(options);
+        // A save failing during the game is reported once, by finish() at its end.
+        engine = make_tool_engine(options, err);
         WindowGameConfig c = config;
         if (c.screenshot_dir.empty()) c.screenshot_dir = options.data_dir;
         game = std::make_unique<WindowGame>(*engine, c);
@@ -441,19 +475,24 @@ int play_in_window(const Options& options, const WindowGameConfig& config, std::
     if (config.bot) {
         // The bot plays the whole game, through the menu by taps, while the window shows it.
         game->present_every_frame();
+        CampaignConfig road;
+        road.last_mission = config.last_mission;
+        if (config.aircraft >= 0) road.best_aircraft = config.aircraft;
         try {
-            const CampaignResult result = run_campaign(*engine, CampaignConfig{}, &out);
+            const CampaignResult result = run_campaign(*engine, road, &out);
             print_campaign(result, false, out);
             code = result.complete ? 0 : 1;
         } catch (const WindowClosed&) {
             out << "play: the window was closed\n";
         }
+        if (game->finish(out, err) != 0) code = 1;
     } else {
         try {
             game->start(0);
         } catch (const std::exception& e) {
             err << "play: " << e.what() << "\n";
             game.reset();
+            keep_unsaved_changes(engine->store(), err);
             engine->quit();
             return 1;
         }

@@ -39,6 +39,7 @@ struct WindowGameConfig {
     bool sound = true;
     bool paced = true;                // frames presented for someone else wait for their time (tests: false)
     int aircraft = -1;                // the bot's aircraft; below 0, the one chosen in the game
+    int last_mission = 21;            // the bot's game (play_in_window) stops after this mission
     std::filesystem::path font_file;  // empty: the built-in default
     std::filesystem::path screenshot_dir;  // where F12 writes (the data directory)
     // Record the game to this file for `touchdown replay` (empty: no recording). Not with `bot`.
@@ -73,8 +74,14 @@ class WindowGame {
     // with this call, before any frame.
     void start(int scene);
     // Ends the recording: writes the file with the state hash the game is in now, which it returns.
-    // run() does this on the way out. Throws std::runtime_error when the file could not be written.
+    // finish() does this on the way out. Throws std::runtime_error when the file could not be written.
     std::string finish_recording();
+    // The way out, whichever way the game ends, once: the recording finished (the line about it on
+    // `out`), then the store's pending changes saved; a failure of either is one line on `err`, a
+    // failed save naming the keys whose changes are lost. 0, or 1 when something failed. run() ends
+    // with it; so does the process when the window system ends it from inside (Xlib exits when the
+    // display connection is lost, as when another client destroys the window).
+    int finish(std::ostream& out, std::ostream& err);
     const ReplayRecorder* recording() const { return recording_.get(); }
 
     // Handles every pending SDL event; false once the window has been closed.
@@ -86,7 +93,7 @@ class WindowGame {
     // The last drawn frame.
     td::frontend::Image read_pixels() const;
     // The real loop: events, logic at the fixed step against the clock, drawing, until the window
-    // closes or the game quits. The store is flushed on the way out.
+    // closes or the game quits; then finish().
     int run(std::ostream& out, std::ostream& err);
     // For frames driven by someone else: after every engine frame, handle events, draw and present,
     // paced to the fixed step's rate. Closing the window throws WindowClosed out of that frame.
@@ -128,6 +135,7 @@ class WindowGame {
     std::uint64_t frames_ = 0;
     bool scene_dirty_ = true;  // a scene came in since the controls were resolved
     bool closed_ = false;
+    bool finished_ = false;
     bool controllers_ = false;  // SDL's controller support started
     bool focus_paused_ = false;
     bool minimised_ = false;
@@ -145,8 +153,9 @@ class WindowGame {
     double present_due_ = 0.0;
 };
 
-// `touchdown play` in a window on `options.data_dir`. Returns -1 (after one line on `err`) when no
-// window could be opened, so the caller can play headless instead.
+// `touchdown play` in a window on the store of `options.data_dir` (in memory when empty). Returns -1
+// (after one line on `err`) when no window could be opened, so the caller can play headless
+// instead; otherwise 0, or 1 when the game (or the bot's road) did not end well or a save failed.
 int play_in_window(const Options& options, const WindowGameConfig& config, std::ostream& out,
                    std::ostream& err);
 

@@ -282,49 +282,62 @@ void PhysicsWorld::build_static_grid() {
     std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
                      extents.end());
     float cell = std::fmax(2.0f * extents[extents.size() / 2], 0.5f);
+    // Statics wider than this, or without finite bounds, are always tested and do not size the
+    // grid; every other static lies inside it, so none is clamped into an edge cell it overhangs.
     const float wide_extent = 16.0f * cell;
+    auto fits = [&](const Bounds& b) {
+        return finite(b) && std::fmax(b.max.x - b.min.x, b.max.z - b.min.z) <= wide_extent;
+    };
     float min_x = kInfinity, min_z = kInfinity, max_x = -kInfinity, max_z = -kInfinity;
-    float min_y = kInfinity, max_y = -kInfinity;
     for (const std::uint32_t i : g.all) {
         const Bounds& b = cache_[i].bounds;
-        if (!finite(b) || std::fmax(b.max.x - b.min.x, b.max.z - b.min.z) > wide_extent) continue;
+        if (!fits(b)) continue;
         min_x = std::fmin(min_x, b.min.x);
         min_z = std::fmin(min_z, b.min.z);
         max_x = std::fmax(max_x, b.max.x);
         max_z = std::fmax(max_z, b.max.z);
-        min_y = std::fmin(min_y, b.min.y);
-        max_y = std::fmax(max_y, b.max.y);
-    }
-    if (!(min_x <= max_x)) {
-        g.wide = g.all;
-        return;
     }
     const float max_side = static_cast<float>(kMaxCellsPerSide);
     cell = std::fmax(cell, std::fmax((max_x - min_x) / max_side, (max_z - min_z) / max_side));
+    // Nothing fits, or the span is beyond what a float cell count can hold.
+    if (!(min_x <= max_x) || !std::isfinite(cell)) {
+        g.wide = g.all;
+        return;
+    }
     g.min_x = min_x;
     g.min_z = min_z;
-    g.extent = {{min_x, min_y, min_z}, {max_x, max_y, max_z}};
     g.cell = cell;
     g.nx = std::clamp(static_cast<int>(std::ceil((max_x - min_x) / cell)), 1, kMaxCellsPerSide);
     g.nz = std::clamp(static_cast<int>(std::ceil((max_z - min_z) / cell)), 1, kMaxCellsPerSide);
     // Two passes: count per cell, then fill; items stay ascending within each cell.
     g.cell_start.assign(static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.nz) + 1, 0);
     auto cover = [&](const Bounds& b, int& x0, int& x1, int& z0, int& z1) {
+        if (!fits(b)) return false;
         x0 = cell_of(b.min.x, g.min_x, g.cell, g.nx);
         x1 = cell_of(b.max.x, g.min_x, g.cell, g.nx);
         z0 = cell_of(b.min.z, g.min_z, g.cell, g.nz);
         z1 = cell_of(b.max.z, g.min_z, g.cell, g.nz);
-        return finite(b) && (x1 - x0 + 1) * (z1 - z0 + 1) <= kMaxCellsPerCollider;
+        return (x1 - x0 + 1) * (z1 - z0 + 1) <= kMaxCellsPerCollider;
     };
     int x0, x1, z0, z1;
+    // A ray is clipped to the extent, so it spans exactly what the cells hold, y included.
+    Bounds extent{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
     for (const std::uint32_t i : g.all) {
-        if (!cover(cache_[i].bounds, x0, x1, z0, z1)) {
+        const Bounds& b = cache_[i].bounds;
+        if (!cover(b, x0, x1, z0, z1)) {
             g.wide.push_back(i);
             continue;
         }
+        extent.enclose(b);
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) ++g.cell_start[static_cast<std::size_t>(z * g.nx + x) + 1];
     }
+    if (g.wide.size() == g.all.size()) {
+        g.nx = g.nz = 0;
+        g.cell_start.clear();
+        return;
+    }
+    g.extent = extent;
     for (std::size_t k = 1; k < g.cell_start.size(); ++k) g.cell_start[k] += g.cell_start[k - 1];
     g.items.resize(g.cell_start.back());
     std::vector<std::uint32_t>& fill = fill_;

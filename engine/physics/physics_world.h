@@ -182,8 +182,9 @@ class PhysicsWorld : public EngineSystem {
         int nx = 0, nz = 0;
         std::vector<std::uint32_t> cell_start;  // nx * nz + 1 offsets into items
         std::vector<std::uint32_t> items;       // collider indices, ascending within a cell
-        std::vector<std::uint32_t> wide;        // statics always tested: huge, or without finite bounds
-        std::vector<std::uint32_t> all;         // every static
+        // Statics always tested: too wide to size the grid, over too many cells, or without finite bounds.
+        std::vector<std::uint32_t> wide;
+        std::vector<std::uint32_t> all;  // every static
         // What the cells' statics span, y included: a ray is clipped to it before the cells are walked.
         Bounds extent;
 

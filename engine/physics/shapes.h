@@ -4,6 +4,7 @@
 // and box-box.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/math/quat.h"
@@ -23,6 +24,11 @@ struct Bounds {
     }
     Vec3 center() const { return (min + max) * 0.5f; }
     Vec3 extents() const { return (max - min) * 0.5f; }
+    // Grows these bounds to hold `other` too.
+    void enclose(const Bounds& other) {
+        min = {std::fmin(min.x, other.min.x), std::fmin(min.y, other.min.y), std::fmin(min.z, other.min.z)};
+        max = {std::fmax(max.x, other.max.x), std::fmax(max.y, other.max.y), std::fmax(max.z, other.max.z)};
+    }
 };
 
 enum class ShapeKind : std::uint8_t { Box, Round };

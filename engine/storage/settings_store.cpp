@@ -8,9 +8,13 @@
 // Inside quotes the bytes outside printable ASCII and the characters " and \ are escaped
 // (\" \\ \n \r \t \xHH), so no record ever holds a raw newline and any byte string round-trips.
 // Entries are written in byte order of their keys so the same settings always give the same file.
+//
+// Beside the file: "<file>.lock", which every save holds (flock, exclusive) from reading the file
+// as it is to renaming its replacement over it, and "<file>.tmp-XXXXXX", each save's own temporary.
 #include "engine/storage/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +26,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace td {
@@ -61,10 +67,17 @@ std::string errno_message(int error) {
     return std::generic_category().message(error);
 }
 
-fs::path temp_path_for(const fs::path& file) {
-    fs::path tmp = file;
-    tmp += ".tmp";
-    return tmp;
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::size_t kTempNameLength = 6;
+
+fs::path with_suffix(const fs::path& file, std::string_view suffix) {
+    fs::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+fs::path directory_of(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
 void append_quoted(std::string& out, std::string_view text) {
@@ -302,23 +315,113 @@ ReadOutcome read_whole_file(const fs::path& file, std::string& data, std::string
     }
 }
 
-// Replaces `file` with `data` so that a crash at any instant leaves either the old or the new
-// complete file: write a sibling temporary, sync it, rename it over, sync the directory.
-bool write_atomically(const fs::path& file, std::string_view data, std::string& why) {
-    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (error) {
-        why = "cannot create directory " + dir.string() + ": " + error.message();
-        return false;
+// An exclusive lock on the file beside the store, held from construction until destruction by
+// whoever acquired it. flock has no timeout of its own, so a busy lock is polled until the wait is
+// over; a save holds it for a few milliseconds, so a wait that long means a writer is stuck.
+class FileLock {
+  public:
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);  // releases the lock
     }
 
-    const fs::path tmp = temp_path_for(file);
-    UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0) {
-        why = "cannot create " + tmp.string() + ": " + errno_message(errno);
+    bool acquire(const fs::path& path, std::chrono::milliseconds wait, std::string& why) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Another user's lock file can still be locked through a descriptor for reading.
+        if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            why = "cannot open the lock file " + path.string() + ": " + errno_message(errno);
+            return false;
+        }
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + wait;
+        std::chrono::microseconds pause{100};
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                why = "cannot lock " + path.string() + ": " + errno_message(errno);
+                return false;
+            }
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
+                why = "another process has held the lock " + path.string() + " for more than " +
+                      std::to_string(wait.count()) + " ms";
+                return false;
+            }
+            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+            pause = std::min(pause * 2, std::chrono::microseconds{20000});
+        }
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// A new file "<file>.tmp-XXXXXX" of this save's own, opened for writing; -1 with `why` when none
+// can be made.
+int create_temporary(const fs::path& file, fs::path& tmp, std::string& why) {
+    static constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kNameChars - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = file.string();
+        name += kTempInfix;
+        for (std::size_t i = 0; i < kTempNameLength; ++i) name += kNameChars[pick(random)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            tmp = std::move(name);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            why = "cannot create " + name + ": " + errno_message(errno);
+            return -1;
+        }
+    }
+    why = "no free name for a temporary beside " + file.string();
+    return -1;
+}
+
+// Only a save holding the lock makes temporaries, so while the lock is held every one there is
+// was left by a writer that died in the middle of its save.
+void remove_stale_temporaries(const fs::path& file) {
+    const std::string prefix = file.filename().string() + std::string(kTempInfix);
+    std::vector<fs::path> stale;
+    std::error_code error;
+    for (fs::directory_iterator it(directory_of(file), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + kTempNameLength && name.starts_with(prefix))
+            stale.push_back(it->path());
+    }
+    for (const fs::path& path : stale) ::unlink(path.c_str());
+}
+
+// Renames a damaged `file` to "<file>.corrupt-N" with the first free N. False with `failure` when it
+// cannot be moved.
+bool move_aside(const fs::path& file, fs::path& aside, std::string& failure) {
+    failure = "no free name for the kept copy";
+    for (int n = 1; n <= kMaxKeptCopies; ++n) {
+        aside = with_suffix(file, ".corrupt-" + std::to_string(n));
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(aside, error);
+        if (status.type() != fs::file_type::not_found) continue;
+        if (::rename(file.c_str(), aside.c_str()) == 0) return true;
+        failure = errno_message(errno);
         return false;
     }
+    return false;
+}
+
+// Replaces `file` with `data` so that a crash at any instant leaves either the old or the new
+// complete file: write a temporary of this save's own, sync it, rename it over, sync the directory.
+// The caller holds the lock and has made the directory.
+bool write_atomically(const fs::path& file, std::string_view data, std::string& why) {
+    fs::path tmp;
+    UniqueFd fd(create_temporary(file, tmp, why));
+    if (fd.get() < 0) return false;
     const auto fail = [&](std::string_view what) {
         why = std::string(what) + " " + tmp.string() + ": " + errno_message(errno);
         ::unlink(tmp.c_str());
@@ -337,6 +440,7 @@ bool write_atomically(const fs::path& file, std::string_view data, std::string& 
     if (fd.close() != 0) return fail("cannot close");
     if (::rename(tmp.c_str(), file.c_str()) != 0) return fail("cannot rename over " + file.string() + ":");
 
+    const fs::path dir = directory_of(file);
     UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // EINVAL: the file system cannot sync directories at all, so there is nothing more to wait for.
     if (dir_fd.get() < 0 || (::fsync(dir_fd.get()) != 0 && errno != EINVAL)) {
@@ -377,11 +481,14 @@ SettingsStore::SettingsStore(SettingsStore&& other) noexcept
     : entries_(std::move(other.entries_)),
       file_(std::move(other.file_)),
       log_(std::move(other.log_)),
-      dirty_(other.dirty_) {
+      dirty_(other.dirty_),
+      emptied_(other.emptied_),
+      lock_wait_(other.lock_wait_) {
     // The moved-from store must not write the file from its destructor.
     other.entries_.clear();
     other.file_.clear();
     other.dirty_ = false;
+    other.emptied_ = false;
     other.changed();
 }
 
@@ -392,9 +499,12 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
         file_ = std::move(other.file_);
         log_ = std::move(other.log_);
         dirty_ = other.dirty_;
+        emptied_ = other.emptied_;
+        lock_wait_ = other.lock_wait_;
         other.entries_.clear();
         other.file_.clear();
         other.dirty_ = false;
+        other.emptied_ = false;
         changed();
         other.changed();
     }
@@ -426,12 +536,16 @@ int SettingsStore::get_int(std::string_view key) const {
     return it->second.int_value;
 }
 
+void SettingsStore::mark_written(Value& value) {
+    value.unsaved = true;
+    dirty_ = true;
+    changed();
+}
+
 void SettingsStore::set_int(std::string_view key, int value) {
     const auto it = entries_.find(key);
     if (it == entries_.end()) {
-        entries_.emplace(std::string(key), Value{ValueType::kInt, value, {}});
-        dirty_ = true;
-        changed();
+        mark_written(entries_.emplace(std::string(key), Value{ValueType::kInt, value, {}}).first->second);
         return;
     }
     Value& stored = it->second;
@@ -439,8 +553,7 @@ void SettingsStore::set_int(std::string_view key, int value) {
     stored.type = ValueType::kInt;
     stored.int_value = value;
     stored.string_value.clear();
-    dirty_ = true;
-    changed();
+    mark_written(stored);
 }
 
 std::string_view SettingsStore::get_string(std::string_view key, std::string_view fallback) const {
@@ -452,9 +565,8 @@ std::string_view SettingsStore::get_string(std::string_view key, std::string_vie
 void SettingsStore::set_string(std::string_view key, std::string_view value) {
     const auto it = entries_.find(key);
     if (it == entries_.end()) {
-        entries_.emplace(std::string(key), Value{ValueType::kString, 0, std::string(value)});
-        dirty_ = true;
-        changed();
+        mark_written(entries_.emplace(std::string(key), Value{ValueType::kString, 0, std::string(value)})
+                         .first->second);
         return;
     }
     Value& stored = it->second;
@@ -462,21 +574,21 @@ void SettingsStore::set_string(std::string_view key, std::string_view value) {
     stored.type = ValueType::kString;
     stored.int_value = 0;
     stored.string_value.assign(value.data(), value.size());
-    dirty_ = true;
-    changed();
+    mark_written(stored);
 }
 
 void SettingsStore::delete_all() {
     if (entries_.empty()) return;
     entries_.clear();
+    emptied_ = true;
     dirty_ = true;
     changed();
 }
 
-std::vector<const SettingsStore::Map::value_type*> SettingsStore::sorted_entries() const {
+std::vector<const SettingsStore::Map::value_type*> SettingsStore::sorted_entries(const Map& map) {
     std::vector<const Map::value_type*> sorted;
-    sorted.reserve(entries_.size());
-    for (const auto& entry : entries_) sorted.push_back(&entry);
+    sorted.reserve(map.size());
+    for (const auto& entry : map) sorted.push_back(&entry);
     std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
     return sorted;
 }
@@ -484,12 +596,19 @@ std::vector<const SettingsStore::Map::value_type*> SettingsStore::sorted_entries
 std::vector<std::string> SettingsStore::keys() const {
     std::vector<std::string> result;
     result.reserve(entries_.size());
-    for (const auto* entry : sorted_entries()) result.push_back(entry->first);
+    for (const auto* entry : sorted_entries(entries_)) result.push_back(entry->first);
+    return result;
+}
+
+std::vector<std::string> SettingsStore::unsaved_keys() const {
+    std::vector<std::string> result;
+    for (const auto* entry : sorted_entries(entries_))
+        if (entry->second.unsaved) result.push_back(entry->first);
     return result;
 }
 
 void SettingsStore::visit(const std::function<void(const Entry&)>& visitor) const {
-    for (const auto* entry : sorted_entries()) {
+    for (const auto* entry : sorted_entries(entries_)) {
         const Value& value = entry->second;
         const bool is_int = value.type == ValueType::kInt;
         visitor(Entry{entry->first, value.type, is_int ? value.int_value : 0,
@@ -511,40 +630,104 @@ void SettingsStore::save() {
 }
 
 void SettingsStore::discard_unsaved_changes() {
+    for (auto& entry : entries_) entry.second.unsaved = false;
+    emptied_ = false;
     dirty_ = false;
+}
+
+std::string SettingsStore::parse_map(std::string_view data, Map& out) {
+    std::vector<ParsedEntry> parsed;
+    std::string why = parse_file(data, parsed);
+    if (!why.empty()) return why;
+    out.clear();
+    out.reserve(parsed.size());
+    for (ParsedEntry& entry : parsed) {
+        const auto [it, inserted] = out.try_emplace(std::move(entry.key));
+        if (!inserted) return "a key appears twice";
+        it->second = Value{entry.type, entry.int_value, std::move(entry.string_value)};
+    }
+    return {};
+}
+
+std::string SettingsStore::serialize(const Map& map) {
+    std::string text(kFormatName);
+    text += ' ';
+    text += std::to_string(kFormatVersion);
+    text += '\n';
+    const auto sorted = sorted_entries(map);
+    for (const auto* entry : sorted) {
+        const Value& value = entry->second;
+        text += value.type == ValueType::kInt ? "i " : "s ";
+        append_quoted(text, entry->first);
+        text += ' ';
+        if (value.type == ValueType::kInt) {
+            text += std::to_string(value.int_value);
+        } else {
+            append_quoted(text, value.string_value);
+        }
+        text += '\n';
+    }
+    const std::uint32_t crc = crc32(text);
+    text += kEndTag;
+    text += std::to_string(sorted.size());
+    text += ' ';
+    for (int shift = 28; shift >= 0; shift -= 4) text += kHexDigits[(crc >> shift) & 0xFu];
+    text += '\n';
+    return text;
+}
+
+bool SettingsStore::merge_with_file(Map& merged, std::string& why) {
+    if (!emptied_) {
+        std::string data;
+        switch (read_whole_file(file_, data, why)) {
+            case ReadOutcome::kMissing:
+                break;
+            case ReadOutcome::kFailed:
+                // Replacing a file that cannot be read could throw away what another process saved.
+                why = "cannot read it as it is now: " + why;
+                return false;
+            case ReadOutcome::kRead: {
+                const std::string bad = parse_map(data, merged);
+                if (bad.empty()) break;
+                // Damaged since this store read it: what this store holds is the best left.
+                fs::path aside;
+                std::string failure;
+                if (!move_aside(file_, aside, failure)) {
+                    why = "it is unusable (" + bad + ") and moving it aside failed: " + failure;
+                    return false;
+                }
+                log(std::string(kLogPrefix) + file_.string() + " is unusable (" + bad + "); moved it to " +
+                    aside.string() + " and wrote this run's settings in its place");
+                merged = entries_;
+                break;
+            }
+        }
+    }
+    for (const auto& [key, value] : entries_)
+        if (value.unsaved)
+            merged.insert_or_assign(key, Value{value.type, value.int_value, value.string_value});
+    return true;
 }
 
 bool SettingsStore::try_save(std::string& why) {
     if (file_.empty()) return true;
     try {
-        std::string text(kFormatName);
-        text += ' ';
-        text += std::to_string(kFormatVersion);
-        text += '\n';
-        const auto sorted = sorted_entries();
-        for (const auto* entry : sorted) {
-            const Value& value = entry->second;
-            text += value.type == ValueType::kInt ? "i " : "s ";
-            append_quoted(text, entry->first);
-            text += ' ';
-            if (value.type == ValueType::kInt) {
-                text += std::to_string(value.int_value);
-            } else {
-                append_quoted(text, value.string_value);
-            }
-            text += '\n';
+        const fs::path dir = directory_of(file_);
+        std::error_code error;
+        fs::create_directories(dir, error);
+        if (error) {
+            why = "cannot create directory " + dir.string() + ": " + error.message();
+            return false;
         }
-        const std::uint32_t crc = crc32(text);
-        text += kEndTag;
-        text += std::to_string(sorted.size());
-        text += ' ';
-        for (int shift = 28; shift >= 0; shift -= 4) text += kHexDigits[(crc >> shift) & 0xFu];
-        text += '\n';
-
-        if (write_atomically(file_, text, why)) {
-            dirty_ = false;
-            return true;
-        }
+        FileLock lock;
+        if (!lock.acquire(with_suffix(file_, ".lock"), lock_wait_, why)) return false;
+        remove_stale_temporaries(file_);
+        Map merged;
+        if (!merge_with_file(merged, why) || !write_atomically(file_, serialize(merged), why)) return false;
+        for (auto& entry : entries_) entry.second.unsaved = false;
+        emptied_ = false;
+        dirty_ = false;
+        return true;
     } catch (const std::exception& error) {
         why = error.what();
     }
@@ -556,10 +739,8 @@ void SettingsStore::flush_if_dirty() {
 }
 
 void SettingsStore::load() {
-    std::error_code ignored;
-    // Left by a save that was cut short; the real file is still the last complete one.
-    fs::remove(temp_path_for(file_), ignored);
-
+    // Temporaries beside the file belong to saves under way in other processes (or left by a writer
+    // that died); the next save clears the stale ones while it holds the lock.
     std::string data;
     std::string why;
     switch (read_whole_file(file_, data, why)) {
@@ -576,44 +757,45 @@ void SettingsStore::load() {
         case ReadOutcome::kRead:
             break;
     }
-
-    std::vector<ParsedEntry> parsed;
-    why = parse_file(data, parsed);
+    Map loaded;
+    why = parse_map(data, loaded);
     if (why.empty()) {
-        Map loaded;
-        loaded.reserve(parsed.size());
-        for (ParsedEntry& entry : parsed) {
-            const auto [it, inserted] = loaded.try_emplace(std::move(entry.key));
-            if (!inserted) {
-                why = "a key appears twice";
-                break;
-            }
-            it->second = Value{entry.type, entry.int_value, std::move(entry.string_value)};
-        }
-        if (why.empty()) {
-            entries_ = std::move(loaded);
-            changed();
-            return;
-        }
+        entries_ = std::move(loaded);
+        changed();
+        return;
     }
 
+    // A file is replaced only by renaming, so reading needs no lock; setting a damaged one aside
+    // does, or it could move away a good file another process has just put in its place.
     const std::string name = file_.string();
-    std::string move_failure = "no free name for the kept copy";
-    for (int n = 1; n <= kMaxKeptCopies; ++n) {
-        fs::path aside = file_;
-        aside += ".corrupt-" + std::to_string(n);
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(aside, error);
-        if (status.type() != fs::file_type::not_found) continue;
-        if (::rename(file_.c_str(), aside.c_str()) == 0) {
-            log(std::string(kLogPrefix) + name + " is unusable (" + why + "); moved it to " + aside.string() +
-                " and started with empty settings");
-            return;
+    FileLock lock;
+    std::string failure;
+    if (lock.acquire(with_suffix(file_, ".lock"), lock_wait_, failure)) {
+        data.clear();
+        switch (read_whole_file(file_, data, failure)) {
+            case ReadOutcome::kMissing:
+                return;
+            case ReadOutcome::kRead:
+                why = parse_map(data, loaded);
+                if (why.empty()) {
+                    entries_ = std::move(loaded);
+                    changed();
+                    return;
+                }
+                {
+                    fs::path aside;
+                    if (move_aside(file_, aside, failure)) {
+                        log(std::string(kLogPrefix) + name + " is unusable (" + why + "); moved it to " +
+                            aside.string() + " and started with empty settings");
+                        return;
+                    }
+                }
+                break;
+            case ReadOutcome::kFailed:
+                break;
         }
-        move_failure = errno_message(errno);
-        break;
     }
-    why += "; moving it aside failed: " + move_failure;
+    why += "; moving it aside failed: " + failure;
     file_.clear();
     log(std::string(kLogPrefix) + name + " is unusable (" + why +
         "); left it in place and started with empty settings that will not be saved this run");

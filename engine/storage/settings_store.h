@@ -1,7 +1,9 @@
 // The game's persistent key-value settings: ints and strings held in one hash map for
-// allocation-free reads, written to a single checksummed file that is replaced atomically.
+// allocation-free reads, written to a single checksummed file that is replaced atomically and that
+// several processes may share.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +26,13 @@ using LogSink = std::function<void(std::string_view)>;
 // A store opened on a file loads it at once and writes it back on save(), on flush_if_dirty() and
 // from the destructor. A file that cannot be trusted (truncated, damaged, unknown version) is
 // renamed to "<file>.corrupt-N" with the first free N, one line is logged, and the store starts
-// empty. Not thread-safe; one store per file.
+// empty. Not thread-safe.
+//
+// Several stores, in one process or many, may share a file. A save holds an exclusive lock on
+// "<file>.lock" while it reads the file as it is now, applies the keys this store wrote since its
+// last save (and an emptying by delete_all), and renames a temporary of its own over the file; so a
+// save never takes back what another store saved meanwhile, and of two writes of one key the later
+// save wins. A store keeps its own view in memory: what others save shows in a store opened later.
 class SettingsStore {
   public:
     enum class ValueType { kInt, kString };
@@ -86,6 +94,14 @@ class SettingsStore {
     // Writes only when something changed since the last successful load or save.
     void flush_if_dirty();
     bool has_unsaved_changes() const { return dirty_; }
+    // What a save would write: the keys written since the last successful load or save, in byte
+    // order, and whether delete_all came first.
+    std::vector<std::string> unsaved_keys() const;
+    bool emptied_since_save() const { return emptied_; }
+
+    // How long a save or the setting aside of a damaged file waits for another process's save
+    // before it gives up (the save then fails, with that as its reason).
+    void set_lock_wait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
 
     // Changes whenever a value may have changed (a write that changes something, delete_all, a
     // move) and is never the same for two states of any stores in this process, so a reader that
@@ -101,6 +117,7 @@ class SettingsStore {
         int int_value = 0;
         // Kept (with its capacity) when the key turns into an int, so switching back is cheap.
         std::string string_value;
+        bool unsaved = false;  // written since the last successful load or save
     };
     struct KeyHash {
         using is_transparent = void;
@@ -112,15 +129,23 @@ class SettingsStore {
 
     SettingsStore(std::filesystem::path file, LogSink log);
     void load();
+    // Under the lock: the file as it is now with this store's unsaved writes on top.
+    bool merge_with_file(Map& merged, std::string& why);
     void log(std::string_view line) const;
     void changed();
-    std::vector<const Map::value_type*> sorted_entries() const;
+    void mark_written(Value& value);
+    static std::vector<const Map::value_type*> sorted_entries(const Map& map);
+    // Empty when `data` is a complete, intact file (its entries then in `out`), else why not.
+    static std::string parse_map(std::string_view data, Map& out);
+    static std::string serialize(const Map& map);
 
     Map entries_;
     std::filesystem::path file_;
     LogSink log_;
     bool dirty_ = false;
+    bool emptied_ = false;              // delete_all since the last successful load or save
     bool save_failure_logged_ = false;  // until the next successful save
+    std::chrono::milliseconds lock_wait_{10000};
     std::uint64_t revision_ = next_revision();
 
     static std::uint64_t next_revision();

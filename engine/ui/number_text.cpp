@@ -4,6 +4,7 @@
 // same text.
 #include "engine/ui/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,11 @@ NumberText::NumberText(std::string_view pattern) : pattern_(pattern) {
         throw std::invalid_argument("invalid number pattern: " + std::string(pattern));
     const std::size_t dot = pattern.find('.');
     const std::size_t decimals = dot == std::string_view::npos ? 0 : pattern.size() - dot - 1;
+    const std::size_t padded = dot == std::string_view::npos ? pattern.size() : dot;
+    // A sign, the integer digits (39 for the largest float, or the padding), the point and the
+    // decimals, and the NUL; "-Infinity" is shorter.
+    constexpr std::size_t kLargestFloatDigits = 39;
+    buf_.assign(1 + std::max(padded, kLargestFloatDigits) + (decimals > 0 ? 1 + decimals : 0) + 1, '\0');
     // A float's 24 bits times 5^d stay exact in a double up to d = 12; more always formats.
     scale_ = decimals <= 12 ? std::pow(10.0, static_cast<double>(decimals)) : 0.0;
 }
@@ -38,8 +44,8 @@ void NumberText::show(Text& label, float value) {
     long long number = 0;
     const bool keyed = shown_number(value, number);
     if (!keyed || !keyed_ || number != number_) {
-        const std::size_t n = format_pattern_to(buf_, sizeof buf_, value, pattern_);
-        len_ = n < sizeof buf_ ? n : sizeof buf_ - 1;
+        const std::size_t n = format_pattern_to(buf_.data(), buf_.size(), value, pattern_);
+        len_ = n < buf_.size() ? n : buf_.size() - 1;
         keyed_ = keyed;
         number_ = number;
         ++formats_;

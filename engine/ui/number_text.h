@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/text.h"
 
@@ -19,7 +20,7 @@ class NumberText {
     // Leaves label's text exactly as format_pattern(value, pattern) would set it.
     void show(Text& label, float value);
     // The text last shown.
-    std::string_view text() const { return {buf_, len_}; }
+    std::string_view text() const { return {buf_.data(), len_}; }
     // How many times show() had to format, for tests.
     std::uint64_t formats() const { return formats_; }
 
@@ -32,7 +33,7 @@ class NumberText {
     double scale_ = 1.0;  // ten to the number of decimals
     bool keyed_ = false;  // whether number_ describes buf_
     long long number_ = 0;
-    char buf_[48] = {};
+    std::vector<char> buf_;  // sized for the longest text the pattern can give
     std::size_t len_ = 0;
     std::uint64_t formats_ = 0;
 };

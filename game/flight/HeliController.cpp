@@ -216,14 +216,14 @@ void HeliController::on_start() {
     }
     islanded_Success = true;
     set_if_Fly = isFly;
-    engine().time().target_frame_rate = 60;
-    if (!isPlane_Max) isPlane_Exspeed = 1;
+    engine().time().target_frame_rate = kTargetFrameRate;
+    isPlane_Exspeed = pace_multiplier();
     enable(counter_val, false);
     isBoost = false;
     rot = transform().local_euler_angles();
     isPlane_hitted = false;
     invoke(ops.getComponent, 0.1f);
-    invoke_repeating(ops.calculateHeight, 0.1f, 0.1f);
+    invoke_repeating(ops.calculateHeight, kHeightTickSeconds, kHeightTickSeconds);
     spText = speedText ? speedText->get_component<td::Text>() : nullptr;
     invoke(ops.startSound, 0.3f);
     engine().store().set_int(keys::Failed, 0);
@@ -298,7 +298,7 @@ void HeliController::update() {
     // 8. Pitch and forward motion.
     const float pitch_factor = static_cast<float>(speed < 0.3f ? bend_yAxis : bend_yAxis + 5);
     rot.x = td::lerp_angle(rot.x, joyPos.y * pitch_factor, dt);
-    transform().translate({0.0f, 0.0f, speed * static_cast<float>(isPlane_Exspeed) * dt * 10.0f},
+    transform().translate({0.0f, 0.0f, speed * static_cast<float>(isPlane_Exspeed) * dt * kPacePerSpeed},
                           td::Space::Self);
 
     // 9. Air particles.
@@ -353,7 +353,7 @@ void HeliController::update() {
     } else {
         // Without the indicator the boost switch itself tells which rest value applies.
         const bool boost_off = x1Btn ? x1Btn->active_in_hierarchy() : !isBoost;
-        speedBoost = td::lerp(speedBoost, boost_off ? 1.0f : 1.35f, dt * 0.8f);
+        speedBoost = td::lerp(speedBoost, boost_off ? 1.0f : kBoostOnFactor, dt * 0.8f);
         show(btnHold, false);
     }
 }
@@ -408,7 +408,7 @@ void HeliController::boostButton() {
         show(x1Btn, true);
         show(xxBtn, false);
     } else {
-        speedBoost = 1.35f;
+        speedBoost = kBoostOnFactor;
         show(x1Btn, false);
         show(xxBtn, true);
     }

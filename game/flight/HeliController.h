@@ -38,6 +38,12 @@ class HeliController : public td::GameComponent {
     static constexpr float kGearLockSeconds = 6.5f;
     static constexpr float kCompleteDelay = 1.4f;
     static constexpr float kBoundaryFailSeconds = 5.0f;
+    static constexpr float kHeightTickSeconds = 0.1f;
+    static constexpr int kTargetFrameRate = 60;
+    // Units a second the aircraft moves per unit of speed and of the pace multiplier.
+    static constexpr float kPacePerSpeed = 10.0f;
+    // The boost factor with the boost switched on.
+    static constexpr float kBoostOnFactor = 1.35f;
     static constexpr int kFallCamera = 4;
 
     td::SceneObject* aircraft_obj = nullptr;
@@ -50,6 +56,8 @@ class HeliController : public td::GameComponent {
     static bool& islanded_Success;
     bool isPlane_Max = false;
     int isPlane_Exspeed = 5;
+    // The multiplier of all forward motion once started: isPlane_Exspeed only with isPlane_Max.
+    int pace_multiplier() const { return isPlane_Max ? isPlane_Exspeed : 1; }
     int transform_y_val = 150;
     int gear_hide_height = 30;
     static bool& isPlane_hitted;

@@ -16,6 +16,7 @@
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
 #include "game/core/keys.h"
+#include "game/core/outside_pages.h"
 #include "game/core/shared_state.h"
 #include "game/loading/sliderMgr.h"
 #include "game/mission/Game_Manager.h"
@@ -182,8 +183,6 @@ void Menu_Manager::describe(td::ClassBuilder<Menu_Manager>& c) {
     c.field("video_panel", &Menu_Manager::video_panel);
     c.static_field("is_videoForlevel", &Menu_Manager::is_videoForlevel);
     c.field("ButtonLock", &Menu_Manager::ButtonLock);
-    c.field("developer_page_url", &Menu_Manager::developer_page_url);
-    c.field("game_page_url", &Menu_Manager::game_page_url);
     c.field("rewarded_game_id", &Menu_Manager::rewarded_game_id);
 
     c.op<&Menu_Manager::play>("play");
@@ -608,7 +607,7 @@ void Menu_Manager::MenuMusic_click(bool status) {
 }
 
 void Menu_Manager::more() {
-    if (auto* device = engine().system<td::Device>()) device->open_url(developer_page_url);
+    open_page(engine(), OutsidePage::DeveloperStore);
 }
 
 void Menu_Manager::link_Kelvarion() {
@@ -620,7 +619,7 @@ void Menu_Manager::link_Zumbrix() {
 }
 
 void Menu_Manager::share() {
-    if (auto* device = engine().system<td::Device>()) device->open_url(game_page_url);
+    open_page(engine(), OutsidePage::GameStore);
 }
 
 // Both only read the ads switch; no banner or video is asked for from the menu.

@@ -104,10 +104,8 @@ class Menu_Manager : public td::GameComponent {
     static bool& is_videoForlevel;
     td::SceneObject* ButtonLock = nullptr;
 
-    // Settings: the maker's developer page and the game's own page in the app store, and the
-    // rewarded-video game identifier.
-    std::string developer_page_url = "https://touchdown.example/store/developer";
-    std::string game_page_url = "https://touchdown.example/store/touchdown";
+    // Setting: the rewarded-video game identifier. The pages the links open are the game's
+    // outside pages (game/core/outside_pages.h).
     std::string rewarded_game_id = "1234567";
 
     // Pointers to the per-mission images, index n - 1 for mission n.

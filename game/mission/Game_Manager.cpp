@@ -19,6 +19,7 @@
 #include "game/audio/PlaySound.h"
 #include "game/core/keys.h"
 #include "game/core/messages.h"
+#include "game/core/outside_pages.h"
 #include "game/core/shared_state.h"
 #include "game/loading/sliderMgr.h"
 
@@ -85,7 +86,6 @@ void Game_Manager::describe(td::ClassBuilder<Game_Manager>& c) {
     c.field("start_look_follower", &Game_Manager::start_look_follower);
     c.field("start_chase_follower", &Game_Manager::start_chase_follower);
     c.field("main_camera_follower", &Game_Manager::main_camera_follower);
-    c.field("store_page_url", &Game_Manager::store_page_url);
     c.field("rewarded_game_id", &Game_Manager::rewarded_game_id);
 
     c.op<&Game_Manager::onPauseClick>("onPauseClick");
@@ -462,7 +462,7 @@ void Game_Manager::Continue() {
 }
 
 void Game_Manager::Star() {
-    if (auto* device = engine().system<td::Device>()) device->open_url(store_page_url);
+    open_page(engine(), OutsidePage::GameStore);
 }
 
 void Game_Manager::came_on() {

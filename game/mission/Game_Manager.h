@@ -86,12 +86,11 @@ class Game_Manager : public td::GameComponent {
     int level_played = 0;
 
     // Scene settings this class needs beyond the fields above: the opening camera's two
-    // followers, the main camera's chase follower, the app-store page and the rewarded-video
-    // game identifier.
+    // followers, the main camera's chase follower and the rewarded-video game identifier (the
+    // app-store page `Star` opens is the game's outside page, game/core/outside_pages.h).
     td::GameComponent* start_look_follower = nullptr;
     td::GameComponent* start_chase_follower = nullptr;
     td::GameComponent* main_camera_follower = nullptr;
-    std::string store_page_url = "https://play.example.com/store/apps/details?id=com.touchdown.flight";
     std::string rewarded_game_id = "1234567";
 
     static Game_Manager*& instance;

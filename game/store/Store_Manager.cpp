@@ -18,6 +18,7 @@
 #include "game/audio/PlaySound.h"
 #include "game/core/keys.h"
 #include "game/core/messages.h"
+#include "game/core/outside_pages.h"
 #include "game/core/shared_state.h"
 #include "game/mission/Game_Manager.h"
 
@@ -61,11 +62,6 @@ void Store_Manager::describe(td::ClassBuilder<Store_Manager>& c) {
     c.static_field("healthBundle2_amount", &Store_Manager::healthBundle2_amount);
     c.static_field("fuel_amount", &Store_Manager::fuel_amount);
 
-    c.field("rate_url", &Store_Manager::rate_url);
-    c.field("instagram_url", &Store_Manager::instagram_url);
-    c.field("vk_url", &Store_Manager::vk_url);
-    c.field("facebook_url", &Store_Manager::facebook_url);
-    c.field("youtube_url", &Store_Manager::youtube_url);
     c.field("rewarded_game_id", &Store_Manager::rewarded_game_id);
     c.field("bonus_check_period", &Store_Manager::bonus_check_period);
     c.field("bonus_timer", &Store_Manager::bonus_timer);
@@ -587,7 +583,7 @@ void Store_Manager::subscribeads() {
 // page opens, the reward is paid whether or not it was taken before, and the cover follows the key.
 void Store_Manager::page_reward(const PageReward& r) {
     if (!video_ready()) return errorconnnn();
-    if (auto* device = engine().system<td::Device>()) device->open_url(r.url);
+    open_page(engine(), r.page);
     if (r.coins) {
         Update_Cash(r.amount);
     } else {
@@ -599,19 +595,19 @@ void Store_Manager::page_reward(const PageReward& r) {
 }
 
 void Store_Manager::subscribeRate() {
-    page_reward({keys::rate_reward, cosialoff0, rate_url, 30000, false, true});
+    page_reward({keys::rate_reward, cosialoff0, OutsidePage::GameStore, 30000, false, true});
 }
 void Store_Manager::subscribeInstagram() {
-    page_reward({keys::instagram_reward, cosialoff, instagram_url, 30000, false, true});
+    page_reward({keys::instagram_reward, cosialoff, OutsidePage::Instagram, 30000, false, true});
 }
 void Store_Manager::subscribeVK() {
-    page_reward({keys::vk_reward, cosialoff1, vk_url, 20000, false, true});
+    page_reward({keys::vk_reward, cosialoff1, OutsidePage::VK, 20000, false, true});
 }
 void Store_Manager::subscribeFB() {
-    page_reward({keys::facebook_reward, cosialoff2, facebook_url, 20000, false, true});
+    page_reward({keys::facebook_reward, cosialoff2, OutsidePage::Facebook, 20000, false, true});
 }
 void Store_Manager::subscribeYOUTUBE() {
-    page_reward({keys::youtube_reward, cosialoff3, youtube_url, 25000, true, false});
+    page_reward({keys::youtube_reward, cosialoff3, OutsidePage::YouTube, 25000, true, false});
 }
 
 void Store_Manager::reward_life() {

@@ -21,6 +21,7 @@
 
 #include "engine/core/component.h"
 #include "engine/services/date_time.h"
+#include "game/core/outside_pages.h"
 
 namespace td {
 class Text;
@@ -100,16 +101,12 @@ class Store_Manager : public td::GameComponent {
     static int& healthBundle2_amount;
     static int& fuel_amount;
 
-    // Scene settings beyond the fields above: the pages the page-visit rewards open, the
-    // rewarded-video game identifier, and the bonus clock's display. When bonus_check_period is
+    // Scene settings beyond the fields above: the rewarded-video game identifier and the bonus
+    // clock's display (the pages the page-visit rewards open are the game's outside pages,
+    // game/core/outside_pages.h). When bonus_check_period is
     // above 0 the store checks the bonus that often (game seconds) while it runs, so a bonus
     // arrives by itself in the menu; bonus_timer shows the time until the next one ("05:12"), or
     // bonus_ready_text once it is due.
-    std::string rate_url = "https://touchdown.example.com/store/touchdown";
-    std::string instagram_url = "https://touchdown.example.com/social/instagram";
-    std::string vk_url = "https://touchdown.example.com/social/vk";
-    std::string facebook_url = "https://touchdown.example.com/social/facebook";
-    std::string youtube_url = "https://touchdown.example.com/social/youtube";
     std::string rewarded_game_id = "1234567";
     float bonus_check_period = 0.0f;
     td::Text* bonus_timer = nullptr;
@@ -215,7 +212,7 @@ class Store_Manager : public td::GameComponent {
     struct PageReward {
         std::string_view key;
         td::SceneObject* cover;
-        const std::string& url;
+        OutsidePage page;
         int amount;
         bool coins;  // coins instead of life cash
         bool save;   // ask the store to save at once

@@ -210,6 +210,23 @@ TEST(SceneStructure, BrokenFieldsAreReportedByFileObjectAndField) {
              object_named(field, "LandingPad")["tag"] = "Untagged";
          },
          {"mission02.json: no finish zone"}},
+        {"the airfield's fence left open ahead",
+         [](json& d) {
+             auto& field = object_named(d["objects"], "Field")["children"];
+             field.erase(field.begin() + static_cast<long>(&object_named(field, "Fence") - &field[0]));
+         },
+         {"mission02.json: object \"Field/FinishZone\"", "field \"position\"",
+          "the finish zone can be reached on the ground from the start of Aircraft/Aircraft0"}},
+        {"a mission area and scenery too wide to walk",
+         [](json& d) {
+             auto& fleet = object_named(d["objects"], "aircraft_fleet")["overrides"];
+             for (auto& [name, entry] : fleet.items())
+                 entry["components"]["HeliController"]["boundry_val"] = 100000000;
+             object_named(d["objects"], "Field")["children"].push_back(
+                 {{"prefab", "field_hill"}, {"name", "FarAway"}, {"position", {9000000, 15, 9000000}}});
+         },
+         {"object \"Aircraft/Aircraft0\"", "component HeliController", "field \"boundry_val\"",
+          "too large to check"}},
         {"a landing pad buried in a hill",
          [](json& d) {
              auto& field = object_named(d["objects"], "Field")["children"];
@@ -233,6 +250,66 @@ TEST(SceneStructure, BrokenFieldsAreReportedByFileObjectAndField) {
             found = found || all;
         }
         EXPECT_TRUE(found) << joined(problems);
+    }
+}
+
+// Whether a ground roll from the start reaches mission 2's finish zone once it is moved onto the
+// take-off run, 300 units ahead of the start, with what else each case puts in the field.
+struct GroundRollCase {
+    const char* what;
+    void (*edit)(json& field, json& doc);
+    bool reached;
+};
+
+TEST(SceneStructure, AGroundRollIsStoppedOnlyByWhatItCrashesOnAndNeedsAGroundStart) {
+    const GroundRollCase cases[] = {
+        {"nothing in the way", [](json&, json&) {}, true},
+        {"a wall across the runway",
+         [](json& field, json&) {
+             field.push_back(
+                 {{"prefab", "field_fence"},
+                  {"name", "Wall"},
+                  {"position", {0, 2.5, 200}},
+                  {"overrides", {{"", {{"components", {{"BoxCollider", {{"size", {103, 5, 3}}}}}}}}}}});
+         },
+         false},
+        {"a pond across the runway, rolled over as long as the aircraft moves",
+         [](json& field, json&) {
+             field.push_back(
+                 {{"prefab", "field_sea"},
+                  {"name", "Pond"},
+                  {"position", {0, -4.5, 200}},
+                  {"overrides", {{"", {{"components", {{"BoxCollider", {{"size", {103, 10, 40}}}}}}}}}}});
+         },
+         true},
+        {"the zone raised over the runway",
+         [](json& field, json&) {
+             object_named(field, "FinishZone")["position"] = {0, 20, 300};
+         },
+         false},
+        {"every aircraft starting in the air",
+         [](json&, json& doc) {
+             auto& fleet = object_named(doc["objects"], "aircraft_fleet");
+             fleet["position"] = {0, 38, 0};
+             for (auto& [name, entry] : fleet["overrides"].items())
+                 entry["components"]["HeliController"]["isFly"] = true;
+         },
+         false},
+    };
+    for (const GroundRollCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        json doc = read("mission02.json");
+        auto& field = object_named(doc["objects"], "Field")["children"];
+        object_named(field, "FinishZone")["position"] = {0, 2, 300};
+        object_named(field, "LandingPad")["tag"] = "Untagged";
+        c.edit(field, doc);
+        bool reached = false;
+        for (const auto& line : check(doc, "mission02.json", 3))
+            reached =
+                reached || line.find(
+                               "Field/FinishZone\", field \"position\": the finish zone can be reached on "
+                               "the ground") != std::string::npos;
+        EXPECT_EQ(reached, c.reached);
     }
 }
 

@@ -123,26 +123,51 @@ TEST_F(BotMissions, TheOtherStoreAircraftCompleteASampleOfMissions) {
     }
 }
 
+// Two flights of one mission that must be the same flight: same outcome on the same frame, the same
+// line a second on the way, the same place at the end, bit for bit.
+void expect_same_flight(const touchdown::FlightResult& a, const std::string& a_trace,
+                        const touchdown::FlightResult& b, const std::string& b_trace) {
+    EXPECT_TRUE(a.complete) << a.reason;
+    EXPECT_EQ(a.reason, b.reason);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.game_seconds, b.game_seconds);
+    EXPECT_EQ(a.final_position.x, b.final_position.x);
+    EXPECT_EQ(a.final_position.y, b.final_position.y);
+    EXPECT_EQ(a.final_position.z, b.final_position.z);
+    EXPECT_EQ(a.sprites, b.sprites);
+    EXPECT_EQ(a.coins, b.coins);
+    EXPECT_EQ(a.route_alerts, b.route_alerts);
+    EXPECT_EQ(a.refuels, b.refuels);
+    EXPECT_EQ(a.time_left, b.time_left);
+    EXPECT_EQ(a_trace, b_trace);
+}
+
 TEST_F(BotMissions, ThePilotsNarrowQueriesFlyAsThePhysicsWorldsOwn) {
-    // Missions whose route zones lie in the probe's way (18, 20, 21) and one without any (1): the
-    // pilot's own route-zone probe against the physics world's overlap query over every collider.
-    for (int m : {1, 18, 20, 21}) {
+    // Every mission, those whose route zones lie in the probe's way (18, 20, 21) and those without
+    // any (1): the pilot's own route-zone probe against the physics world's overlap query.
+    for (int m = 1; m <= kMissions; ++m) {
         SCOPED_TRACE("mission " + std::to_string(m));
-        touchdown::FlyConfig plain;
-        plain.plain_queries = true;
-        const auto a = touchdown::fly_mission(options("narrow" + std::to_string(m)), m, 0);
+        std::ostringstream narrow_trace, plain_trace;
+        touchdown::FlyConfig narrow{.trace = &narrow_trace};
+        touchdown::FlyConfig plain{.trace = &plain_trace, .plain_queries = true};
+        const auto a = touchdown::fly_mission(options("narrow" + std::to_string(m)), m, 0, narrow);
         const auto b = touchdown::fly_mission(options("plain" + std::to_string(m)), m, 0, plain);
-        EXPECT_TRUE(a.complete) << a.reason;
-        EXPECT_EQ(a.reason, b.reason);
-        EXPECT_EQ(a.frames, b.frames);
-        EXPECT_EQ(a.game_seconds, b.game_seconds);
-        EXPECT_EQ(a.final_position.x, b.final_position.x);
-        EXPECT_EQ(a.final_position.y, b.final_position.y);
-        EXPECT_EQ(a.final_position.z, b.final_position.z);
-        EXPECT_EQ(a.sprites, b.sprites);
-        EXPECT_EQ(a.coins, b.coins);
-        EXPECT_EQ(a.route_alerts, b.route_alerts);
-        EXPECT_EQ(a.time_left, b.time_left);
+        expect_same_flight(a, narrow_trace.str(), b, plain_trace.str());
+    }
+}
+
+TEST_F(BotMissions, EveryMissionFliesTheSameWithoutThePhysicsGrid) {
+    // The grid behind every step's pairs and every ray and overlap (the water probe, the pilot's
+    // look-ahead) against looking at everything, over every field and, in turn, every aircraft.
+    for (int m = 1; m <= kMissions; ++m) {
+        const int aircraft = (m - 1) % 7;
+        SCOPED_TRACE("mission " + std::to_string(m) + ", aircraft " + std::to_string(aircraft));
+        std::ostringstream grid_trace, plain_trace;
+        touchdown::FlyConfig grid{.trace = &grid_trace};
+        touchdown::FlyConfig plain{.trace = &plain_trace, .plain_physics = true};
+        const auto a = touchdown::fly_mission(options("grid" + std::to_string(m)), m, aircraft, grid);
+        const auto b = touchdown::fly_mission(options("nogrid" + std::to_string(m)), m, aircraft, plain);
+        expect_same_flight(a, grid_trace.str(), b, plain_trace.str());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
+#include "engine/services/device.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -219,6 +220,28 @@ TEST_F(WindowGameTest, ClosingTheWindowMidMissionFlushesTheStore) {
     EXPECT_EQ(reopened.get_int("window_test_marker"), 7);
 }
 
+TEST_F(WindowGameTest, ClosingTheWindowWhenTheStoreCannotBeSavedSaysWhatWasLostAndFails) {
+    WindowGame game(*engine, offscreen());
+    engine->scenes().load_now(2);
+    frames(game, 60);
+    engine->store().set_int("window_test_marker", 7);
+    // The data folder is gone and a plain file has its name: nothing can be saved there.
+    std::filesystem::remove_all(dir.path());
+    std::ofstream(dir.path()) << "x";
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    std::ostringstream out, err;
+    EXPECT_EQ(game.run(out, err), 1);
+    const std::string said = err.str();
+    EXPECT_NE(said.find("could not save " + touchdown::store_file(dir.path()).string()), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\"window_test_marker\""), std::string::npos) << said;
+    EXPECT_NE(said.find(" are lost"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "more than one line: " << said;
+    EXPECT_FALSE(engine->store().has_unsaved_changes()) << "a lost save is not tried again at exit";
+}
+
 TEST_F(WindowGameTest, FramesDrivenFromElsewhereArePresentedUntilTheWindowCloses) {
     WindowGame game(*engine, offscreen(true));
     game.present_every_frame();
@@ -319,6 +342,9 @@ TEST(WindowAndHeadless, TheSameFlightGivesTheSameStoreAndState) {
 }
 
 TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
+    // Both runs store "lastTime" from the device clock: on the real clock they differ whenever the
+    // two runs straddle a second.
+    const td::LocalDateTime kSameClock{2026, 6, 1, 12, 0, 0};
     const auto scenario_file = std::filesystem::path(TOUCHDOWN_GOLDEN_DIR) / ".." / "scenarios" /
                                "menu_play_to_mission1_by_taps.json";
     std::ifstream in(scenario_file);
@@ -328,6 +354,7 @@ TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
     {
         fe_test::TempDir dir;
         auto engine = fe_test::engine_on(dir.path());
+        engine->require_system<td::Device>().set_clock(kSameClock);
         std::ostringstream out, err;
         ASSERT_EQ(touchdown::run_scenario(*engine, scenario, "headless", true, out, err), 0) << err.str();
         headless = outcome_of(*engine);
@@ -335,6 +362,7 @@ TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
     {
         fe_test::TempDir dir;
         auto engine = fe_test::engine_on(dir.path());
+        engine->require_system<td::Device>().set_clock(kSameClock);
         touchdown::WindowGameConfig config = offscreen(true);
         config.paced = false;
         WindowGame game(*engine, config);

@@ -73,11 +73,77 @@ class BroadphaseScene : public PhysicsTest {
                 run.positions.push_back(m->transform().position());
             }
         }
+        collect_events(run);
+        return run;
+    }
+
+    // Every recorder's events, by listener.
+    void collect_events(Outcome& run) {
         for (SceneObject* s : engine.world().find_with_tag("Untagged"))
             if (auto* r = s->get_component<Recorder>())
                 for (const Heard& h : r->heard)
                     run.events.push_back(s->name() + " " + to_string(h.hook) + " " + h.other_object->name() +
                                          " @" + std::to_string(h.step));
+    }
+};
+
+// A mission-sized field: a few statics make a small grid, while the ground and sea slabs, a route
+// zone, a turned wall and a long ridge reach far beyond it. Bodies dropped and thrown inside and
+// far outside the grid land on the slabs, slide off the sea onto the ground and across the grid's
+// edges, and pass through the zone.
+class FieldScene : public BroadphaseScene {
+  public:
+    Outcome play(bool grid) {
+        physics.set_broadphase(grid);
+        struct Slab {
+            const char* name;
+            Vec3 at;
+            Vec3 size;
+            float yaw;
+            bool trigger;
+        };
+        const Slab slabs[] = {
+            {"Ground", {0.0f, -5.0f, 0.0f}, {2400.0f, 10.0f, 2400.0f}, 0.0f, false},
+            {"Sea", {-500.0f, -4.5f, 0.0f}, {400.0f, 10.0f, 2400.0f}, 0.0f, false},
+            {"Zone", {300.0f, 10.0f, 0.0f}, {600.0f, 30.0f, 80.0f}, 0.0f, true},
+            {"Wall", {0.0f, 20.0f, -300.0f}, {1500.0f, 40.0f, 4.0f}, 30.0f, false},
+            {"Ridge", {-100.0f, 0.0f, 100.0f}, {6.0f, 3.0f, 900.0f}, 0.0f, false},
+        };
+        for (const Slab& s : slabs) {
+            SceneObject& o = make(s.name, s.at);
+            o.transform().set_euler_angles({0.0f, s.yaw, 0.0f});
+            box(o, s.size, s.trigger);
+            recorder(o);
+        }
+        for (int i = 0; i < 6; ++i) {
+            SceneObject& o = make("Small" + std::to_string(i), {static_cast<float>(i) * 30.0f, 5.0f, 200.0f});
+            box(o, {20.0f, 10.0f, 20.0f}, i == 3);
+            recorder(o);
+        }
+        std::vector<SceneObject*> movers;
+        const Vec3 starts[] = {{-400.0f, 3.0f, 0.0f},  {-310.0f, 4.0f, 50.0f},  {0.0f, 2.0f, 0.0f},
+                               {600.0f, 6.0f, 0.0f},   {1100.0f, 3.0f, 900.0f}, {-1150.0f, 8.0f, -1150.0f},
+                               {60.0f, 20.0f, 200.0f}, {-101.0f, 9.0f, 300.0f}, {40.0f, 30.0f, -310.0f}};
+        for (std::size_t i = 0; i < std::size(starts); ++i) {
+            SceneObject& m = make("Body" + std::to_string(i), starts[i]);
+            if (i % 3 == 0)
+                sphere(m, 0.8f);
+            else if (i % 3 == 1)
+                box(m, {3.0f, 1.5f, 5.0f});
+            else
+                capsule(m, 0.4f, 4.0f, 2);
+            Rigidbody& b = body(m);
+            b.velocity = {static_cast<float>(i % 4) * 6.0f - 9.0f, 0.0f,
+                          static_cast<float>(i % 3) * 5.0f - 5.0f};
+            recorder(m);
+            movers.push_back(&m);
+        }
+        Outcome run;
+        for (int frame = 0; frame < 300; ++frame) {
+            engine.frame(kFrame);
+            for (SceneObject* m : movers) run.positions.push_back(m->transform().position());
+        }
+        collect_events(run);
         return run;
     }
 };
@@ -86,19 +152,29 @@ bool same_bits(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0;
 }
 
-TEST(Broadphase, FindsWhatVisitingEveryPairFinds) {
+// The scene played in a fresh engine without the grid and in another with it.
+template <class Scene>
+void expect_grid_plays_as_plain(std::size_t at_least_events) {
     Outcome plain, grid;
     {
-        BroadphaseScene scene;
+        Scene scene;
         plain = scene.play(false);
     }
     {
-        BroadphaseScene scene;
+        Scene scene;
         grid = scene.play(true);
     }
-    ASSERT_GT(plain.events.size(), 50u);
+    ASSERT_GT(plain.events.size(), at_least_events);
     EXPECT_EQ(grid.events, plain.events);
     EXPECT_TRUE(same_bits(grid.positions, plain.positions));
+}
+
+TEST(Broadphase, FindsWhatVisitingEveryPairFinds) {
+    expect_grid_plays_as_plain<BroadphaseScene>(50);
+}
+
+TEST(Broadphase, FindsWhatVisitingEveryPairFindsOnSceneryLargerThanTheGrid) {
+    expect_grid_plays_as_plain<FieldScene>(20);
 }
 
 }  // namespace

@@ -2,31 +2,14 @@
 // the movers. Over a busy scene and thousands of seeded rays and spheres, that must answer exactly
 // what walking every collider answers: the same collider, point, normal and distance bit for bit,
 // the same overlap lists in the same order, through ties, rays starting inside, triggers, layer
-// masks, inactive and disabled colliders, and scenery moved since the last step.
-#include <cstring>
-
-#include "engine/math/random.h"
+// masks, inactive and disabled colliders, and scenery moved since the last step. Ground and sea
+// slabs and boxes far larger than the grid of the small statics are found the same way, by rays
+// that start or run outside the grid, from above and below.
 #include "physics_fixture.h"
+#include "query_pin.h"
 
 namespace td::test {
 namespace {
-
-struct RayQuery {
-    Vec3 origin;
-    Vec3 direction;
-    float max_distance = kInfinity;
-    std::uint32_t mask = kAllLayers;
-    bool triggers = false;
-};
-
-bool same_bits(const std::optional<RaycastHit>& a, const std::optional<RaycastHit>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    if (!a) return true;
-    return a->collider == b->collider && a->object == b->object &&
-           std::memcmp(&a->point, &b->point, sizeof(Vec3)) == 0 &&
-           std::memcmp(&a->normal, &b->normal, sizeof(Vec3)) == 0 &&
-           std::memcmp(&a->distance, &b->distance, sizeof(float)) == 0;
-}
 
 class QueryGrid : public PhysicsTest {
   protected:
@@ -219,6 +202,124 @@ TEST_F(QueryGrid, SceneryChangedSinceTheStepIsStillSeen) {
     physics.step(kFrame);
     check("off, after a step");
 }
+
+// A few small statics make a small grid; below, around and above them lies scenery far larger
+// than that grid, as in a mission field: a ground slab, a sea slab on it, a ceiling, a box turned
+// across the whole field, one that overhangs the grid on one side, a sphere as big as a hill
+// under the ground and a capsule along the field.
+struct Layout {
+    const char* name;
+    int smalls;
+    float spread;  // the small statics stand within this distance of (0, 0, 200)
+    float min_size, max_size;
+};
+
+class QueryGridWideScenery : public PhysicsTest, public ::testing::WithParamInterface<Layout> {
+  protected:
+    void SetUp() override {
+        const Layout& l = GetParam();
+        Random r(31);
+        for (int i = 0; i < l.smalls; ++i) {
+            SceneObject& o = make(
+                "Small" + std::to_string(i),
+                {r.range(-l.spread, l.spread), r.range(0.0f, 30.0f), 200.0f + r.range(-l.spread, l.spread)});
+            if (i % 3 == 2) o.set_layer(2);
+            const float size = r.range(l.min_size, l.max_size);
+            if (i % 2 == 0)
+                box(o, {size, r.range(l.min_size, l.max_size), size}, i % 4 == 0);
+            else
+                sphere(o, size * 0.5f, i % 5 == 1);
+        }
+        struct Big {
+            const char* name;
+            Vec3 at;
+            Vec3 size;
+            float yaw = 0.0f;
+            const char* tag = "Environment";
+        };
+        const Big bigs[] = {
+            {"Ground", {0.0f, -5.0f, 0.0f}, {2400.0f, 10.0f, 2400.0f}},
+            {"Sea", {-500.0f, -4.5f, 0.0f}, {400.0f, 10.0f, 2400.0f}, 0.0f, "Water"},
+            {"Ceiling", {100.0f, 400.0f, -50.0f}, {3000.0f, 2.0f, 3000.0f}},
+            {"Turned", {0.0f, 60.0f, 0.0f}, {1500.0f, 20.0f, 50.0f}, 45.0f},
+            {"Overhang", {250.0f, 12.0f, 150.0f}, {700.0f, 4.0f, 30.0f}},
+        };
+        for (const Big& b : bigs) {
+            SceneObject& o = make(b.name, b.at);
+            o.set_tag(b.tag);
+            o.transform().set_euler_angles({0.0f, b.yaw, 0.0f});
+            box(o, b.size);
+        }
+        sphere(make("Buried", {300.0f, -1000.0f, 300.0f}), 995.0f);
+        capsule(make("Pipe", {-100.0f, 3.0f, 0.0f}), 2.0f, 2000.0f, 2);
+        SceneObject& mover = make("Mover", {0.0f, 2.0f, 0.0f});
+        box(mover, {3.0f, 1.5f, 5.0f}, true);
+        body(mover, false, true);
+        physics.step(kFrame);  // builds the grid
+    }
+
+    QuerySampler sampler(std::uint64_t seed) {
+        std::vector<Bounds> near;
+        Bounds area{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
+        for (Collider* c : engine.world().find_components<Collider>()) {
+            near.push_back(c->bounds());
+            area.enclose(c->bounds());
+        }
+        return QuerySampler(seed, area, near);
+    }
+};
+
+TEST_P(QueryGridWideScenery, StraightDownAndUpEverywhereHitWhatTheWalkHits) {
+    PinTally tally;
+    int sea = 0;
+    int expected_sea = 0;
+    for (float z = -1600.0f; z <= 1600.0f; z += 50.0f) {
+        for (float x = -1600.0f; x <= 1600.0f; x += 50.0f) {
+            for (const float y : {2.0f, 150.0f, 1000.0f, -30.0f}) {
+                for (const float dy : {-1.0f, 1.0f}) {
+                    const RayQuery q{{x, y, z}, {0.0f, dy, 0.0f}};
+                    ASSERT_TRUE(ray_matches_walk(physics, q, tally));
+                    // Well inside the sea, a ray down from just above it finds the water.
+                    if (y != 2.0f || dy > 0.0f ||
+                        !(x > -700.0f && x < -300.0f && z > -1200.0f && z < 1200.0f))
+                        continue;
+                    ++expected_sea;
+                    const auto hit = physics.raycast(q.origin, q.direction);
+                    if (hit && hit->object->compare_tag("Water")) ++sea;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(expected_sea, 7 * 47);
+    EXPECT_EQ(sea, expected_sea);
+    EXPECT_GT(tally.hits, tally.queries / 2);
+}
+
+TEST_P(QueryGridWideScenery, RayCastsHitWhatWalkingEveryColliderHits) {
+    QuerySampler sample = sampler(11);
+    PinTally tally;
+    for (int n = 0; n < 8000; ++n) ASSERT_TRUE(ray_matches_walk(physics, sample.ray(), tally)) << "ray " << n;
+    EXPECT_GT(tally.hits, tally.queries / 10);
+    EXPECT_LT(tally.looked_at, tally.queries * physics.collider_count()) << "the grid took part";
+}
+
+TEST_P(QueryGridWideScenery, OverlapsListWhatWalkingEveryColliderLists) {
+    QuerySampler sample = sampler(12);
+    PinTally tally;
+    for (int n = 0; n < 4000; ++n)
+        ASSERT_TRUE(sphere_matches_walk(physics, sample.sphere(), tally)) << "sphere " << n;
+    EXPECT_GT(tally.hits, tally.queries / 2);
+    // A grid of one static has nothing to leave out of a sphere's cells.
+    if (GetParam().smalls > 1) {
+        EXPECT_LT(tally.looked_at, tally.queries * physics.collider_count()) << "the grid took part";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, QueryGridWideScenery,
+                         ::testing::Values(Layout{"one", 1, 0.0f, 10.0f, 10.0f},
+                                           Layout{"few_large", 8, 150.0f, 20.0f, 60.0f},
+                                           Layout{"many_small", 60, 150.0f, 1.0f, 8.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace td::test

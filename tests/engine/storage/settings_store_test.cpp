@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -444,22 +446,34 @@ TEST_F(SettingsStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {
     EXPECT_FALSE(fs::exists(dir_ / "not")) << "an untouched store must not create anything";
 }
 
-TEST_F(SettingsStoreTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
-    const fs::path tmp = dir_ / "store.dat.tmp";
-    {
-        write_bytes(tmp, "touchdown-store 1\ni \"half");
-        const SettingsStore store = open_store();
-        EXPECT_EQ(store.size(), 0u);
-        EXPECT_FALSE(fs::exists(tmp));
-    }
+// The names in the store's folder besides the store itself, sorted.
+std::vector<std::string> names_beside(const fs::path& file) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path() != file) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SettingsStoreTest, TemporariesAreLeftAloneByLoadsAndClearedByTheNextSave) {
+    // A save cut short by a crash, and one that got as far as a whole file: neither is the store,
+    // and a load cannot tell them from saves under way in other processes.
+    const fs::path half = dir_ / "store.dat.tmp-Ab12Cd";
+    const fs::path whole = dir_ / "store.dat.tmp-zz99ZZ";
+    write_bytes(half, "touchdown-store 1\ni \"half");
+    write_bytes(whole, with_end_line("touchdown-store 1\ni \"level_Unlocked\" 9\n", 1));
     {
         SettingsStore store = open_store();
+        EXPECT_EQ(store.size(), 0u);
+        EXPECT_TRUE(fs::exists(half));
+        EXPECT_TRUE(fs::exists(whole));
         store.set_int("level_Unlocked", 4);
+        // Under the lock no other save can be under way, so what is left there is stale.
+        store.save();
     }
-    write_bytes(tmp, with_end_line("touchdown-store 1\ni \"level_Unlocked\" 9\n", 1));
-    const SettingsStore store = open_store();
-    EXPECT_EQ(store.get_int("level_Unlocked"), 4) << "a complete-looking temporary is still not the store";
-    EXPECT_FALSE(fs::exists(tmp));
+    EXPECT_EQ(names_beside(file_), std::vector<std::string>{"store.dat.lock"});
+    EXPECT_EQ(open_store().get_int("level_Unlocked"), 4)
+        << "a complete-looking temporary is still not the store";
     EXPECT_TRUE(log_lines_.empty());
 }
 
@@ -582,7 +596,13 @@ TEST_F(SettingsStoreTest, KillDuringRepeatedSavesLeavesOneWholeGeneration) {
 
         const SettingsStore store = open_store();
         ASSERT_TRUE(log_lines_.empty()) << log_lines_.front();
-        EXPECT_FALSE(fs::exists(dir_ / "store.dat.tmp"));
+        // At most the temporary of the save the kill cut short, until the next save clears it.
+        std::vector<std::string> left = names_beside(file_);
+        std::erase(left, "store.dat.lock");
+        EXPECT_LE(left.size(), 1u) << left.front();
+        if (!left.empty()) {
+            EXPECT_TRUE(left.front().starts_with("store.dat.tmp-")) << left.front();
+        }
         const int generation = store.get_int(generation_key(0));
         EXPECT_GE(generation, previous_generation + wanted) << "a reported save was lost";
         for (int k = 0; k < kGenerationKeys; ++k) {
@@ -592,6 +612,138 @@ TEST_F(SettingsStoreTest, KillDuringRepeatedSavesLeavesOneWholeGeneration) {
         EXPECT_EQ(store.size(), static_cast<std::size_t>(kGenerationKeys + 1));
         previous_generation = generation;
     }
+}
+
+// --- Several writers -----------------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, ASaveKeepsWhatOtherStoresSavedSinceItLoaded) {
+    {
+        SettingsStore first_run = open_store();
+        first_run.set_int("p_Cash", 5000);
+        first_run.set_int("level_Unlocked", 1);
+    }
+    // A game left open: loaded at the start, saved at the end.
+    SettingsStore window = open_store();
+    {
+        // Meanwhile, other programs on the same folder.
+        SettingsStore tool = open_store();
+        tool.set_int("level_Unlocked", 7);
+        tool.set_string("pilot", "Ace");
+    }
+    window.set_int("p_Cash", 6000);
+    EXPECT_EQ(window.unsaved_keys(), std::vector<std::string>{"p_Cash"});
+    window.save();
+    EXPECT_TRUE(window.unsaved_keys().empty());
+    EXPECT_EQ(window.get_int("level_Unlocked"), 1) << "a store keeps its own view in memory";
+
+    const std::map<std::string, StoredValue> expected = {
+        {"p_Cash", 6000}, {"level_Unlocked", 7}, {"pilot", std::string("Ace")}};
+    EXPECT_EQ(contents(open_store()), expected);
+
+    // An emptying is a write too: what was saved before it goes, what is written after it stays.
+    SettingsStore reset = open_store();
+    {
+        SettingsStore tool = open_store();
+        tool.set_int("SFX", 0);
+    }
+    reset.delete_all();
+    reset.set_int("p_Cash", 1);
+    EXPECT_TRUE(reset.emptied_since_save());
+    reset.save();
+    EXPECT_FALSE(reset.emptied_since_save());
+    EXPECT_EQ(contents(open_store()), (std::map<std::string, StoredValue>{{"p_Cash", 1}}));
+    EXPECT_TRUE(log_lines_.empty());
+}
+
+TEST_F(SettingsStoreTest, ASaveThatCannotHaveTheLockFailsAndNamesIt) {
+    {
+        SettingsStore store = open_store();
+        store.set_int("p_Cash", 5000);
+    }
+    const std::string before = read_bytes(file_);
+    // Another writer in the middle of its save.
+    const fs::path lock_file = dir_ / "store.dat.lock";
+    const int held = ::open(lock_file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0) << std::strerror(errno);
+
+    SettingsStore store = open_store();
+    store.set_lock_wait(std::chrono::milliseconds(0));
+    store.set_int("p_Cash", 9000);
+    std::string why;
+    EXPECT_FALSE(store.try_save(why));
+    EXPECT_NE(why.find(lock_file.string()), std::string::npos) << why;
+    EXPECT_NE(why.find("another process"), std::string::npos) << why;
+    store.save();
+    ASSERT_EQ(log_lines_.size(), 1u);
+    EXPECT_EQ(log_lines_[0].find('\n'), std::string::npos) << log_lines_[0];
+    EXPECT_EQ(read_bytes(file_), before);
+    EXPECT_TRUE(store.has_unsaved_changes());
+
+    ::close(held);
+    EXPECT_TRUE(store.try_save(why)) << why;
+    EXPECT_EQ(open_store().get_int("p_Cash"), 9000);
+}
+
+constexpr int kWriters = 6;
+constexpr int kWritesEach = 40;
+
+// One writer process of many: opens the store, writes its own key, saves, again and again, as a
+// loop of `touchdown store set` would. Exits 0 when every save worked and nothing was logged;
+// otherwise writes what went wrong to `report`.
+[[noreturn]] void run_writer(const fs::path& file, int index, int start, int report) {
+    char go = 0;
+    // Blocks until the test lets every writer go at once.
+    if (::read(start, &go, 1) != 0) ::_exit(3);
+    std::string trouble;
+    for (int value = 1; value <= kWritesEach && trouble.empty(); ++value) {
+        SettingsStore store = SettingsStore::open(file, [&](std::string_view line) { trouble = line; });
+        store.set_int("writer_" + std::to_string(index), value);
+        std::string why;
+        if (!store.try_save(why)) trouble = why;
+    }
+    if (trouble.empty()) ::_exit(0);
+    trouble = "writer " + std::to_string(index) + ": " + trouble + "\n";
+    if (::write(report, trouble.data(), trouble.size()) < 0) ::_exit(2);
+    ::_exit(1);
+}
+
+TEST_F(SettingsStoreTest, SixWritersOfDifferentKeysAllEndAtTheirLastValue) {
+    int start[2], report[2];
+    ASSERT_EQ(::pipe(start), 0) << std::strerror(errno);
+    ASSERT_EQ(::pipe(report), 0) << std::strerror(errno);
+    std::vector<pid_t> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1) << std::strerror(errno);
+        if (child == 0) {
+            ::close(start[1]);
+            ::close(report[0]);
+            run_writer(file_, i, start[0], report[1]);
+        }
+        writers.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(report[1]);
+    ::close(start[1]);  // go
+    std::string reports;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        reports.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    for (const pid_t child : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    }
+    EXPECT_EQ(reports, "");
+
+    std::map<std::string, StoredValue> expected;
+    for (int i = 0; i < kWriters; ++i) expected.emplace("writer_" + std::to_string(i), kWritesEach);
+    EXPECT_EQ(contents(open_store()), expected);
+    EXPECT_TRUE(log_lines_.empty()) << log_lines_.front();
+    EXPECT_EQ(names_beside(file_), std::vector<std::string>{"store.dat.lock"})
+        << "no copy kept aside, no temporary left";
 }
 
 // --- Damaged files -----------------------------------------------------------------------------

@@ -87,6 +87,22 @@ TEST(NumberText, PutsBackALabelSomeoneElseWrote) {
     EXPECT_EQ(shown.formats(), 1u);
 }
 
+TEST(NumberText, ReadsLongTextsWhole) {
+    // The largest floats have 39 digits before the point; wide patterns and many decimals add to
+    // them. Every text must come out whole, however long the pattern makes it.
+    const float big = std::numeric_limits<float>::max();
+    const std::string wide(60, '0');
+    for (const std::string& pattern :
+         {std::string("0.0000000000000"), std::string("0.000000"), wide, wide + ".000", std::string("000")}) {
+        NumberText shown(pattern);
+        Text label;
+        for (const float v : {big, -big, 1.5e30f, -0.25f, 7.0f, -big, big}) {
+            shown.show(label, v);
+            ASSERT_EQ(label.text, format_pattern(v, pattern)) << pattern << " " << v;
+        }
+    }
+}
+
 TEST(NumberText, RefusesAnInvalidPattern) {
     EXPECT_THROW(NumberText("0.#"), std::invalid_argument);
     EXPECT_THROW(NumberText(""), std::invalid_argument);

@@ -5,6 +5,7 @@
 #include "engine/anim/animation_player.h"
 #include "engine/services/device.h"
 #include "game/audio/MyAudioSettings.h"
+#include "game/core/outside_pages.h"
 #include "game/mission/Game_Manager.h"
 #include "menu_fixture.h"
 
@@ -317,9 +318,9 @@ TEST_F(MenuPanels, LinksOpenTheirConfiguredPages) {
     m.share();
     const auto& opened = engine().system<td::Device>()->opened_urls();
     ASSERT_EQ(opened.size(), 4u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(opened[static_cast<std::size_t>(i)], m.developer_page_url);
-    EXPECT_EQ(opened[3], m.game_page_url);
-    EXPECT_NE(m.developer_page_url, m.game_page_url);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(opened[static_cast<std::size_t>(i)], page_address(OutsidePage::DeveloperStore));
+    EXPECT_EQ(opened[3], page_address(OutsidePage::GameStore));
     for (const auto& url : opened) EXPECT_TRUE(url.starts_with("https://touchdown.example/")) << url;
 }
 

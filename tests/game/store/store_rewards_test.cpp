@@ -3,6 +3,7 @@
 // dialogs with their bundle variants, and bundle buttons that only click.
 #include <string>
 
+#include "game/core/outside_pages.h"
 #include "tests/game/store/store_fixture.h"
 
 namespace game::test {
@@ -53,7 +54,7 @@ TEST_F(StoreRewards, VideosPayAtOnceWhenTheyStart) {
 struct PageCase {
     const char* button;
     const char* key;
-    const char* url_field;
+    OutsidePage page;
     int life;
     int coins;
     bool saved;
@@ -64,7 +65,7 @@ class StorePages : public StoreTest, public ::testing::WithParamInterface<PageCa
 TEST_P(StorePages, APageVisitOpensThePagePaysStoresItsKeyAndShowsTheCover) {
     const PageCase& c = GetParam();
     use_file_store();
-    auto& s = open_store();
+    open_store();
     store().save();
     tap("StorePanel/Rewards");
     EXPECT_TRUE(shown("Social"));
@@ -76,12 +77,7 @@ TEST_P(StorePages, APageVisitOpensThePagePaysStoresItsKeyAndShowsTheCover) {
     EXPECT_TRUE(shown(std::string("Social/") + c.button + "/Cover"));
     EXPECT_EQ(store().has_unsaved_changes(), !c.saved);
     ASSERT_EQ(device().opened_urls().size(), 1u);
-    const std::string url = std::string(c.url_field) == "rate"        ? s.rate_url
-                            : std::string(c.url_field) == "instagram" ? s.instagram_url
-                            : std::string(c.url_field) == "vk"        ? s.vk_url
-                            : std::string(c.url_field) == "facebook"  ? s.facebook_url
-                                                                      : s.youtube_url;
-    EXPECT_EQ(device().opened_urls()[0], url);
+    EXPECT_EQ(device().opened_urls()[0], page_address(c.page));
     EXPECT_EQ(ads().rewarded_shown(), 0);
 
     // The cover comes back with the next store start.
@@ -92,14 +88,14 @@ TEST_P(StorePages, APageVisitOpensThePagePaysStoresItsKeyAndShowsTheCover) {
     EXPECT_TRUE(at(std::string("Social/") + c.button + "/Cover").active_self());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, StorePages,
-                         ::testing::Values(PageCase{"Rate", "7HiddenButton", "rate", 30000, 0, true},
-                                           PageCase{"Instagram", "1HiddenButton", "instagram", 30000, 0,
-                                                    true},
-                                           PageCase{"VK", "1HiddenButton1", "vk", 20000, 0, true},
-                                           PageCase{"Facebook", "1HiddenButton2", "facebook", 20000, 0, true},
-                                           PageCase{"YouTube", "1HiddenButton3", "youtube", 0, 25000, false}),
-                         [](const auto& info) { return std::string(info.param.button); });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, StorePages,
+    ::testing::Values(PageCase{"Rate", "7HiddenButton", OutsidePage::GameStore, 30000, 0, true},
+                      PageCase{"Instagram", "1HiddenButton", OutsidePage::Instagram, 30000, 0, true},
+                      PageCase{"VK", "1HiddenButton1", OutsidePage::VK, 20000, 0, true},
+                      PageCase{"Facebook", "1HiddenButton2", OutsidePage::Facebook, 20000, 0, true},
+                      PageCase{"YouTube", "1HiddenButton3", OutsidePage::YouTube, 0, 25000, false}),
+    [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(StoreRewards, APageRewardReachedAgainPaysAgain) {
     auto& s = open_store();
