@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/reflection.h"
 #include "engine/runtime/engine.h"
 
 namespace {

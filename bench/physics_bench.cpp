@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/touchdown/runtime_setup.h"
+#include "engine/core/reflection.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/engine.h"

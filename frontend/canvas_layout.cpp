@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -33,6 +34,7 @@ CanvasScaler CanvasScaler::fit(int window_width, int window_height) {
 
 CanvasLayout::CanvasLayout() {
     items_.reserve(512);
+    order_.reserve(1024);
 }
 
 void CanvasLayout::build(const World& world, const std::vector<DrawCommand>& gui) {
@@ -43,14 +45,19 @@ void CanvasLayout::build(const World& world, const std::vector<DrawCommand>& gui
     if (pad_radius_ > 0.0f) {
         UiItem pad;
         pad.kind = UiKind::Image;
-        pad.name = "joystick_pad";
+        pad.name = kPadLook;
         pad.value = 1.0f;  // a whole picture, not a part-filled bar
         pad.rect = {pad_centre_.x - pad_radius_, pad_centre_.y - pad_radius_, pad_radius_ * 2,
                     pad_radius_ * 2};
         items_.push_back(pad);
     }
-    for (const SceneObject* root : world.roots())
-        if (root && root->active_in_hierarchy()) visit(*root, screen);
+    // The engine's canvas order, so that what is drawn on top is what a finger touches.
+    list_canvas(world, order_);
+    for (const CanvasEntry& e : order_) {
+        const auto depth = static_cast<std::size_t>(e.depth);
+        if (boxes_.size() <= depth) boxes_.resize(depth + 1);
+        boxes_[depth] = visit(*e.object, depth == 0 ? screen : boxes_[depth - 1]);
+    }
     for (const DrawCommand& c : gui) {
         UiItem item;
         item.kind = UiKind::Gui;
@@ -89,7 +96,7 @@ Rect CanvasLayout::next_screen_cell(float width) {
     return r;
 }
 
-void CanvasLayout::visit(const SceneObject& object, Box& parent) {
+CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
     const Image* image = object.get_component<Image>();
     const Text* text = object.get_component<Text>();
     const Slider* slider = object.get_component<Slider>();
@@ -100,10 +107,6 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
 
     Box own = parent;  // a plain container passes its parent's box on
     bool placed = false;
-    if (rt && (rt->size.x <= 0.0f || rt->size.y <= 0.0f) && widget) {
-        // A zero-sized rectangle covers nothing, children included.
-        return;
-    }
     if (widget || rt) {
         Rect r;
         if (rt) {
@@ -181,7 +184,7 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             UiItem item;
             item.kind = UiKind::Image;
             item.rect = r;
-            item.name = "button";
+            item.name = kButtonLook;
             item.button = true;
             item.pressed = button->held() || held_ == &object;
             item.object = &object;
@@ -216,8 +219,7 @@ void CanvasLayout::visit(const SceneObject& object, Box& parent) {
             items_.push_back(item);
         }
     }
-    for (const SceneObject* child : object.children())
-        if (child && child->active_in_hierarchy()) visit(*child, own);
+    return own;
 }
 
 }  // namespace td::frontend

@@ -21,6 +21,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/immediate_gui.h"
 
 namespace td {
@@ -50,6 +51,10 @@ struct CanvasScaler {
     }
 };
 
+// The looks the layout names itself: the joystick's pad and a button the scene gives no picture.
+inline constexpr std::string_view kPadLook = "joystick_pad";
+inline constexpr std::string_view kButtonLook = "button";
+
 enum class UiKind : std::uint8_t { Image, Text, Slider, Gui };
 
 struct UiItem {
@@ -70,8 +75,9 @@ struct UiItem {
 class CanvasLayout {
   public:
     CanvasLayout();
-    // Lays out every widget on an active object, in scene order (parents under their children), then
-    // the immediate-mode list on top. Allocates nothing once the item list has grown to a frame's needs.
+    // Lays out every widget on an active object in the engine's canvas order (td::list_canvas:
+    // parents under their children), then the immediate-mode list on top. Allocates nothing once the item
+    // list has grown to a frame's needs.
     void build(const World& world, const std::vector<DrawCommand>& gui);
     // A flowed button the window holds down for a finger, drawn pressed (the engine does not know it).
     void set_held(const SceneObject* object) { held_ = object; }
@@ -95,10 +101,13 @@ class CanvasLayout {
         float icon_x = -1.0f;  // Panel: where the next icon of a row of icons goes (-1: no row open)
         float icon_y = 0.0f;
     };
-    void visit(const SceneObject& object, Box& parent);
+    // Lays out one object of the canvas order in its parent's box; returns the box its children go in.
+    Box visit(const SceneObject& object, Box& parent);
     Rect next_screen_cell(float width);
 
     std::vector<UiItem> items_;
+    std::vector<CanvasEntry> order_;
+    std::vector<Box> boxes_;
     const SceneObject* held_ = nullptr;
     Vec2 pad_centre_;
     float pad_radius_ = 0.0f;

@@ -44,7 +44,8 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
     return c;
 }
 
-Font::Font(const std::filesystem::path& file) : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
+Font::Font(const std::filesystem::path& file)
+    : atlas_(static_cast<std::size_t>(kAtlasWidth) * kInitialAtlasHeight, 0) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib)) throw std::runtime_error("the font library did not start");
     library_ = lib;
@@ -86,25 +87,43 @@ void Font::rasterise(char32_t c, int pixel_size, Glyph& out) {
     out.top = slot->bitmap_top;
     const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
     if (w == 0 || h == 0) return;
-    if (pen_x_ + w + 1 >= kAtlasSize) {
+    make_room(w, h);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch, w,
+                    atlas_.begin() + static_cast<std::ptrdiff_t>(pen_y_ + y) * kAtlasWidth + pen_x_);
+    out.width = w;
+    out.height = h;
+    out.u0 = static_cast<float>(pen_x_);
+    out.v0 = static_cast<float>(pen_y_);
+    out.u1 = static_cast<float>(pen_x_ + w);
+    out.v1 = static_cast<float>(pen_y_ + h);
+    pen_x_ += w + 1;
+    row_height_ = std::max(row_height_, h);
+    dirty_ = true;
+}
+
+void Font::set_max_atlas_height(int pixels) {
+    max_atlas_height_ = std::max(pixels, kInitialAtlasHeight);
+}
+
+void Font::make_room(int w, int h) {
+    if (pen_x_ + w + 1 >= kAtlasWidth) {
         pen_x_ = 1;
         pen_y_ += row_height_ + 1;
         row_height_ = 0;
     }
-    if (pen_y_ + h + 1 >= kAtlasSize) return;  // atlas full: the glyph shows as a blank
-    for (int y = 0; y < h; ++y)
-        std::copy_n(bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch, w,
-                    atlas_.begin() + static_cast<std::ptrdiff_t>(pen_y_ + y) * kAtlasSize + pen_x_);
-    out.width = w;
-    out.height = h;
-    const float inv = 1.0f / kAtlasSize;
-    out.u0 = static_cast<float>(pen_x_) * inv;
-    out.v0 = static_cast<float>(pen_y_) * inv;
-    out.u1 = static_cast<float>(pen_x_ + w) * inv;
-    out.v1 = static_cast<float>(pen_y_ + h) * inv;
-    pen_x_ += w + 1;
-    row_height_ = std::max(row_height_, h);
-    dirty_ = true;
+    while (pen_y_ + h + 1 >= atlas_height_ && atlas_height_ * 2 <= max_atlas_height_) {
+        atlas_height_ *= 2;
+        atlas_.resize(static_cast<std::size_t>(kAtlasWidth) * atlas_height_, 0);
+    }
+    if (pen_y_ + h + 1 >= atlas_height_) {
+        // As tall as it may be and full: start again, keeping only what is asked for from now on.
+        glyphs_.clear();
+        std::fill(atlas_.begin(), atlas_.end(), 0);
+        pen_x_ = pen_y_ = 1;
+        row_height_ = 0;
+        ++generation_;
+    }
 }
 
 float Font::text_width(std::string_view text, int pixel_size) {

@@ -70,7 +70,7 @@ Sound sound_for_clip(std::string_view n) {
     return Sound::Tone;
 }
 
-Mixer::Mixer(int sample_rate) : rate_(sample_rate) {}
+Mixer::Mixer(int sample_rate) : voices_(kInitialVoices), rate_(sample_rate) {}
 
 Mixer::Voice* Mixer::held_voice(const void* owner, const AudioClip* clip) {
     for (Voice& v : voices_)
@@ -81,7 +81,7 @@ Mixer::Voice* Mixer::held_voice(const void* owner, const AudioClip* clip) {
 Mixer::Voice* Mixer::free_voice() {
     for (Voice& v : voices_)
         if (!v.active) return &v;
-    return nullptr;  // all busy: the new sound is dropped rather than cutting one off
+    return &voices_.emplace_back();  // all busy: one more, rather than a sound dropped or cut off
 }
 
 void Mixer::update(const AudioSystem& audio, bool music_on, bool effects_on, bool muted) {

@@ -5,13 +5,13 @@
 // from it, and tests render it headless.
 //
 // The main thread calls update() once per frame; render() may run on the audio thread. Both take
-// the mixer's lock briefly and neither allocates.
+// the mixer's lock briefly and neither allocates, unless more sounds play at once than ever before.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace td {
 class AudioSystem;
@@ -45,7 +45,8 @@ bool is_music(std::string_view clip_name);
 
 class Mixer {
   public:
-    static constexpr int kMaxVoices = 48;
+    // Voices ready from the start; more are added when every one is sounding, so no sound is dropped.
+    static constexpr int kInitialVoices = 48;
 
     explicit Mixer(int sample_rate = 48000);
 
@@ -79,7 +80,7 @@ class Mixer {
     float sample(Voice& v);
 
     std::mutex lock_;
-    std::array<Voice, kMaxVoices> voices_{};
+    std::vector<Voice> voices_;
     int rate_;
     float master_ = 1.0f;
     std::size_t log_seen_ = 0;

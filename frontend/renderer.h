@@ -1,14 +1,11 @@
-// Renderer: draws the scene through its active camera and then the canvas, with OpenGL 3.3 core
-// (shaders valid as GLSL ES 3.00 apart from their version line). A GL context must be current for
-// the whole life of a Renderer.
+// Renderer: draws the scene through its active camera and then the canvas, with OpenGL 3.3 core or
+// OpenGL ES 3.0 (the same shaders, see shaders.h). A GL context must be current for the whole life
+// of a Renderer.
 //
-// The 3D view: every visible MeshRenderer as the primitive its mesh names, in its material colour,
-// sized by the object's box collider when it has one (else its scale), lit by one sun and faded into
-// the horizon by distance fog, and a sky gradient wherever nothing was drawn; the ground, water,
-// runway (with markings), landing pads, checkpoint sprites (camera-facing billboards), the reward ring
-// and the aircraft are named meshes with a shape and colour of their own. Crash and splash effects
-// burst from the aircraft's effect objects while they are active. Objects are batched: one
-// instanced draw call per shading/primitive/colour group, not per object.
+// The 3D view (scene_batch.h): every visible mesh as the look its name has in the look table, lit by
+// one sun and faded into the horizon by distance fog, one instanced draw call per
+// shading/primitive/colour group, and a sky gradient wherever nothing was drawn. The canvas
+// (canvas_layout.h, canvas_batch.h) on top in one draw call, in the canvas's back-to-front order.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +16,8 @@
 #include "frontend/canvas_layout.h"
 #include "frontend/font.h"
 #include "frontend/image.h"
+#include "frontend/looks.h"
+#include "frontend/shaders.h"
 
 namespace td {
 class World;
@@ -28,9 +27,6 @@ class Camera;
 
 namespace td::frontend {
 
-// The shading language the context speaks; the shaders differ only in their version line.
-enum class ShaderDialect : std::uint8_t { Desktop330, Es300 };
-
 struct RenderStats {
     int draw_calls = 0;
     int instances = 0;
@@ -39,8 +35,8 @@ struct RenderStats {
 
 class Renderer {
   public:
-    // Throws std::runtime_error when a shader does not build (no usable GL 3.3).
-    explicit Renderer(Font& font, ShaderDialect dialect = ShaderDialect::Desktop330);
+    // Throws std::runtime_error when a shader does not build (no usable GL 3.3 or ES 3.0).
+    Renderer(Font& font, LookTable looks, ShaderDialect dialect = ShaderDialect::Desktop330);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();
@@ -56,6 +52,7 @@ class Renderer {
     const RenderStats& stats() const { return stats_; }
     const CanvasLayout& layout() const { return layout_; }
     CanvasLayout& layout() { return layout_; }
+    const LookTable& looks() const;
 
   private:
     struct Impl;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace td::frontend {
 
@@ -64,7 +65,11 @@ SdlInput::Finger* SdlInput::begin(int id, std::int64_t sdl_id, Vec2 at, int taps
             f.down = f.began = true;
             return &f;
         }
-    return nullptr;  // every slot taken: the extra finger is ignored
+    // Every slot taken: the engine cannot carry another finger this frame.
+    if (refused_fingers_++ == 0)
+        std::fprintf(stderr, "touchdown: more than %d touches at once; the extra fingers are ignored\n",
+                     InputState::kMaxTouches);
+    return nullptr;
 }
 
 void SdlInput::set_control(Control c, bool down) {
@@ -111,8 +116,8 @@ bool SdlInput::handle(const SDL_Event& e) {
             const Vec2 at = window_to_reference(e.tfinger.x * static_cast<float>(window_w_),
                                                 e.tfinger.y * static_cast<float>(window_h_));
             int id = 1;
-            while (find(id)) ++id;
-            if (id < kStickFinger) begin(id, static_cast<std::int64_t>(e.tfinger.fingerId), at, 1);
+            while (id == kStickFinger || find(id)) ++id;
+            begin(id, static_cast<std::int64_t>(e.tfinger.fingerId), at, 1);
             return true;
         }
         case SDL_FINGERMOTION:
@@ -179,20 +184,16 @@ bool SdlInput::handle(const SDL_Event& e) {
             }
         }
         case SDL_CONTROLLERDEVICEADDED: {
-            for (void*& slot : controllers_)
-                if (!slot) {
-                    slot = SDL_GameControllerOpen(e.cdevice.which);
-                    break;
-                }
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
             return true;
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
-            for (void*& slot : controllers_)
-                if (slot && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
-                                static_cast<SDL_GameController*>(slot))) == e.cdevice.which) {
-                    SDL_GameControllerClose(static_cast<SDL_GameController*>(slot));
-                    slot = nullptr;
-                }
+            std::erase_if(controllers_, [&](void* slot) {
+                auto* c = static_cast<SDL_GameController*>(slot);
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+                SDL_GameControllerClose(c);
+                return true;
+            });
             stick_x_ = stick_y_ = trigger_up_ = trigger_down_ = 0.0f;
             return true;
         }
@@ -262,9 +263,7 @@ float SdlInput::throttle_rate() const {
 }
 
 int SdlInput::controller_count() const {
-    int n = 0;
-    for (void* c : controllers_) n += c != nullptr;
-    return n;
+    return static_cast<int>(controllers_.size());
 }
 
 void SdlInput::fill(InputState& next, const InputState&, std::uint64_t) {

@@ -3,7 +3,9 @@
 //
 //   mouse          finger 0 (button down, motion while held, button up become Began, Moved, Ended;
 //                  SDL's click count is the tap count), and the primary mouse button
-//   touch screen   real fingers with ids of their own (1 and up), each with its phases
+//   touch screen   real fingers with ids of their own (1 and up, passing over 10), each with its
+//                  phases, as many at once as the engine's touch list holds with the mouse and the
+//                  virtual finger
 //   Escape, AC Back (Android's back key), a controller's Back button: the back key
 //   arrows / WASD, a controller's left stick: a virtual finger (id 10) held on the joystick knob and
 //                  pushed the way of the keys; also the Horizontal and Vertical axes
@@ -17,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/input/input_source.h"
 #include "frontend/canvas_layout.h"
@@ -55,8 +58,11 @@ class SdlInput : public InputSource {
     bool control_pressed(Control c) const { return pressed_[static_cast<std::size_t>(c)]; }
     bool control_released(Control c) const { return released_[static_cast<std::size_t>(c)]; }
 
-    // Controllers plugged in (opened as they arrive, closed as they go).
+    // Controllers plugged in (opened as they arrive, closed as they go), however many.
     int controller_count() const;
+    // Fingers put down while the engine's touch list (InputState::kMaxTouches) was full; the first
+    // one refused says so on stderr.
+    int refused_fingers() const { return refused_fingers_; }
 
   private:
     struct Finger {
@@ -91,7 +97,8 @@ class SdlInput : public InputSource {
     float stick_x_ = 0.0f, stick_y_ = 0.0f, trigger_up_ = 0.0f, trigger_down_ = 0.0f;
     std::array<bool, static_cast<std::size_t>(Control::Count)> held_{}, pressed_{}, released_{},
         pressed_next_{}, released_next_{};
-    void* controllers_[4] = {};
+    std::vector<void*> controllers_;
+    int refused_fingers_ = 0;
 };
 
 }  // namespace td::frontend

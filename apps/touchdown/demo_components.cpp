@@ -1,6 +1,7 @@
 // The demo components' behaviour.
 #include "apps/touchdown/demo_components.h"
 
+#include "engine/core/reflection.h"
 #include "engine/runtime/engine.h"
 
 namespace touchdown {

@@ -16,6 +16,7 @@
 #include "engine/services/device.h"
 #include "engine/services/local_ads.h"
 #include "engine/services/localization.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/immediate_gui.h"
 #include "engine/ui/ui_classes.h"
 #include "game/core/game_classes.h"
@@ -84,6 +85,7 @@ std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log)
     auto engine = std::make_unique<td::Engine>();
     // Systems first: components find them when the first scene loads.
     engine->add_system<td::Input>(std::make_unique<td::ScriptedInput>());
+    engine->add_system<td::Canvas>();
     engine->add_system<td::PhysicsWorld>();
     auto& audio = engine->add_system<td::AudioSystem>();
     engine->add_system<td::Device>(*engine);

@@ -24,14 +24,15 @@ namespace touchdown {
 
 namespace fr = td::frontend;
 
-fr::Image render_offscreen(td::Engine& engine, int width, int height) {
+fr::Image render_offscreen(td::Engine& engine, int width, int height,
+                           const std::filesystem::path& content_dir) {
     fr::WindowConfig wc;
     wc.width = width;
     wc.height = height;
     wc.offscreen = true;
     fr::Window window(wc);
     fr::Font font(TOUCHDOWN_FONT_FILE);
-    fr::Renderer renderer(font);
+    fr::Renderer renderer(font, fr::LookTable::load(fr::LookTable::file_in(content_dir)));
     show_joystick_pad(renderer);
     const auto* gui = engine.system<td::ImmediateGui>();
     const std::vector<td::DrawCommand> none;
@@ -96,7 +97,8 @@ int shot_command(const Options& given, const ShotConfig& config, std::ostream& o
     std::unique_ptr<td::Engine> engine = make_engine(options);
     if (const int code = prepare_shot(*engine, config, out, err); code != 0) return code;
     try {
-        fr::write_png(config.out, render_offscreen(*engine, config.width, config.height));
+        fr::write_png(config.out,
+                      render_offscreen(*engine, config.width, config.height, options.content_dir));
     } catch (const std::exception& e) {
         err << "shot: " << e.what() << "\n";
         return 1;

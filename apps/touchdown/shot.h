@@ -29,9 +29,10 @@ struct ShotConfig {
     std::filesystem::path out;
 };
 
-// Renders what `engine` holds now, offscreen at `width` x `height`. Throws
-// td::frontend::WindowError or std::runtime_error with a one-line message.
-td::frontend::Image render_offscreen(td::Engine& engine, int width, int height);
+// Renders what `engine` holds now, offscreen at `width` x `height`, with the looks of the content
+// folder. Throws td::frontend::WindowError or std::runtime_error with a one-line message.
+td::frontend::Image render_offscreen(td::Engine& engine, int width, int height,
+                                     const std::filesystem::path& content_dir = default_content_dir());
 
 // Parses "WxH" (each 16..4096); false when it is not that.
 bool parse_size(const std::string& text, int& width, int& height);

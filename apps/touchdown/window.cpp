@@ -104,7 +104,9 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     window_ = std::make_unique<fr::Window>(wc);
     font_ = std::make_unique<fr::Font>(config.font_file.empty() ? std::filesystem::path(TOUCHDOWN_FONT_FILE)
                                                                 : config.font_file);
-    renderer_ = std::make_unique<fr::Renderer>(*font_);
+    renderer_ = std::make_unique<fr::Renderer>(
+        *font_, fr::LookTable::load(fr::LookTable::file_in(config.content_dir.empty() ? default_content_dir()
+                                                                                      : config.content_dir)));
     mixer_ = std::make_unique<fr::Mixer>();
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
     // Last of what can fail: from here on the engine holds pointers back into this window.
@@ -459,6 +461,7 @@ int play_in_window(const Options& options, const WindowGameConfig& config, std::
         engine = make_tool_engine(options, err);
         WindowGameConfig c = config;
         if (c.screenshot_dir.empty()) c.screenshot_dir = options.data_dir;
+        if (c.content_dir.empty()) c.content_dir = options.content_dir;
         game = std::make_unique<WindowGame>(*engine, c);
     } catch (const fr::WindowError& e) {
         // -1: the caller plays headless instead, unless a recording was asked for.

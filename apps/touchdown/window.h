@@ -41,6 +41,7 @@ struct WindowGameConfig {
     int aircraft = -1;                // the bot's aircraft; below 0, the one chosen in the game
     int last_mission = 21;            // the bot's game (play_in_window) stops after this mission
     std::filesystem::path font_file;  // empty: the built-in default
+    std::filesystem::path content_dir;     // where the look table is (empty: the default content folder)
     std::filesystem::path screenshot_dir;  // where F12 writes (the data directory)
     // Record the game to this file for `touchdown replay` (empty: no recording). Not with `bot`.
     std::filesystem::path record;

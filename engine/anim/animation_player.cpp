@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"

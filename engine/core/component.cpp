@@ -1,7 +1,9 @@
 // GameComponent's conveniences: scheduling, routines and reaching the engine through its object.
 #include "engine/core/component.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 

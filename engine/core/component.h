@@ -8,7 +8,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/name.h"
-#include "engine/core/reflection.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/core/routine.h"
 
 namespace td {
@@ -65,11 +65,11 @@ class GameComponent {
     bool destroyed() const { return destroyed_; }
     bool started() const { return started_; }
     // Whether the frame walks call its hooks: enabled, on an active object, not destroyed and
-    // started (a component joins the walks at the frame after its start). Read from one flag,
-    // walks_ = live_ && started_, where live_ stands for the first three wherever a walk can look
-    // (it is set before on_enable and cleared before on_disable, and on_destroy follows
-    // on_disable): the check is one load and no visit to the object. The plain walk checks them
-    // one by one; tests/engine/core/world_walk_test.cpp pins the two against each other.
+    // started. Read from one flag, walks_ = live_ && started_, where live_ stands for the first
+    // three wherever a walk can look (it is set before on_enable and cleared before on_disable, and
+    // on_destroy follows on_disable): the check is one load and no visit to the object, which
+    // measurably shortens a mission frame. tests/engine/core/world_walk_test.cpp checks it against
+    // the four conditions at every hook the walks call.
     bool runs_hooks() const { return walks_; }
 
     template <class T>
@@ -105,32 +105,5 @@ class GameComponent {
     bool walks_ = false;  // live_ && started_, set wherever either changes
     bool destroyed_ = false;
 };
-
-namespace detail {
-
-// The frame walks hand each run of neighbours of one class to that class's instance of this, so
-// the hook is called on T itself: the compiler can inline the class's body into this loop instead
-// of making one indirect call per component. list[begin, end) holds components of class T or
-// blanks left by destroys. Each component is still checked just before its call, as the plain walk
-// does, since a hook may disable or destroy the ones after it.
-// tests/engine/core/world_walk_test.cpp pins this against the plain walk.
-template <class T, unsigned Hook>
-void run_hooks(const std::vector<GameComponent*>& list, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-        GameComponent* c = list[i];
-        if (!c || !c->runs_hooks()) continue;
-        T& t = static_cast<T&>(*c);
-        if constexpr (Hook == kHookPhysics)
-            t.physics_step();
-        else if constexpr (Hook == kHookUpdate)
-            t.update();
-        else if constexpr (Hook == kHookLateUpdate)
-            t.late_update();
-        else
-            t.on_gui();
-    }
-}
-
-}  // namespace detail
 
 }  // namespace td

@@ -2,6 +2,7 @@
 #include "engine/core/reflection.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/component.h"
 
@@ -19,29 +20,11 @@ void note_reflected_write() {
 }
 
 const char* to_string(ValueKind kind) {
-    switch (kind) {
-        case ValueKind::Bool:
-            return "bool";
-        case ValueKind::Int:
-            return "int";
-        case ValueKind::Float:
-            return "float";
-        case ValueKind::String:
-            return "string";
-        case ValueKind::Vec2:
-            return "vec2";
-        case ValueKind::Vec3:
-            return "vec3";
-        case ValueKind::Color:
-            return "color";
-        case ValueKind::Quat:
-            return "quat";
-        case ValueKind::Object:
-            return "object";
-        case ValueKind::Component:
-            return "component";
-    }
-    return "?";
+    static constexpr const char* kNames[] = {"bool", "int",   "float", "string", "vec2",
+                                             "vec3", "color", "quat",  "object", "component"};
+    static_assert(std::size(kNames) == std::variant_size_v<FieldValue>);
+    const auto index = static_cast<std::size_t>(kind);
+    return index < std::size(kNames) ? kNames[index] : "?";
 }
 
 const char* to_string(ArgKind kind) {
@@ -102,6 +85,11 @@ const ClassInfo& ClassRegistry::finish(std::unique_ptr<ClassInfo> info) {
     by_type_.emplace(raw->type, raw);
     classes_.push_back(std::move(info));
     return *raw;
+}
+
+const ClassInfo& registered_class(const std::type_info& type) {
+    if (const ClassInfo* info = ClassRegistry::global().find(std::type_index(type))) return *info;
+    throw std::logic_error("component class is not registered: " + std::string(type.name()));
 }
 
 const ClassInfo* ClassRegistry::find(std::string_view name) const {

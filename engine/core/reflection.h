@@ -1,6 +1,7 @@
 // Reflection: each component class describes its fields and operations once, in a static
-// `describe(ClassBuilder<T>&)`. The registry serves the scene reader, delayed calls, broadcasts,
-// button bindings, the object-tree printout and the scripted driver; names are resolved when bound.
+// `describe(ClassBuilder<T>&)`, which its header declares with only reflection_fwd.h in sight. The
+// registry serves the scene reader, delayed calls, broadcasts, button bindings, the object-tree
+// printout and the scripted driver; names are resolved when bound.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +14,11 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "engine/core/name.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/math/color.h"
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
@@ -25,29 +28,15 @@ namespace td {
 class GameComponent;
 class SceneObject;
 class Routine;
-class DelayedCalls;
 
 enum class ValueKind : std::uint8_t { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component };
 const char* to_string(ValueKind kind);
 
-// The argument an operation takes. Strings are views so that a call allocates nothing; the
-// caller keeps the text alive for the call.
-enum class ArgKind : std::uint8_t { None, Bool, Int, Float, String };
-const char* to_string(ArgKind kind);
-
-struct Arg {
-    ArgKind kind = ArgKind::None;
-    bool b = false;
-    int i = 0;
-    float f = 0.0f;
-    std::string_view s;
-
-    static Arg none() { return {}; }
-    static Arg of(bool v) { return {ArgKind::Bool, v, 0, 0.0f, {}}; }
-    static Arg of(int v) { return {ArgKind::Int, false, v, 0.0f, {}}; }
-    static Arg of(float v) { return {ArgKind::Float, false, 0, v, {}}; }
-    static Arg of(std::string_view v) { return {ArgKind::String, false, 0, 0.0f, v}; }
-};
+// One element of a reflected field's value (the field's value, or one element of an array): the
+// alternatives stand in ValueKind's order, a component reference as its GameComponent pointer.
+using FieldValue =
+    std::variant<bool, int, float, std::string, Vec2, Vec3, Color, Quat, SceneObject*, GameComponent*>;
+static_assert(std::variant_size_v<FieldValue> == static_cast<std::size_t>(ValueKind::Component) + 1);
 
 struct FieldInfo {
     std::string name;
@@ -63,6 +52,11 @@ struct FieldInfo {
     std::function<std::size_t(GameComponent*)> size;
     std::function<void(GameComponent*, std::size_t)> resize;
     std::function<void*(GameComponent*, std::size_t)> element;
+    // Read and write one element (at address() or element(i)) as a FieldValue. Made by ClassBuilder
+    // for the field's C++ type, so that copying, parsing, printing and comparing values are each
+    // written once, over FieldValue.
+    FieldValue (*load)(const void* element) = nullptr;
+    void (*store)(void* element, const FieldValue& value) = nullptr;
 
     template <class V>
     V& get(GameComponent& c) const {
@@ -84,10 +78,6 @@ struct OpInfo {
     // call, no std::function on the hot path of delayed calls.
     using Thunk = void (*)(const OpInfo& self, GameComponent& c, const Arg& a);
     Thunk thunk = nullptr;
-    // Runs a run of this operation's due calls with the member call inlined: see
-    // DelayedCalls::run_batch. Null: the queue calls each through `thunk`.
-    using BatchThunk = void (*)(DelayedCalls& calls);
-    BatchThunk run_batch = nullptr;
 
     // Calls with `arg` when its kind matches; an operation without an argument ignores any.
     void invoke(GameComponent& c, const Arg& a) const { thunk(*this, c, a); }
@@ -112,10 +102,6 @@ struct ClassInfo {
     std::vector<OpInfo> ops;
     // Sorted by id for lookup without strings.
     std::vector<std::pair<NameId, std::size_t>> op_index;
-    // One per hook bit: runs the hook on list[begin, end), a run of components of this class (see
-    // detail::run_hooks in component.h). Null: the walk calls each component's hook itself.
-    using HookRun = void (*)(const std::vector<GameComponent*>& list, std::size_t begin, std::size_t end);
-    HookRun run_physics = nullptr, run_update = nullptr, run_late_update = nullptr, run_gui = nullptr;
 
     const OpInfo* find_op(NameId id) const;
     const OpInfo* find_op(std::string_view name) const;
@@ -124,16 +110,6 @@ struct ClassInfo {
 
 namespace detail {
 
-template <class T, unsigned Hook>
-void run_hooks(const std::vector<GameComponent*>& list, std::size_t begin, std::size_t end);
-
-// An operation's batch thunk. The queue's type is a parameter only so that the body is compiled at
-// the end of the file that describes the class, where the queue is complete; it is always this one.
-template <auto Invoke, class Calls = DelayedCalls>
-void run_op_batch(Calls& calls) {
-    calls.template run_batch<Invoke>();
-}
-
 template <class T>
 struct IsVector : std::false_type {};
 template <class E, class A>
@@ -141,37 +117,28 @@ struct IsVector<std::vector<E, A>> : std::true_type {
     using element = E;
 };
 
-template <class>
-inline constexpr bool kAlwaysFalse = false;
+// How a field's element type E stands in FieldValue: component pointers as GameComponent*.
+template <class E>
+using Stored =
+    std::conditional_t<std::is_pointer_v<E> && !std::is_same_v<E, SceneObject*>, GameComponent*, E>;
+
+template <class S, class... A>
+constexpr std::size_t index_in(const std::variant<A...>*) {
+    constexpr bool same[] = {std::is_same_v<S, A>...};
+    for (std::size_t i = 0; i < sizeof...(A); ++i)
+        if (same[i]) return i;
+    return sizeof...(A);
+}
 
 template <class E>
 constexpr ValueKind kind_of() {
-    if constexpr (std::is_same_v<E, bool>) {
-        return ValueKind::Bool;
-    } else if constexpr (std::is_same_v<E, int>) {
-        return ValueKind::Int;
-    } else if constexpr (std::is_same_v<E, float>) {
-        return ValueKind::Float;
-    } else if constexpr (std::is_same_v<E, std::string>) {
-        return ValueKind::String;
-    } else if constexpr (std::is_same_v<E, Vec2>) {
-        return ValueKind::Vec2;
-    } else if constexpr (std::is_same_v<E, Vec3>) {
-        return ValueKind::Vec3;
-    } else if constexpr (std::is_same_v<E, Color>) {
-        return ValueKind::Color;
-    } else if constexpr (std::is_same_v<E, Quat>) {
-        return ValueKind::Quat;
-    } else if constexpr (std::is_same_v<E, SceneObject*>) {
-        return ValueKind::Object;
-    } else if constexpr (std::is_pointer_v<E>) {
+    if constexpr (std::is_pointer_v<E> && !std::is_same_v<E, SceneObject*>)
         static_assert(std::is_base_of_v<GameComponent, std::remove_pointer_t<E>>,
                       "pointer fields must point to a SceneObject or a component");
-        return ValueKind::Component;
-    } else {
-        static_assert(kAlwaysFalse<E>,
-                      "fields are bool, int, float, string, Vec2, Vec3, Color, Quat or references");
-    }
+    constexpr std::size_t index = index_in<Stored<E>>(static_cast<const FieldValue*>(nullptr));
+    static_assert(index < std::variant_size_v<FieldValue>,
+                  "fields are bool, int, float, string, Vec2, Vec3, Color, Quat or references");
+    return static_cast<ValueKind>(index);
 }
 
 template <class E>
@@ -185,6 +152,20 @@ void fill_component_check(FieldInfo& f) {
         }
         f.component_type_name = typeid(Target).name();
     }
+}
+
+// The kind, the element access and the component check of a field whose elements are E.
+template <class E>
+void fill_element_type(FieldInfo& f) {
+    using S = Stored<E>;
+    f.kind = kind_of<E>();
+    f.load = [](const void* element) {
+        return FieldValue(std::in_place_type<S>, static_cast<S>(*static_cast<const E*>(element)));
+    };
+    f.store = [](void* element, const FieldValue& value) {
+        *static_cast<E*>(element) = static_cast<E>(std::get<S>(value));
+    };
+    fill_component_check<E>(f);
 }
 
 }  // namespace detail
@@ -203,9 +184,8 @@ class ClassBuilder {
         if constexpr (detail::IsVector<M>::value) {
             using E = typename detail::IsVector<M>::element;
             static_assert(!std::is_same_v<E, bool>, "use std::vector<int> for flag arrays");
-            f.kind = detail::kind_of<E>();
             f.is_array = true;
-            detail::fill_component_check<E>(f);
+            detail::fill_element_type<E>(f);
             f.address = [member](GameComponent* c) -> void* { return &(static_cast<T*>(c)->*member); };
             f.size = [member](GameComponent* c) { return (static_cast<T*>(c)->*member).size(); };
             f.resize = [member](GameComponent* c, std::size_t n) { (static_cast<T*>(c)->*member).resize(n); };
@@ -213,8 +193,7 @@ class ClassBuilder {
                 return &(static_cast<T*>(c)->*member)[i];
             };
         } else {
-            f.kind = detail::kind_of<M>();
-            detail::fill_component_check<M>(f);
+            detail::fill_element_type<M>(f);
             f.address = [member](GameComponent* c) -> void* { return &(static_cast<T*>(c)->*member); };
         }
         info_.fields.push_back(std::move(f));
@@ -229,16 +208,14 @@ class ClassBuilder {
         f.is_static = true;
         if constexpr (detail::IsVector<M>::value) {
             using E = typename detail::IsVector<M>::element;
-            f.kind = detail::kind_of<E>();
             f.is_array = true;
-            detail::fill_component_check<E>(f);
+            detail::fill_element_type<E>(f);
             f.address = [variable](GameComponent*) -> void* { return variable; };
             f.size = [variable](GameComponent*) { return variable->size(); };
             f.resize = [variable](GameComponent*, std::size_t n) { variable->resize(n); };
             f.element = [variable](GameComponent*, std::size_t i) -> void* { return &(*variable)[i]; };
         } else {
-            f.kind = detail::kind_of<M>();
-            detail::fill_component_check<M>(f);
+            detail::fill_element_type<M>(f);
             f.address = [variable](GameComponent*) -> void* { return variable; };
         }
         info_.fields.push_back(std::move(f));
@@ -260,7 +237,6 @@ class ClassBuilder {
         static_assert(std::is_base_of_v<C, T>);
         OpInfo& o = add_op(name, ArgKind::None, std::is_same_v<R, Routine>);
         o.thunk = [](const OpInfo&, GameComponent& c, const Arg&) { call_none<Fn, R>(c); };
-        o.run_batch = &detail::run_op_batch<&ClassBuilder::call_none<Fn, R>>;
         return *this;
     }
     template <auto Fn, class R, class C, class A>
@@ -276,18 +252,12 @@ class ClassBuilder {
                       "operations take nothing, bool, int, float or a string");
         OpInfo& o = add_op(name, kind, std::is_same_v<R, Routine>);
         o.thunk = [](const OpInfo&, GameComponent& c, const Arg& a) { call_with<Fn, R, kind, Plain>(c, a); };
-        o.run_batch = &detail::run_op_batch<&ClassBuilder::call_without<Fn, R, kind, Plain>>;
         return *this;
     }
 
     template <auto Fn, class R>
     static void call_none(GameComponent& c) {
         finish<R>(c, [&] { return (static_cast<T&>(c).*Fn)(); });
-    }
-    // A delayed call passes no argument.
-    template <auto Fn, class R, ArgKind kind, class Plain>
-    static void call_without(GameComponent& c) {
-        call_with<Fn, R, kind, Plain>(c, Arg::none());
     }
     template <auto Fn, class R, ArgKind kind, class Plain>
     static void call_with(GameComponent& c, const Arg& a) {
@@ -335,10 +305,6 @@ class ClassRegistry {
         info->type = std::type_index(typeid(T));
         info->create = [] { return std::unique_ptr<GameComponent>(new T()); };
         info->hooks = hooks_of<T>();
-        info->run_physics = &detail::run_hooks<T, kHookPhysics>;
-        info->run_update = &detail::run_hooks<T, kHookUpdate>;
-        info->run_late_update = &detail::run_hooks<T, kHookLateUpdate>;
-        info->run_gui = &detail::run_hooks<T, kHookGui>;
         ClassBuilder<T> builder(*info);
         T::describe(builder);
         return finish(std::move(info));
@@ -374,7 +340,6 @@ class ClassRegistry {
 }  // namespace td
 
 #include "engine/core/routine.h"
-#include "engine/core/scheduler.h"
 
 namespace td {
 void start_routine_on(GameComponent& c, Routine r);

@@ -1,6 +1,7 @@
 // SceneObject: naming, paths and the parent-child links. Lifecycle effects live in World.
 #include "engine/core/scene_object.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
 namespace td {

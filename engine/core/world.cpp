@@ -7,13 +7,14 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/reflection.h"
+#include "engine/core/scheduler.h"
 #include "engine/runtime/engine.h"
 
 namespace td {
 
 World::World(Engine* engine) : engine_(engine) {
     for (auto* list : {&physics_order_, &update_order_, &late_order_, &gui_order_}) list->reserve(256);
-    for (auto* spans : {&physics_spans_, &update_spans_, &late_spans_, &gui_spans_}) spans->reserve(256);
     start_queue_.reserve(64);
     // Room for the objects a flight destroys (passed checkpoints, finished one-shot sounds), so a
     // destroy allocates nothing until a scene has taken out hundreds.
@@ -192,7 +193,6 @@ void World::join_and_start_now() {
             if (hooks & kHookGui) gui_order_.push_back(c);
         }
         joining_.clear();
-        rebuild_spans();
     }
     // Starts may queue further starts (a start that activates another object); run them all.
     for (std::size_t i = 0; i < start_queue_.size(); ++i) {
@@ -207,71 +207,34 @@ void World::join_and_start_now() {
     start_queue_.clear();
 }
 
-// The walks below skip components that have not started: they join the walks at the next frame.
-// A class without HookRuns gets the plain call per component, with each condition checked on its
-// own.
+// The walks skip components that have not started: they join the walks at the next frame. A
+// destroy blanks its entry; the list is compacted after the walk.
 namespace {
-template <class Span>
-void cut_spans(const std::vector<GameComponent*>& list, std::vector<Span>& spans,
-               ClassInfo::HookRun ClassInfo::*run) {
-    spans.clear();
-    for (std::size_t i = 0, n = list.size(); i < n;) {
-        const GameComponent* c = list[i];
-        std::size_t j = i + 1;
-        if (!c) {
-            spans.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), nullptr, true});
-        } else {
-            const ClassInfo* cls = &c->class_info();
-            while (j < n && list[j] && &list[j]->class_info() == cls) ++j;
-            const ClassInfo::HookRun r = cls->*run;
-            spans.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
-                             j - i > 1 ? r : nullptr, r != nullptr});
-        }
-        i = j;
-    }
-}
-
-template <void (GameComponent::*Hook)(), class Span>
-void walk(const std::vector<GameComponent*>& list, const std::vector<Span>& spans) {
-    for (std::size_t s = 0, count = spans.size(); s < count; ++s) {
-        const Span& span = spans[s];
-        if (span.run) {
-            span.run(list, span.begin, span.end);
-            continue;
-        }
-        for (std::size_t i = span.begin; i < span.end; ++i) {
-            GameComponent* c = list[i];
-            if (!c) continue;
-            if (span.fast ? c->runs_hooks() : c->is_active_and_enabled() && c->started()) (c->*Hook)();
-        }
+template <void (GameComponent::*Hook)()>
+void walk(const std::vector<GameComponent*>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        GameComponent* c = list[i];
+        if (c && c->runs_hooks()) (c->*Hook)();
     }
 }
 }  // namespace
 
-void World::rebuild_spans() {
-    cut_spans(physics_order_, physics_spans_, &ClassInfo::run_physics);
-    cut_spans(update_order_, update_spans_, &ClassInfo::run_update);
-    cut_spans(late_order_, late_spans_, &ClassInfo::run_late_update);
-    cut_spans(gui_order_, gui_spans_, &ClassInfo::run_gui);
-}
-
 void World::walk_physics() {
-    walk<&GameComponent::physics_step>(physics_order_, physics_spans_);
+    walk<&GameComponent::physics_step>(physics_order_);
 }
 void World::walk_update() {
-    walk<&GameComponent::update>(update_order_, update_spans_);
+    walk<&GameComponent::update>(update_order_);
 }
 void World::walk_late_update() {
-    walk<&GameComponent::late_update>(late_order_, late_spans_);
+    walk<&GameComponent::late_update>(late_order_);
 }
 void World::walk_gui() {
-    walk<&GameComponent::on_gui>(gui_order_, gui_spans_);
+    walk<&GameComponent::on_gui>(gui_order_);
 }
 
 void World::compact_orders() {
     for (auto* list : {&physics_order_, &update_order_, &late_order_, &gui_order_})
         std::erase(*list, nullptr);
-    rebuild_spans();
     order_dirty_ = false;
 }
 
@@ -419,45 +382,15 @@ struct CopyMaps {
     std::unordered_map<const GameComponent*, GameComponent*> components;
 };
 
-void copy_value(ValueKind kind, void* dst, const void* src, const CopyMaps& maps) {
-    switch (kind) {
-        case ValueKind::Bool:
-            *static_cast<bool*>(dst) = *static_cast<const bool*>(src);
-            break;
-        case ValueKind::Int:
-            *static_cast<int*>(dst) = *static_cast<const int*>(src);
-            break;
-        case ValueKind::Float:
-            *static_cast<float*>(dst) = *static_cast<const float*>(src);
-            break;
-        case ValueKind::String:
-            *static_cast<std::string*>(dst) = *static_cast<const std::string*>(src);
-            break;
-        case ValueKind::Vec2:
-            *static_cast<Vec2*>(dst) = *static_cast<const Vec2*>(src);
-            break;
-        case ValueKind::Vec3:
-            *static_cast<Vec3*>(dst) = *static_cast<const Vec3*>(src);
-            break;
-        case ValueKind::Color:
-            *static_cast<Color*>(dst) = *static_cast<const Color*>(src);
-            break;
-        case ValueKind::Quat:
-            *static_cast<Quat*>(dst) = *static_cast<const Quat*>(src);
-            break;
-        case ValueKind::Object: {
-            auto* s = *static_cast<SceneObject* const*>(src);
-            auto it = maps.objects.find(s);
-            *static_cast<SceneObject**>(dst) = it != maps.objects.end() ? it->second : s;
-            break;
-        }
-        case ValueKind::Component: {
-            auto* s = *static_cast<GameComponent* const*>(src);
-            auto it = maps.components.find(s);
-            *static_cast<GameComponent**>(dst) = it != maps.components.end() ? it->second : s;
-            break;
-        }
+// References into the copied tree point into the copy; other values are copied as they are.
+void copy_element(const FieldInfo& f, void* dst, const void* src, const CopyMaps& maps) {
+    FieldValue v = f.load(src);
+    if (auto* o = std::get_if<SceneObject*>(&v)) {
+        if (auto it = maps.objects.find(*o); it != maps.objects.end()) *o = it->second;
+    } else if (auto* c = std::get_if<GameComponent*>(&v)) {
+        if (auto it = maps.components.find(*c); it != maps.components.end()) *c = it->second;
     }
+    f.store(dst, v);
 }
 
 }  // namespace
@@ -500,10 +433,9 @@ SceneObject& World::spawn(const SceneObject& source, SceneObject* parent) {
             if (f.is_array) {
                 std::size_t n = f.size(s);
                 f.resize(dst, n);
-                for (std::size_t i = 0; i < n; ++i)
-                    copy_value(f.kind, f.element(dst, i), f.element(s, i), maps);
+                for (std::size_t i = 0; i < n; ++i) copy_element(f, f.element(dst, i), f.element(s, i), maps);
             } else {
-                copy_value(f.kind, f.address(dst), f.address(s), maps);
+                copy_element(f, f.address(dst), f.address(s), maps);
             }
         }
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -143,17 +144,6 @@ class World {
     std::vector<std::uint32_t> free_slots_;
     // The walks, each in creation order, holding only components whose class has that hook.
     std::vector<GameComponent*> physics_order_, update_order_, late_order_, gui_order_;
-    // Each walk cut into runs of neighbours of one class, remade whenever its list changes (joins
-    // and compaction, never during a walk; a destroy only blanks an entry). A run of two or more
-    // goes to its class's HookRun; a lone one gets one virtual call, which costs less than
-    // entering its class's loop.
-    struct WalkSpan {
-        std::uint32_t begin, end;
-        ClassInfo::HookRun run;  // null: call each one in turn
-        bool fast;               // the class has HookRuns, so runs_hooks() stands for the plain check
-    };
-    std::vector<WalkSpan> physics_spans_, update_spans_, late_spans_, gui_spans_;
-    void rebuild_spans();
     std::vector<GameComponent*> joining_;  // created since the last frame's join
     std::vector<ComponentHandle> start_queue_;
     std::vector<SceneObject*> destroy_objects_;
@@ -176,11 +166,10 @@ class World {
 
 template <class T>
 T& SceneObject::add_component() {
-    const ClassInfo* info = ClassRegistry::global().find<T>();
-    if (!info) throw std::logic_error("component class is not registered: " + std::string(typeid(T).name()));
+    const ClassInfo& info = registered_class(typeid(T));
     auto owned = std::make_unique<T>();
     T& ref = *owned;
-    world_.attach_component(*this, std::move(owned), *info);
+    world_.attach_component(*this, std::move(owned), info);
     return ref;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/engine.h"

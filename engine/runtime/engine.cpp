@@ -3,14 +3,20 @@
 
 #include <cmath>
 
+#include "engine/core/scheduler.h"
+
 namespace td {
 
-Engine::Engine() : world_(std::make_unique<World>(this)), scenes_(*this) {
-    delayed_.reserve(256);
+Engine::Engine()
+    : delayed_(std::make_unique<DelayedCalls>()),
+      routines_(std::make_unique<RoutineRunner>()),
+      world_(std::make_unique<World>(this)),
+      scenes_(*this) {
+    delayed_->reserve(256);
 }
 
 Engine::~Engine() {
-    routines_.clear();
+    routines_->clear();
     world_.reset();
     store_.flush_if_dirty();
 }
@@ -40,10 +46,10 @@ void Engine::frame(float real_dt) {
         }
     }
 
-    world_->run_update();                   // 5
-    delayed_.run_due(*world_, time_.time);  // 6
-    routines_.run(*world_, time_);          // 7
-    world_->run_late_update();              // 8
+    world_->run_update();                    // 5
+    delayed_->run_due(*world_, time_.time);  // 6
+    routines_->run(*world_, time_);          // 7
+    world_->run_late_update();               // 8
     for (auto& s : systems_) s->after_late_update(*this);
     for (auto& s : systems_) s->before_gui(*this);  // 9
     world_->run_gui();

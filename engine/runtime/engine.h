@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scheduler.h"
 #include "engine/core/world.h"
 #include "engine/math/random.h"
 #include "engine/runtime/system.h"
@@ -29,6 +28,9 @@
 #include "engine/time/time.h"
 
 namespace td {
+
+class DelayedCalls;
+class RoutineRunner;
 
 class Engine {
   public:
@@ -40,8 +42,8 @@ class Engine {
     World& world() { return *world_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
-    DelayedCalls& delayed_calls() { return delayed_; }
-    RoutineRunner& routines() { return routines_; }
+    DelayedCalls& delayed_calls() { return *delayed_; }
+    RoutineRunner& routines() { return *routines_; }
     SceneManager& scenes() { return scenes_; }
     SettingsStore& store() { return store_; }
     void set_store(SettingsStore store) { store_ = std::move(store); }
@@ -85,8 +87,9 @@ class Engine {
 
   private:
     Time time_;
-    DelayedCalls delayed_;
-    RoutineRunner routines_;
+    // Held apart so that only the files that schedule include the scheduler.
+    std::unique_ptr<DelayedCalls> delayed_;
+    std::unique_ptr<RoutineRunner> routines_;
     SettingsStore store_;
     Random random_{0};
     std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/core/reflection.h"
@@ -20,19 +22,6 @@ namespace td {
 using nlohmann::json;
 
 namespace {
-
-struct Element {
-    bool b = false;
-    int i = 0;
-    float f = 0.0f;
-    std::string s;
-    Vec2 v2;
-    Vec3 v3;
-    Color c;
-    Quat q;
-    SceneObject* o = nullptr;
-    GameComponent* comp = nullptr;
-};
 
 // How references are treated while reading a value.
 struct RefMode {
@@ -118,88 +107,100 @@ SceneObject* find_object(std::string_view path, const RefMode& mode) {
     return o;
 }
 
-Element parse_element(const FieldInfo& field, const json& v, const RefMode& mode) {
-    Element e;
-    switch (field.kind) {
-        case ValueKind::Bool:
-            if (!v.is_boolean()) bad("true or false", v);
-            e.b = v.get<bool>();
-            break;
-        case ValueKind::Int:
-            if (!v.is_number_integer()) bad("an integer", v);
-            if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::numeric_limits<int>::max()
-                                       : (v.get<std::int64_t>() > std::numeric_limits<int>::max() ||
-                                          v.get<std::int64_t>() < std::numeric_limits<int>::min()))
-                throw FieldValueError("integer " + shown(v) + " is out of range");
-            e.i = static_cast<int>(v.get<std::int64_t>());
-            break;
-        case ValueKind::Float:
-            e.f = to_float(v, "a number");
-            break;
-        case ValueKind::String:
-            if (!v.is_string()) bad("a string", v);
-            e.s = v.get<std::string>();
-            break;
-        case ValueKind::Vec2: {
-            auto n = numbers(v, 2, "[x, y]");
-            e.v2 = {n[0], n[1]};
-            break;
-        }
-        case ValueKind::Vec3: {
-            auto n = numbers(v, 3, "[x, y, z]");
-            e.v3 = {n[0], n[1], n[2]};
-            break;
-        }
-        case ValueKind::Color: {
-            auto n = numbers(v, 4, "[r, g, b] or [r, g, b, a]", true);
-            e.c = {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
-            break;
-        }
-        case ValueKind::Quat: {
-            auto n = numbers(v, 3, "Euler degrees [x, y, z]");
-            e.q = Quat::from_euler(n[0], n[1], n[2]);
-            break;
-        }
-        case ValueKind::Object:
-            if (v.is_null()) break;
-            if (!v.is_string() || v.get_ref<const std::string&>().empty()) bad("an object path or null", v);
-            if (mode.lookup) e.o = find_object(v.get_ref<const std::string&>(), mode);
-            break;
-        case ValueKind::Component: {
-            if (v.is_null()) break;
-            if (!v.is_string() || v.get_ref<const std::string&>().empty())
-                bad("\"path\", \"path:ClassName\" or null", v);
-            std::string_view text = v.get_ref<const std::string&>();
-            std::string_view path = text, class_name;
-            if (auto colon = text.rfind(':'); colon != std::string_view::npos) {
-                path = text.substr(0, colon);
-                class_name = text.substr(colon + 1);
-                if (path.empty() || class_name.empty()) bad("\"path\", \"path:ClassName\" or null", v);
-            }
-            if (!mode.lookup) {
-                if (!class_name.empty() && !ClassRegistry::global().find(class_name))
-                    throw FieldValueError("unknown component class \"" + std::string(class_name) + "\"");
-                break;
-            }
-            SceneObject* o = find_object(path, mode);
-            if (!o) break;
-            if (mode.unresolved) {
-                try {
-                    e.comp = pick_component(field, *o, class_name, path);
-                } catch (const FieldValueError&) {
-                    *mode.unresolved = true;
-                }
-            } else {
-                e.comp = pick_component(field, *o, class_name, path);
-            }
-            break;
-        }
+// Parsing, one form per element type; `out` starts as the type's default (null references).
+void parse(bool& out, const json& v, const FieldInfo&, const RefMode&) {
+    if (!v.is_boolean()) bad("true or false", v);
+    out = v.get<bool>();
+}
+
+void parse(int& out, const json& v, const FieldInfo&, const RefMode&) {
+    if (!v.is_number_integer()) bad("an integer", v);
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::numeric_limits<int>::max()
+                               : (v.get<std::int64_t>() > std::numeric_limits<int>::max() ||
+                                  v.get<std::int64_t>() < std::numeric_limits<int>::min()))
+        throw FieldValueError("integer " + shown(v) + " is out of range");
+    out = static_cast<int>(v.get<std::int64_t>());
+}
+
+void parse(float& out, const json& v, const FieldInfo&, const RefMode&) {
+    out = to_float(v, "a number");
+}
+
+void parse(std::string& out, const json& v, const FieldInfo&, const RefMode&) {
+    if (!v.is_string()) bad("a string", v);
+    out = v.get<std::string>();
+}
+
+void parse(Vec2& out, const json& v, const FieldInfo&, const RefMode&) {
+    auto n = numbers(v, 2, "[x, y]");
+    out = {n[0], n[1]};
+}
+
+void parse(Vec3& out, const json& v, const FieldInfo&, const RefMode&) {
+    auto n = numbers(v, 3, "[x, y, z]");
+    out = {n[0], n[1], n[2]};
+}
+
+void parse(Color& out, const json& v, const FieldInfo&, const RefMode&) {
+    auto n = numbers(v, 4, "[r, g, b] or [r, g, b, a]", true);
+    out = {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
+}
+
+void parse(Quat& out, const json& v, const FieldInfo&, const RefMode&) {
+    auto n = numbers(v, 3, "Euler degrees [x, y, z]");
+    out = Quat::from_euler(n[0], n[1], n[2]);
+}
+
+void parse(SceneObject*& out, const json& v, const FieldInfo&, const RefMode& mode) {
+    if (v.is_null()) return;
+    if (!v.is_string() || v.get_ref<const std::string&>().empty()) bad("an object path or null", v);
+    if (mode.lookup) out = find_object(v.get_ref<const std::string&>(), mode);
+}
+
+void parse(GameComponent*& out, const json& v, const FieldInfo& field, const RefMode& mode) {
+    if (v.is_null()) return;
+    if (!v.is_string() || v.get_ref<const std::string&>().empty())
+        bad("\"path\", \"path:ClassName\" or null", v);
+    std::string_view text = v.get_ref<const std::string&>();
+    std::string_view path = text, class_name;
+    if (auto colon = text.rfind(':'); colon != std::string_view::npos) {
+        path = text.substr(0, colon);
+        class_name = text.substr(colon + 1);
+        if (path.empty() || class_name.empty()) bad("\"path\", \"path:ClassName\" or null", v);
     }
+    if (!mode.lookup) {
+        if (!class_name.empty() && !ClassRegistry::global().find(class_name))
+            throw FieldValueError("unknown component class \"" + std::string(class_name) + "\"");
+        return;
+    }
+    SceneObject* o = find_object(path, mode);
+    if (!o) return;
+    if (mode.unresolved) {
+        try {
+            out = pick_component(field, *o, class_name, path);
+        } catch (const FieldValueError&) {
+            *mode.unresolved = true;
+        }
+    } else {
+        out = pick_component(field, *o, class_name, path);
+    }
+}
+
+// The default value of each kind, in FieldValue's order.
+template <std::size_t... I>
+const FieldValue& blank(ValueKind kind, std::index_sequence<I...>) {
+    static const FieldValue blanks[] = {FieldValue(std::in_place_index<I>)...};
+    return blanks[static_cast<std::size_t>(kind)];
+}
+
+FieldValue parse_element(const FieldInfo& field, const json& v, const RefMode& mode) {
+    FieldValue e = blank(field.kind, std::make_index_sequence<std::variant_size_v<FieldValue>>{});
+    std::visit([&](auto& out) { parse(out, v, field, mode); }, e);
     return e;
 }
 
-std::vector<Element> parse_value(const FieldInfo& field, const json& v, const RefMode& mode) {
-    std::vector<Element> out;
+std::vector<FieldValue> parse_value(const FieldInfo& field, const json& v, const RefMode& mode) {
+    std::vector<FieldValue> out;
     if (!field.is_array) {
         out.push_back(parse_element(field, v, mode));
         return out;
@@ -215,88 +216,13 @@ std::vector<Element> parse_value(const FieldInfo& field, const json& v, const Re
     return out;
 }
 
-void store(ValueKind kind, void* dst, const Element& e) {
-    switch (kind) {
-        case ValueKind::Bool:
-            *static_cast<bool*>(dst) = e.b;
-            break;
-        case ValueKind::Int:
-            *static_cast<int*>(dst) = e.i;
-            break;
-        case ValueKind::Float:
-            *static_cast<float*>(dst) = e.f;
-            break;
-        case ValueKind::String:
-            *static_cast<std::string*>(dst) = e.s;
-            break;
-        case ValueKind::Vec2:
-            *static_cast<Vec2*>(dst) = e.v2;
-            break;
-        case ValueKind::Vec3:
-            *static_cast<Vec3*>(dst) = e.v3;
-            break;
-        case ValueKind::Color:
-            *static_cast<Color*>(dst) = e.c;
-            break;
-        case ValueKind::Quat:
-            *static_cast<Quat*>(dst) = e.q;
-            break;
-        case ValueKind::Object:
-            *static_cast<SceneObject**>(dst) = e.o;
-            break;
-        case ValueKind::Component:
-            // Stored the way World::spawn copies component fields: component classes derive
-            // from GameComponent alone, so the base pointer is the derived pointer.
-            *static_cast<GameComponent**>(dst) = e.comp;
-            break;
-    }
-}
-
-Element load(ValueKind kind, const void* src) {
-    Element e;
-    switch (kind) {
-        case ValueKind::Bool:
-            e.b = *static_cast<const bool*>(src);
-            break;
-        case ValueKind::Int:
-            e.i = *static_cast<const int*>(src);
-            break;
-        case ValueKind::Float:
-            e.f = *static_cast<const float*>(src);
-            break;
-        case ValueKind::String:
-            e.s = *static_cast<const std::string*>(src);
-            break;
-        case ValueKind::Vec2:
-            e.v2 = *static_cast<const Vec2*>(src);
-            break;
-        case ValueKind::Vec3:
-            e.v3 = *static_cast<const Vec3*>(src);
-            break;
-        case ValueKind::Color:
-            e.c = *static_cast<const Color*>(src);
-            break;
-        case ValueKind::Quat:
-            e.q = *static_cast<const Quat*>(src);
-            break;
-        case ValueKind::Object:
-            e.o = *static_cast<SceneObject* const*>(src);
-            break;
-        case ValueKind::Component:
-            e.comp = *static_cast<GameComponent* const*>(src);
-            break;
-    }
-    return e;
-}
-
-void store_all(const FieldInfo& field, GameComponent* component, const std::vector<Element>& elements) {
+void store_all(const FieldInfo& field, GameComponent* component, const std::vector<FieldValue>& values) {
     if (!field.is_array) {
-        store(field.kind, field.address(component), elements.front());
+        field.store(field.address(component), values.front());
         return;
     }
-    field.resize(component, elements.size());
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        store(field.kind, field.element(component, i), elements[i]);
+    field.resize(component, values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) field.store(field.element(component, i), values[i]);
 }
 
 double shortest(float f) {
@@ -313,83 +239,72 @@ double rounded_angle(float deg) {
     return r == 0.0 ? 0.0 : r;  // no "-0.0"
 }
 
-json read_element(ValueKind kind, const void* p, const LiveSet* live) {
-    switch (kind) {
-        case ValueKind::Bool:
-            return *static_cast<const bool*>(p);
-        case ValueKind::Int:
-            return *static_cast<const int*>(p);
-        case ValueKind::Float:
-            return shortest(*static_cast<const float*>(p));
-        case ValueKind::String:
-            return *static_cast<const std::string*>(p);
-        case ValueKind::Vec2: {
-            auto& v = *static_cast<const Vec2*>(p);
-            return json::array({shortest(v.x), shortest(v.y)});
-        }
-        case ValueKind::Vec3: {
-            auto& v = *static_cast<const Vec3*>(p);
-            return json::array({shortest(v.x), shortest(v.y), shortest(v.z)});
-        }
-        case ValueKind::Color: {
-            auto& c = *static_cast<const Color*>(p);
-            return json::array({shortest(c.r), shortest(c.g), shortest(c.b), shortest(c.a)});
-        }
-        case ValueKind::Quat: {
-            Vec3 e = static_cast<const Quat*>(p)->euler();
-            return json::array({rounded_angle(e.x), rounded_angle(e.y), rounded_angle(e.z)});
-        }
-        case ValueKind::Object: {
-            auto* o = *static_cast<SceneObject* const*>(p);
-            if (!o) return nullptr;
-            if (live && !live->has(o)) return "<destroyed>";
-            return o->path();
-        }
-        case ValueKind::Component: {
-            auto* c = *static_cast<GameComponent* const*>(p);
-            if (!c) return nullptr;
-            if (live && !live->has(c)) return "<destroyed>";
-            return component_reference_text(*c);
-        }
-    }
-    return nullptr;
+// Printing, one form per element type.
+json form(bool b, const LiveSet*) {
+    return b;
+}
+json form(int i, const LiveSet*) {
+    return i;
+}
+json form(float f, const LiveSet*) {
+    return shortest(f);
+}
+json form(const std::string& s, const LiveSet*) {
+    return s;
+}
+json form(const Vec2& v, const LiveSet*) {
+    return json::array({shortest(v.x), shortest(v.y)});
+}
+json form(const Vec3& v, const LiveSet*) {
+    return json::array({shortest(v.x), shortest(v.y), shortest(v.z)});
+}
+json form(const Color& c, const LiveSet*) {
+    return json::array({shortest(c.r), shortest(c.g), shortest(c.b), shortest(c.a)});
+}
+json form(const Quat& q, const LiveSet*) {
+    Vec3 e = q.euler();
+    return json::array({rounded_angle(e.x), rounded_angle(e.y), rounded_angle(e.z)});
+}
+json form(SceneObject* o, const LiveSet* live) {
+    if (!o) return nullptr;
+    if (live && !live->has(o)) return "<destroyed>";
+    return o->path();
+}
+json form(GameComponent* c, const LiveSet* live) {
+    if (!c) return nullptr;
+    if (live && !live->has(c)) return "<destroyed>";
+    return component_reference_text(*c);
 }
 
+// Comparing, one rule per element type: numbers within a tolerance, the rest exactly.
 bool near(float a, float b, float tolerance) {
     return std::fabs(a - b) <= tolerance * std::max(1.0f, std::fabs(b));
 }
 
-bool element_equals(ValueKind kind, const void* p, const Element& e, float tol) {
-    switch (kind) {
-        case ValueKind::Bool:
-            return *static_cast<const bool*>(p) == e.b;
-        case ValueKind::Int:
-            return *static_cast<const int*>(p) == e.i;
-        case ValueKind::Float:
-            return near(*static_cast<const float*>(p), e.f, tol);
-        case ValueKind::String:
-            return *static_cast<const std::string*>(p) == e.s;
-        case ValueKind::Vec2: {
-            auto& v = *static_cast<const Vec2*>(p);
-            return near(v.x, e.v2.x, tol) && near(v.y, e.v2.y, tol);
-        }
-        case ValueKind::Vec3: {
-            auto& v = *static_cast<const Vec3*>(p);
-            return near(v.x, e.v3.x, tol) && near(v.y, e.v3.y, tol) && near(v.z, e.v3.z, tol);
-        }
-        case ValueKind::Color: {
-            auto& c = *static_cast<const Color*>(p);
-            return near(c.r, e.c.r, tol) && near(c.g, e.c.g, tol) && near(c.b, e.c.b, tol) &&
-                   near(c.a, e.c.a, tol);
-        }
-        case ValueKind::Quat:
-            return approx_equal(*static_cast<const Quat*>(p), e.q, tol);
-        case ValueKind::Object:
-            return *static_cast<SceneObject* const*>(p) == e.o;
-        case ValueKind::Component:
-            return *static_cast<GameComponent* const*>(p) == e.comp;
-    }
-    return false;
+template <class T>
+bool same(const T& a, const T& b, float) {
+    return a == b;
+}
+bool same(float a, float b, float tol) {
+    return near(a, b, tol);
+}
+bool same(const Vec2& a, const Vec2& b, float tol) {
+    return near(a.x, b.x, tol) && near(a.y, b.y, tol);
+}
+bool same(const Vec3& a, const Vec3& b, float tol) {
+    return near(a.x, b.x, tol) && near(a.y, b.y, tol) && near(a.z, b.z, tol);
+}
+bool same(const Color& a, const Color& b, float tol) {
+    return near(a.r, b.r, tol) && near(a.g, b.g, tol) && near(a.b, b.b, tol) && near(a.a, b.a, tol);
+}
+bool same(const Quat& a, const Quat& b, float tol) {
+    return approx_equal(a, b, tol);
+}
+
+// `expected` holds the same kind as `current`: both come from one field.
+bool same_value(const FieldValue& current, const FieldValue& expected, float tol) {
+    return std::visit(
+        [&](const auto& a) { return same(a, std::get<std::decay_t<decltype(a)>>(expected), tol); }, current);
 }
 
 }  // namespace
@@ -414,22 +329,26 @@ void write_field_value(const FieldInfo& field, GameComponent* component, const j
 }
 
 std::function<void()> snapshot_field(const FieldInfo& field, GameComponent* component) {
-    std::vector<Element> saved;
+    std::vector<FieldValue> saved;
     if (field.is_array) {
         const std::size_t n = field.size(component);
-        for (std::size_t i = 0; i < n; ++i) saved.push_back(load(field.kind, field.element(component, i)));
+        for (std::size_t i = 0; i < n; ++i) saved.push_back(field.load(field.element(component, i)));
     } else {
-        saved.push_back(load(field.kind, field.address(component)));
+        saved.push_back(field.load(field.address(component)));
     }
     return [&field, component, saved = std::move(saved)] { store_all(field, component, saved); };
 }
 
+json format_value(const FieldValue& value, const LiveSet* live) {
+    return std::visit([&](const auto& v) { return form(v, live); }, value);
+}
+
 json read_field_value(const FieldInfo& field, GameComponent* component, const LiveSet* live) {
-    if (!field.is_array) return read_element(field.kind, field.address(component), live);
+    if (!field.is_array) return format_value(field.load(field.address(component)), live);
     json out = json::array();
     const std::size_t n = field.size(component);
     for (std::size_t i = 0; i < n; ++i)
-        out.push_back(read_element(field.kind, field.element(component, i), live));
+        out.push_back(format_value(field.load(field.element(component, i)), live));
     return out;
 }
 
@@ -438,11 +357,10 @@ bool field_value_equals(const FieldInfo& field, GameComponent* component, const 
     bool unresolved = false;
     auto elements = parse_value(field, expected, RefMode{&lookup, &unresolved});
     if (unresolved) return false;
-    if (!field.is_array)
-        return element_equals(field.kind, field.address(component), elements.front(), tolerance);
+    if (!field.is_array) return same_value(field.load(field.address(component)), elements.front(), tolerance);
     if (field.size(component) != elements.size()) return false;
     for (std::size_t i = 0; i < elements.size(); ++i)
-        if (!element_equals(field.kind, field.element(component, i), elements[i], tolerance)) return false;
+        if (!same_value(field.load(field.element(component, i)), elements[i], tolerance)) return false;
     return true;
 }
 

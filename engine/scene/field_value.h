@@ -10,12 +10,11 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/core/reflection.h"
+
 namespace td {
 
-class SceneObject;
-class GameComponent;
 class World;
-struct FieldInfo;
 
 // A value that does not fit its field. The message says what was wrong; callers add where.
 class FieldValueError : public std::runtime_error {
@@ -51,6 +50,9 @@ class LiveSet {
     std::unordered_set<const SceneObject*> objects_;
     std::unordered_set<const GameComponent*> components_;
 };
+
+// One element in the form above, as read_field_value gives it.
+nlohmann::json format_value(const FieldValue& value, const LiveSet* live = nullptr);
 
 // The current value in the form above: references as paths ("path:ClassName" for components) or
 // null, rotations as Euler degrees rounded to 1e-3, floats as their shortest decimal text. With

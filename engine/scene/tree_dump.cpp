@@ -12,20 +12,9 @@ namespace td {
 
 namespace {
 
-std::string vec3_text(const Vec3& v) {
-    Vec3 copy = v;
-    FieldInfo f;
-    f.kind = ValueKind::Vec3;
-    f.address = [&copy](GameComponent*) -> void* { return &copy; };
-    return value_text(read_field_value(f, nullptr));
-}
-
-std::string euler_text(const Quat& q) {
-    Quat copy = q;
-    FieldInfo f;
-    f.kind = ValueKind::Quat;
-    f.address = [&copy](GameComponent*) -> void* { return &copy; };
-    return value_text(read_field_value(f, nullptr));
+// Vectors and rotations in the form of field values.
+std::string text_of(FieldValue v) {
+    return value_text(format_value(v));
 }
 
 void describe(std::ostream& out, const SceneObject& o, int depth, const LiveSet& live) {
@@ -38,8 +27,8 @@ void describe(std::ostream& out, const SceneObject& o, int depth, const LiveSet&
     if (o.destroyed()) out << ", destroyed";
     out << "]\n";
     const Transform& t = o.transform();
-    out << pad << "  transform position " << vec3_text(t.local_position()) << " rotation "
-        << euler_text(t.local_rotation()) << " scale " << vec3_text(t.local_scale()) << "\n";
+    out << pad << "  transform position " << text_of(t.local_position()) << " rotation "
+        << text_of(t.local_rotation()) << " scale " << text_of(t.local_scale()) << "\n";
     for (auto& c : o.components()) {
         if (c->destroyed()) continue;
         out << pad << "  " << c->class_info().name << (c->enabled() ? "" : " (disabled)") << "\n";

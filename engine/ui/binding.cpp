@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/math/format.h"
 #include "engine/scene/scene_manager.h"
@@ -174,6 +175,16 @@ void BoundCalls::resolve(World& world, const SceneObject& owner, std::string_vie
     calls_ = std::move(calls);
     source_count_ = n;
     resolved_ = true;
+}
+
+void append_binding(std::vector<std::string>& targets, std::vector<std::string>& classes,
+                    std::vector<std::string>& ops, std::vector<std::string>& args, std::string target,
+                    std::string component_class, std::string op, std::string arg) {
+    args.resize(targets.size());
+    targets.push_back(std::move(target));
+    classes.push_back(std::move(component_class));
+    ops.push_back(std::move(op));
+    args.push_back(std::move(arg));
 }
 
 bool BoundCalls::run(World& world, ComponentHandle guard, float value) const {

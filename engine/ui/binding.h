@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/core/reflection.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace td {
 
@@ -58,6 +58,24 @@ struct BindingLists {
     const std::vector<std::string>& args;
 };
 
+// The four lists of one event as fields of the widget class W, with the event's name for messages:
+// the table a widget with several events keeps.
+template <class W>
+struct EventFields {
+    std::vector<std::string> W::*targets;
+    std::vector<std::string> W::*classes;
+    std::vector<std::string> W::*ops;
+    std::vector<std::string> W::*args;
+    const char* name;
+
+    BindingLists of(const W& w) const { return {w.*targets, w.*classes, w.*ops, w.*args}; }
+};
+
+// Appends one binding to an event's lists, padding the argument list so that its entries line up.
+void append_binding(std::vector<std::string>& targets, std::vector<std::string>& classes,
+                    std::vector<std::string>& ops, std::vector<std::string>& args, std::string target,
+                    std::string component_class, std::string op, std::string arg);
+
 class BoundCalls {
   public:
     // Resolves every entry against `world`. `widget` names the widget class in messages and
@@ -68,6 +86,8 @@ class BoundCalls {
     bool resolved() const { return resolved_; }
     // Resolved from this many entries (to notice entries added to the lists since).
     std::size_t source_count() const { return source_count_; }
+    // Resolved, from as many entries as the lists now hold.
+    bool current(std::size_t entries) const { return resolved_ && source_count_ == entries; }
     void invalidate() { resolved_ = false; }
     std::size_t size() const { return calls_.size(); }
 

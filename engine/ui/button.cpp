@@ -2,14 +2,13 @@
 #include "engine/ui/button.h"
 
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/rect_transform.h"
 
 namespace td {
 
-const Button::Event& Button::event_info(ButtonEvent e) {
-    static const Event kEvents[3] = {
+const EventFields<Button>& Button::event_info(ButtonEvent e) {
+    static const EventFields<Button> kEvents[3] = {
         {&Button::click_targets, &Button::click_classes, &Button::click_ops, &Button::click_args, "on_click"},
         {&Button::down_targets, &Button::down_classes, &Button::down_ops, &Button::down_args,
          "on_pointer_down"},
@@ -24,13 +23,12 @@ void Button::on_load() {
 
 void Button::on_disable() {
     // A finger that was holding the button no longer counts; no pointer-up runs for it.
-    finger_ = -1;
+    latch_.release();
 }
 
 void Button::resolve_event(ButtonEvent e) {
-    const Event& info = event_info(e);
-    calls(e).resolve(world(), object(), "Button", info.name,
-                     {this->*info.targets, this->*info.classes, this->*info.ops, this->*info.args}, false);
+    const EventFields<Button>& info = event_info(e);
+    calls(e).resolve(world(), object(), "Button", info.name, info.of(*this), false);
 }
 
 void Button::resolve_bindings() {
@@ -43,14 +41,9 @@ std::size_t Button::binding_count(ButtonEvent e) const {
 
 void Button::add_binding(ButtonEvent e, std::string target, std::string component_class, std::string op,
                          std::string arg) {
-    const Event& info = event_info(e);
-    auto& targets = this->*info.targets;
-    auto& args = this->*info.args;
-    args.resize(targets.size());
-    targets.push_back(std::move(target));
-    (this->*info.classes).push_back(std::move(component_class));
-    (this->*info.ops).push_back(std::move(op));
-    args.push_back(std::move(arg));
+    const EventFields<Button>& info = event_info(e);
+    append_binding(this->*info.targets, this->*info.classes, this->*info.ops, this->*info.args,
+                   std::move(target), std::move(component_class), std::move(op), std::move(arg));
     calls(e).invalidate();
 }
 
@@ -58,7 +51,7 @@ bool Button::fire(ButtonEvent e, bool& ran) {
     ran = false;
     if (!can_run()) return true;
     BoundCalls& c = calls(e);
-    if (!c.resolved() || c.source_count() != (this->*event_info(e).targets).size()) resolve_event(e);
+    if (!c.current((this->*event_info(e).targets).size())) resolve_event(e);
     ran = true;
     return c.run(world(), handle());
 }
@@ -81,31 +74,43 @@ bool Button::pointer_up() {
     return ran;
 }
 
+bool Button::taken_by_drag(int finger_id) const {
+    const Canvas* canvas = engine().system<Canvas>();
+    return canvas && canvas->taken_from_button(finger_id);
+}
+
 void Button::update() {
-    const Input* input = touch_input ? engine().system<Input>() : nullptr;
-    if (!input) return;
-    // The rectangle is looked up only on the frames that need it: when a finger comes down, and
-    // when the holding finger lifts.
-    if (finger_ < 0) {
-        if (!any_touch_began(*input)) return;
-        const RectTransform* r = find_rect_transform(*this, rect_cache_);
-        if (!r || !can_run()) return;
-        if (const Touch* t = touch_began_inside(*input, *r)) {
-            finger_ = t->finger_id;
-            bool ran = false;
-            fire(ButtonEvent::PointerDown, ran);
-        }
-        return;
-    }
-    const Touch* t = input->find_touch(finger_);
-    if (t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Cancelled) return;
-    const RectTransform* r = find_rect_transform(*this, rect_cache_);
-    if (!r) return;
-    const bool click = t && t->phase == TouchPhase::Ended && r->contains(t->position);
-    finger_ = -1;
+    if (!touch_input) return;
+    const FingerLatch::Result f = latch_.follow(*this);
     bool ran = false;
-    if (!fire(ButtonEvent::PointerUp, ran)) return;  // the button is gone
-    if (click) fire(ButtonEvent::Click, ran);
+    switch (f.step) {
+        case FingerLatch::Step::None:
+            return;
+        case FingerLatch::Step::Down:
+            // A button that cannot act still takes the finger, so nothing beneath it is pressed.
+            if (!can_run()) {
+                latch_.release();
+                return;
+            }
+            fire(ButtonEvent::PointerDown, ran);
+            return;
+        case FingerLatch::Step::Held:
+            if (!taken_by_drag(f.touch->finger_id)) return;
+            latch_.release();
+            fire(ButtonEvent::PointerUp, ran);
+            return;
+        case FingerLatch::Step::Up:
+        case FingerLatch::Step::Lost: {
+            // The rectangle is looked up only when the finger lifts. A drag that begins with the
+            // lift itself (its last move carried it past the threshold) takes the click too.
+            const RectTransform* r = find_rect_transform(*this, rect_cache_);
+            const bool click = f.step == FingerLatch::Step::Up && !taken_by_drag(f.touch->finger_id) && r &&
+                               r->contains(f.touch->position);
+            if (!fire(ButtonEvent::PointerUp, ran)) return;  // the button is gone
+            if (click) fire(ButtonEvent::Click, ran);
+            return;
+        }
+    }
 }
 
 }  // namespace td

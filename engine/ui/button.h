@@ -10,8 +10,11 @@
 // a bad one throws td::SceneError naming the button's path, the event and the binding index.
 //
 // Bindings run only while the button's object is active in the hierarchy and the button is enabled
-// and interactable. With an Input system and a RectTransform, fingers drive it too: a touch that
-// begins inside is a pointer down, its end a pointer up, and a click when it ends still inside.
+// and interactable. With the Input and Canvas systems and a RectTransform, fingers drive it too: a
+// touch that the canvas gives it (one that begins on it or on a child of it, with nothing in front
+// that catches fingers: see canvas.h) is a pointer down, its end a pointer up, and a click when it
+// ends still inside. A scroll view that starts dragging with that finger takes it away: a pointer
+// up, and no click.
 #pragma once
 
 #include <string>
@@ -19,6 +22,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/binding.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace td {
@@ -78,25 +82,19 @@ class Button : public GameComponent {
     std::size_t binding_count(ButtonEvent event) const;
 
     // Whether a finger is holding the button down.
-    bool held() const { return finger_ >= 0; }
+    bool held() const { return latch_.held(); }
 
   private:
-    struct Event {
-        std::vector<std::string> Button::*targets;
-        std::vector<std::string> Button::*classes;
-        std::vector<std::string> Button::*ops;
-        std::vector<std::string> Button::*args;
-        const char* name;
-    };
-    static const Event& event_info(ButtonEvent e);
+    static const EventFields<Button>& event_info(ButtonEvent e);
     BoundCalls& calls(ButtonEvent e) { return calls_[static_cast<int>(e)]; }
     void resolve_event(ButtonEvent e);
     // Runs one event; false when a binding destroyed the button.
     bool fire(ButtonEvent e, bool& ran);
+    bool taken_by_drag(int finger_id) const;
 
     BoundCalls calls_[3];
     RectCache rect_cache_;
-    int finger_ = -1;
+    FingerLatch latch_;
 };
 
 }  // namespace td

@@ -1,5 +1,7 @@
 // Image: a textured, tinted rectangle on the screen. Its rectangle is the RectTransform on the same
-// object (scaled as shown); an image without one covers nothing.
+// object (scaled as shown); an image without one covers nothing. While shown it stops the fingers
+// that come down on it from reaching what lies beneath, unless raycast_target is off (see canvas.h):
+// a cover over a button blocks the button, a decoration over one should be set to let fingers through.
 #pragma once
 
 #include <string>
@@ -16,12 +18,14 @@ class Image : public GameComponent {
     std::string texture;  // resource name
     Color color = Color::white();
     float fill_amount = 1.0f;  // 0..1, for radial and bar fills
+    bool raycast_target = true;
 
     template <class T>
     static void describe(ClassBuilder<T>& c) {
         c.field("texture", &Image::texture);
         c.field("color", &Image::color);
         c.field("fill_amount", &Image::fill_amount);
+        c.field("raycast_target", &Image::raycast_target);
     }
 
     // The shown rectangle in screen pixels.

@@ -1,8 +1,6 @@
 // Screen rectangles through the chain of scaled ancestors.
 #include "engine/ui/rect_transform.h"
 
-#include "engine/input/input.h"
-
 #include <algorithm>
 
 #include "engine/core/world.h"
@@ -49,20 +47,6 @@ RectTransform* find_rect_transform(const GameComponent& self, RectCache& cache) 
     else
         cache.absent_at = world.components_attached();
     return r;
-}
-
-const Touch* touch_began_inside(const Input& input, const RectTransform& rect) {
-    for (int i = 0; i < input.touch_count(); ++i) {
-        const Touch& t = input.touch(i);
-        if (t.phase == TouchPhase::Began && rect.contains(t.position)) return &t;
-    }
-    return nullptr;
-}
-
-bool any_touch_began(const Input& input) {
-    for (int i = 0; i < input.touch_count(); ++i)
-        if (input.touch(i).phase == TouchPhase::Began) return true;
-    return false;
 }
 
 }  // namespace td

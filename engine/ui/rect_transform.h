@@ -51,12 +51,4 @@ struct RectCache {
 // The RectTransform on `self`'s object, remembered in `cache` so later calls skip the search.
 RectTransform* find_rect_transform(const GameComponent& self, RectCache& cache);
 
-class Input;
-struct Touch;
-// The first touch of this frame that began inside `rect`, or null: how a widget latches a finger.
-const Touch* touch_began_inside(const Input& input, const RectTransform& rect);
-// Whether any touch began this frame. Most frames none does, and then a widget waiting for a finger
-// has nothing to do: not even its rectangle is needed.
-bool any_touch_began(const Input& input);
-
 }  // namespace td

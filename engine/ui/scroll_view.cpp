@@ -32,12 +32,44 @@ float component(const Vec2& v, int axis) {
 
 }  // namespace
 
+const EventFields<ScrollView>& ScrollView::event_info(ScrollEvent e) {
+    static const EventFields<ScrollView> kEvents[3] = {
+        {&ScrollView::begin_drag_targets, &ScrollView::begin_drag_classes, &ScrollView::begin_drag_ops,
+         &ScrollView::begin_drag_args, "on_begin_drag"},
+        {&ScrollView::drag_targets, &ScrollView::drag_classes, &ScrollView::drag_ops, &ScrollView::drag_args,
+         "on_drag"},
+        {&ScrollView::end_drag_targets, &ScrollView::end_drag_classes, &ScrollView::end_drag_ops,
+         &ScrollView::end_drag_args, "on_end_drag"},
+    };
+    return kEvents[static_cast<int>(e)];
+}
+
+void ScrollView::resolve_bindings() {
+    for (auto e : {ScrollEvent::BeginDrag, ScrollEvent::Drag, ScrollEvent::EndDrag})
+        calls_[static_cast<int>(e)].resolve(world(), object(), "ScrollView", event_info(e).name,
+                                            event_info(e).of(*this), false);
+}
+
+void ScrollView::add_binding(ScrollEvent e, std::string target, std::string component_class, std::string op,
+                             std::string arg) {
+    const EventFields<ScrollView>& info = event_info(e);
+    append_binding(this->*info.targets, this->*info.classes, this->*info.ops, this->*info.args,
+                   std::move(target), std::move(component_class), std::move(op), std::move(arg));
+    calls_[static_cast<int>(e)].invalidate();
+}
+
+bool ScrollView::fire(ScrollEvent e) {
+    BoundCalls& c = calls_[static_cast<int>(e)];
+    if (!c.current((this->*event_info(e).targets).size())) resolve_bindings();
+    return c.run(world(), handle());
+}
+
 void ScrollView::on_enable() {
     last_position_ = normalized_position();
 }
 
 void ScrollView::on_disable() {
-    finger_ = -1;
+    latch_.release();
     dragging_ = false;
 }
 
@@ -69,25 +101,30 @@ void ScrollView::begin_drag(Vec2 screen_point) {
     dragging_ = true;
     velocity = {};
     drag_start_point_ = screen_point;
+    last_drag_point_ = screen_point;
     last_position_ = normalized_position();
     // Grabbing the content while it is past an end continues from where the finger would have
     // had to pull it, so the content does not jump.
     const Vec2 range = scroll_range();
     const Vec2 view = effective_viewport();
     drag_start_position_ = normalized_position();
-    if (!(elasticity > 0.0f)) return;
-    for (int axis = 0; axis < 2; ++axis) {
-        const float r = component(range, axis);
-        const float v = std::fmax(1.0f, component(view, axis));
-        float& p = component(drag_start_position_, axis);
-        if (r <= 0.0f) continue;
-        if (p < 0.0f) p = undo_rubber_band(p * r, v) / r;
-        if (p > 1.0f) p = 1.0f + undo_rubber_band((p - 1.0f) * r, v) / r;
+    if (elasticity > 0.0f) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const float r = component(range, axis);
+            const float v = std::fmax(1.0f, component(view, axis));
+            float& p = component(drag_start_position_, axis);
+            if (r <= 0.0f) continue;
+            if (p < 0.0f) p = undo_rubber_band(p * r, v) / r;
+            if (p > 1.0f) p = 1.0f + undo_rubber_band((p - 1.0f) * r, v) / r;
+        }
     }
+    fire(ScrollEvent::BeginDrag);
 }
 
 void ScrollView::drag(Vec2 screen_point) {
     if (!dragging_) return;
+    last_drag_point_ = screen_point;
+    if (!fire(ScrollEvent::Drag) || !dragging_) return;  // gone, or a listener ended the drag
     const Vec2 range = scroll_range();
     const Vec2 view = effective_viewport();
     for (int axis = 0; axis < 2; ++axis) {
@@ -108,8 +145,10 @@ void ScrollView::drag(Vec2 screen_point) {
 }
 
 void ScrollView::end_drag() {
+    latch_.release();
+    if (!dragging_) return;
     dragging_ = false;
-    finger_ = -1;
+    fire(ScrollEvent::EndDrag);
 }
 
 void ScrollView::step(float dt) {
@@ -158,25 +197,31 @@ void ScrollView::step(float dt) {
 }
 
 void ScrollView::follow_touches() {
-    const Input* input = touch_input ? engine().system<Input>() : nullptr;
-    if (!input) return;
-    if (finger_ < 0) {
-        if (!any_touch_began(*input)) return;  // nothing to latch, so no rectangle needed
-        const RectTransform* r = find_rect_transform(*this, rect_cache_);
-        if (!r) return;
-        if (const Touch* t = touch_began_inside(*input, *r)) {
-            finger_ = t->finger_id;
-            begin_drag(t->position);
-        }
-        return;
+    if (!touch_input) return;
+    const FingerLatch::Result f = latch_.follow(*this);
+    switch (f.step) {
+        case FingerLatch::Step::None:
+            return;
+        case FingerLatch::Step::Down:
+            press_point_ = f.touch->position;
+            return;
+        case FingerLatch::Step::Lost:
+            end_drag();
+            return;
+        case FingerLatch::Step::Held:
+        case FingerLatch::Step::Up:
+            break;
     }
-    const Touch* t = input->find_touch(finger_);
-    if (!t || t->phase == TouchPhase::Cancelled) {
-        end_drag();
-        return;
+    const Vec2 at = f.touch->position;
+    const ComponentHandle self = handle();
+    if (!dragging_) {
+        if (!(distance(at, press_point_) > drag_threshold)) return;  // a tap so far (or, on Up, a tap)
+        if (Canvas* canvas = engine().system<Canvas>()) canvas->take_from_button(f.touch->finger_id);
+        begin_drag(press_point_);
+        if (!world().resolve(self)) return;
     }
-    drag(t->position);
-    if (t->phase == TouchPhase::Ended) end_drag();
+    if (at != last_drag_point_) drag(at);
+    if (f.step == FingerLatch::Step::Up && world().resolve(self)) end_drag();
 }
 
 void ScrollView::update() {

@@ -16,7 +16,7 @@ void Slider::on_load() {
 }
 
 void Slider::on_disable() {
-    finger_ = -1;
+    latch_.release();
 }
 
 float Slider::constrain(float v) const {
@@ -37,7 +37,7 @@ void Slider::set_value(float v) {
     const float next = constrain(v);
     if (next == value) return;
     value = next;
-    if (!changed_.resolved() || changed_.source_count() != changed_targets.size()) resolve_bindings();
+    if (!changed_.current(changed_targets.size())) resolve_bindings();
     changed_.run(world(), handle(), value);
 }
 
@@ -51,11 +51,8 @@ void Slider::set_normalized_value(float t) {
 
 void Slider::add_changed_binding(std::string target, std::string component_class, std::string op,
                                  std::string arg) {
-    changed_args.resize(changed_targets.size());
-    changed_targets.push_back(std::move(target));
-    changed_classes.push_back(std::move(component_class));
-    changed_ops.push_back(std::move(op));
-    changed_args.push_back(std::move(arg));
+    append_binding(changed_targets, changed_classes, changed_ops, changed_args, std::move(target),
+                   std::move(component_class), std::move(op), std::move(arg));
     changed_.invalidate();
 }
 
@@ -73,25 +70,22 @@ void Slider::drag_to(float screen_x) {
 }
 
 void Slider::update() {
-    const Input* input = touch_input ? engine().system<Input>() : nullptr;
-    if (!input) return;
-    if (finger_ < 0) {
-        if (!any_touch_began(*input)) return;  // nothing to latch, so no rectangle needed
-        const RectTransform* r = find_rect_transform(*this, rect_cache_);
-        if (!r) return;
-        if (const Touch* t = touch_began_inside(*input, *r)) {
-            finger_ = t->finger_id;
-            drag_to(t->position.x);
-        }
-        return;
+    if (!touch_input) return;
+    const FingerLatch::Result f = latch_.follow(*this);
+    switch (f.step) {
+        case FingerLatch::Step::Down:
+            drag_to(f.touch->position.x);
+            break;
+        case FingerLatch::Step::Held:
+            if (f.touch->phase == TouchPhase::Moved) drag_to(f.touch->position.x);
+            break;
+        case FingerLatch::Step::Up:
+            drag_to(f.touch->position.x);
+            break;
+        case FingerLatch::Step::None:
+        case FingerLatch::Step::Lost:
+            break;
     }
-    const Touch* t = input->find_touch(finger_);
-    if (!t || t->phase == TouchPhase::Cancelled) {
-        finger_ = -1;
-        return;
-    }
-    if (t->phase == TouchPhase::Ended) finger_ = -1;
-    if (t->phase == TouchPhase::Moved || t->phase == TouchPhase::Ended) drag_to(t->position.x);
 }
 
 }  // namespace td

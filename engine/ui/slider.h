@@ -2,7 +2,8 @@
 // headless driver, or by a finger dragging across its RectTransform from left (min) to right (max).
 // A change of value runs the on-value-changed bindings (see binding.h), fields changed_targets,
 // changed_classes, changed_ops and changed_args: an entry without a constant passes the new value
-// to an operation that takes a float.
+// to an operation that takes a float. A finger that comes down on it (see canvas.h: it is a raycast
+// target unless raycast_target is off) sets the value at once and drags it until it lifts.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/binding.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace td {
@@ -20,7 +22,8 @@ class Slider : public GameComponent {
     float min_value = 0.0f;
     float max_value = 1.0f;
     bool whole_numbers = false;
-    bool touch_input = true;  // follow fingers on the RectTransform (when there is an Input system)
+    bool touch_input = true;  // follow fingers on the RectTransform (with the Input and Canvas systems)
+    bool raycast_target = true;
     std::vector<std::string> changed_targets;
     std::vector<std::string> changed_classes;
     std::vector<std::string> changed_ops;
@@ -33,6 +36,7 @@ class Slider : public GameComponent {
         c.field("max_value", &Slider::max_value);
         c.field("whole_numbers", &Slider::whole_numbers);
         c.field("touch_input", &Slider::touch_input);
+        c.field("raycast_target", &Slider::raycast_target);
         c.field("changed_targets", &Slider::changed_targets);
         c.field("changed_classes", &Slider::changed_classes);
         c.field("changed_ops", &Slider::changed_ops);
@@ -60,7 +64,7 @@ class Slider : public GameComponent {
     // Resolves the bindings now (throws td::SceneError); loading does this too.
     void resolve_bindings();
 
-    bool dragging() const { return finger_ >= 0; }
+    bool dragging() const { return latch_.held(); }
 
   private:
     float constrain(float v) const;
@@ -68,7 +72,7 @@ class Slider : public GameComponent {
 
     BoundCalls changed_;
     RectCache rect_cache_;
-    int finger_ = -1;
+    FingerLatch latch_;
 };
 
 }  // namespace td

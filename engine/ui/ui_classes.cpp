@@ -1,8 +1,10 @@
 // Registration of the widget and view classes.
 #include "engine/ui/ui_classes.h"
 
+#include "engine/core/reflection.h"
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/renderers.h"
@@ -21,6 +23,7 @@ void register_ui_classes() {
     r.add<Button>("Button");
     r.add<ScrollView>("ScrollView");
     r.add<Camera>("Camera");
+    r.add<CanvasSort>("CanvasSort");
     r.add<MeshRenderer>("MeshRenderer");
     r.add<SpriteRenderer>("SpriteRenderer");
 }

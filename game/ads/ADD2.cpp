@@ -1,6 +1,7 @@
 // ADD2: interstitial and banner requests with their log lines.
 #include "game/ads/ADD2.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/text.h"

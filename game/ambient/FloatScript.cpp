@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/math/scalar.h"
 #include "engine/runtime/engine.h"

@@ -1,6 +1,8 @@
 // RotateProperller: the step is per frame on purpose, so the visible speed follows the frame rate.
 #include "game/ambient/RotateProperller.h"
 
+#include "engine/core/reflection.h"
+
 namespace game {
 
 void RotateProperller::describe(td::ClassBuilder<RotateProperller>& c) {

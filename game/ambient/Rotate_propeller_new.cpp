@@ -1,6 +1,8 @@
 // Rotate_propeller_new: per-frame steps, like every ambient turner.
 #include "game/ambient/Rotate_propeller_new.h"
 
+#include "engine/core/reflection.h"
+
 namespace game {
 
 void Rotate_propeller_new::describe(td::ClassBuilder<Rotate_propeller_new>& c) {

@@ -2,6 +2,7 @@
 // vanish up to a second after the target crosses the distance.
 #include "game/ambient/SmoothFollow2D.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"

@@ -2,6 +2,7 @@
 // heading (a boat going round in circles).
 #include "game/ambient/Translate.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 // staring_rotation: reads the joystick only through its shared position.
 #include "game/ambient/staring_rotation.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "game/flight/Aircraft_Handle.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/math/vec.h"
 
 namespace td {
 class AudioSource;

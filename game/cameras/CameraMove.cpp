@@ -3,6 +3,7 @@
 // camera between the two sees what the game has always shown there.
 #include "game/cameras/CameraMove.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"

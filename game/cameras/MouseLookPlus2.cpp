@@ -2,6 +2,7 @@
 // come to exactly 0 turns nothing that frame instead of producing an infinite or undefined angle.
 #include "game/cameras/MouseLookPlus2.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/math/quat.h"

@@ -3,6 +3,7 @@
 // whole screen above the bottom strip pans.
 #include "game/cameras/SmoothMouseLook.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"

@@ -2,6 +2,7 @@
 // kept one is gone or off, since the lookup walks the scene.
 #include "game/cameras/rig.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"

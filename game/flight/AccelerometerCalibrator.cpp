@@ -2,6 +2,7 @@
 // can read the tilt without holding the calibrator.
 #include "game/flight/AccelerometerCalibrator.h"
 
+#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
 #include "game/core/shared_state.h"

@@ -2,6 +2,7 @@
 // applies it.
 #include "game/flight/CamController.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"

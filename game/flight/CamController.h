@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/math/vec.h"
 
 namespace td {
 class Input;

@@ -1,6 +1,7 @@
 // CockpitCam: the clamp runs every frame, so anything widening or narrowing the view is held back.
 #include "game/flight/CockpitCam.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/ui/camera.h"
 

@@ -8,6 +8,7 @@
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/format.h"
 #include "engine/math/quat.h"

@@ -1,6 +1,7 @@
 // SmoothFollowBB1: placed after the frame's flight step, so it sees this frame's target position.
 #include "game/flight/SmoothFollowBB1.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 
 namespace game {

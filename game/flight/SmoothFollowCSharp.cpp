@@ -2,6 +2,7 @@
 // an aircraft (or a list too short for it) leaves the camera without a target, standing still.
 #include "game/flight/SmoothFollowCSharp.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/runtime/engine.h"
 #include "game/core/shared_state.h"

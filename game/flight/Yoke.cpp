@@ -1,6 +1,7 @@
 // Yoke: follows the stick with a frame-time lerp, so it lags a quick stick movement a little.
 #include "game/flight/Yoke.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/runtime/engine.h"
 #include "game/flight/Aircraft_Handle.h"

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/math/quat.h"
+#include "engine/math/vec.h"
 
 namespace game {
 

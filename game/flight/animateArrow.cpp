@@ -1,6 +1,7 @@
 // animateArrow: the swap runs as a repeating delayed call, so it keeps game time and stops in pause.
 #include "game/flight/animateArrow.h"
 
+#include "engine/core/reflection.h"
 #include "engine/ui/renderers.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 // itself; a hidden blinker keeps the visibility it had.
 #include "game/flight/blink.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/renderers.h"
 

@@ -1,6 +1,7 @@
 // boostbtn: the operation is bound to a button by name in the scene.
 #include "game/flight/boostbtn.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 // zero for an element that only turns in its own plane; the game relies on that.
 #include "game/flight/indictorDir.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 // ochko: the payment goes through the mission manager, which adds the coins and stores them.
 #include "game/flight/ochko.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "game/audio/PlaySound.h"

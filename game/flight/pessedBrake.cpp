@@ -1,6 +1,8 @@
 // pessedBrake: the operations the brake button's pointer bindings name.
 #include "game/flight/pessedBrake.h"
 
+#include "engine/core/reflection.h"
+
 namespace game {
 
 void pessedBrake::describe(td::ClassBuilder<pessedBrake>& c) {

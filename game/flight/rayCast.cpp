@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"

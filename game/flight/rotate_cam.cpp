@@ -3,6 +3,7 @@
 #include "game/flight/rotate_cam.h"
 
 #include "engine/anim/animation_player.h"
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"

@@ -3,6 +3,7 @@
 // y up, so rectangles are flipped and the needle's clockwise turn becomes a negative angle.
 #include "game/flight/speedometer.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/reflection.h"
 #include "engine/runtime/engine.h"
 #include "engine/services/localization.h"
 #include "engine/ui/text.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/animation_player.h"
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"

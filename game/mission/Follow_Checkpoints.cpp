@@ -1,6 +1,7 @@
 // Follow_Checkpoints: reveals the next hidden checkpoint when a sprite is passed.
 #include "game/mission/Follow_Checkpoints.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "game/core/shared_state.h"
 

@@ -1,6 +1,7 @@
 // Fuel_count_down: counts down on game time while its panel is shown, then hides the panel.
 #include "game/mission/Fuel_count_down.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/format.h"
 #include "engine/runtime/engine.h"

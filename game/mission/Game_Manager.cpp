@@ -5,6 +5,7 @@
 
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/engine.h"

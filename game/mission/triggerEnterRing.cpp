@@ -1,6 +1,7 @@
 // triggerEnterRing: the seagull strike and the return to normal flight.
 #include "game/mission/triggerEnterRing.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -163,13 +164,6 @@ void ScrollRectSnap::DragEnd() {
 
 void ScrollRectSnap::update() {
     if (!scroll) return;
-    // The scroll view has no drag events of its own: its drag starting and ending are the
-    // carousel's drag and release.
-    const bool dragging = scroll->dragging();
-    if (dragging && !was_dragging_) OnDrag();
-    if (!dragging && was_dragging_) DragEnd();
-    was_dragging_ = dragging;
-
     const float elasticity = scroll->elasticity;
     if (LerpH) {
         const float p = position();

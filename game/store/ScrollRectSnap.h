@@ -1,7 +1,8 @@
 // ScrollRectSnap: turns a horizontal scroll view into a paged carousel. Arrow buttons and drags
 // move it a page at a time with an eased glide, a slow release snaps to the nearest page, the
 // current page's entries grow while the others shrink, and the view returns to where it started
-// whenever it is shown again.
+// whenever it is shown again. The scene binds the scroll view's drag events to OnDrag (every move)
+// and DragEnd (the release).
 #pragma once
 
 #include <vector>
@@ -72,7 +73,6 @@ class ScrollRectSnap : public td::GameComponent {
     bool screen_fwd = true;
     bool screen_bkw = true;
     float scrol_cash = -1.0f;
-    bool was_dragging_ = false;
     struct Placed {
         td::ComponentHandle rect;
         float base_x;

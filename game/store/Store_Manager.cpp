@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
@@ -377,6 +378,17 @@ void Store_Manager::select_aircraft(int n) {
     click_sound();
     plane_number = n;
     plane_selection();
+    show_arrows();
+}
+
+// The arrows' own steps keep them in line with the choice; a card or the reset on leaving jumps to
+// any aircraft, and without this could leave no arrow at all (from aircraft 6 back to 0) or one that
+// steps past the last aircraft.
+void Store_Manager::show_arrows() {
+    const int count = static_cast<int>(players.size());
+    if (plane_number < 0 || plane_number >= count) return;
+    show(next, plane_number < count - 1);
+    show(previous, plane_number > 0);
 }
 
 void Store_Manager::plane0_click() {
@@ -452,6 +464,7 @@ void Store_Manager::enable_plane_OnBack() {
         deactive_players(0);
         show(at(players, 0), true);
         plane_number = 0;
+        show_arrows();
     }
 }
 

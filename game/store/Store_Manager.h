@@ -203,6 +203,7 @@ class Store_Manager : public td::GameComponent {
 
   private:
     void select_aircraft(int n);
+    void show_arrows();
     void choose_bundle_variants();
     void show_alert(std::string_view text);
     void write_life_labels();

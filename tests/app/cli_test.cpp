@@ -16,6 +16,7 @@
 #include "apps/touchdown/demo_components.h"
 #include "apps/touchdown/runtime_setup.h"
 #include "apps/touchdown/scenario.h"
+#include "engine/core/reflection.h"
 #include "engine/storage/settings_store.h"
 #include "tests/app/cli_runner.h"
 #include "tests/support/temp_dir.h"

@@ -1,5 +1,6 @@
 // A game controller plugged in while the window is open (SDL's virtual controller): it is opened
 // as it arrives, its face button and stick reach the game's controls, and unplugging it is clean.
+// However many are plugged in, each is opened.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,28 @@ TEST(Controller, HotPluggedControllerSteersAndPressesButtons) {
     EXPECT_EQ(game.input()->controller_count(), 0);
     game.logic_frame();
     EXPECT_EQ(engine->require_system<td::Input>().state().axis(td::Axis::Horizontal), 0.0f);
+}
+
+TEST(Controller, EveryControllerPluggedInIsOpened) {
+    fe_test::TempDir dir;
+    auto engine = fe_test::engine_on(dir.path());
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    touchdown::WindowGame game(*engine, fe_test::offscreen(false, 160, 90));
+    game.pump_events();
+    std::vector<int> plugged;
+    for (int i = 0; i < 6; ++i) {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        plugged.push_back(index);
+    }
+    game.pump_events();
+    const int opened = game.input()->controller_count();
+    for (auto it = plugged.rbegin(); it != plugged.rend(); ++it) SDL_JoystickDetachVirtual(*it);
+    game.pump_events();
+    if (opened == 0) GTEST_SKIP() << "this SDL gives virtual joysticks no controller mapping";
+    EXPECT_EQ(opened, 6);
+    EXPECT_EQ(game.input()->controller_count(), 0);
 }
 
 }  // namespace

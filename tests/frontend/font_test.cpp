@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "apps/touchdown/runtime_setup.h"
 #include "frontend/font.h"
@@ -60,6 +61,46 @@ TEST(Font, EveryLetterOfTheLocaleTablesHasAGlyph) {
     const std::size_t before = font.glyph_count();
     font.text_width(everything, 18);
     EXPECT_EQ(font.glyph_count(), before);  // glyphs already seen are not rasterised again
+}
+
+// Enough large glyphs to fill several atlases of the starting size.
+std::vector<char32_t> many_letters() {
+    std::vector<char32_t> out;
+    for (char32_t c = U'A'; c <= U'Z'; ++c) out.push_back(c);
+    for (char32_t c = U'a'; c <= U'z'; ++c) out.push_back(c);
+    for (char32_t c = U'\u0410'; c <= U'\u044F'; ++c) out.push_back(c);  // Cyrillic
+    return out;
+}
+
+TEST(Font, TheAtlasGrowsRatherThanDropGlyphs) {
+    td::frontend::Font font(TOUCHDOWN_FONT_FILE);
+    int drawn = 0;
+    for (int size = 96; size <= 128; size += 8)
+        for (char32_t c : many_letters()) {
+            const auto& g = font.glyph(c, size);
+            ASSERT_GT(g.width, 0) << "U+" << std::hex << static_cast<unsigned>(c) << " at " << std::dec
+                                  << size;
+            ASSERT_LE(g.v1, font.atlas_height());
+            ++drawn;
+        }
+    EXPECT_GT(font.atlas_height(), td::frontend::Font::kInitialAtlasHeight);
+    EXPECT_EQ(font.atlas().size(),
+              static_cast<std::size_t>(td::frontend::Font::kAtlasWidth) * font.atlas_height());
+    EXPECT_EQ(font.generation(), 0u);
+    EXPECT_EQ(font.glyph_count(), static_cast<std::size_t>(drawn));
+}
+
+TEST(Font, AtItsTallestAFullAtlasStartsAgainAndStillDrawsTheNewGlyph) {
+    td::frontend::Font font(TOUCHDOWN_FONT_FILE);
+    font.set_max_atlas_height(td::frontend::Font::kInitialAtlasHeight);
+    for (int size = 96; size <= 128; size += 8)
+        for (char32_t c : many_letters()) {
+            const auto& g = font.glyph(c, size);
+            ASSERT_GT(g.width, 0);
+            ASSERT_LE(g.v1, td::frontend::Font::kInitialAtlasHeight);
+        }
+    EXPECT_EQ(font.atlas_height(), td::frontend::Font::kInitialAtlasHeight);
+    EXPECT_GT(font.generation(), 0u);
 }
 
 TEST(Font, AMissingFontFileIsOneClearError) {

@@ -33,7 +33,10 @@ TEST(GlesRenderer, MissionOneDrawsOnAnEsContext) {
         GTEST_SKIP() << e.what();
     }
     td::frontend::Font font(TOUCHDOWN_FONT_FILE);
-    td::frontend::Renderer renderer(font, td::frontend::ShaderDialect::Es300);
+    td::frontend::Renderer renderer(
+        font,
+        td::frontend::LookTable::load(td::frontend::LookTable::file_in(touchdown::default_content_dir())),
+        td::frontend::ShaderDialect::Es300);
     touchdown::show_joystick_pad(renderer);  // as the desktop shot below draws it
     renderer.render(engine->world(), engine->system<td::ImmediateGui>()->draw_list(), 160, 90, 60);
     const auto picture = renderer.read_pixels(160, 90);

@@ -160,3 +160,18 @@ TEST(MixerVoices, EveryGameClipHasASoundAndIsNotSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MixerTest, MoreSoundsAtOnceThanTheFirstVoicesAreAllHeard) {
+    // The first update only takes the log's history; the sounds below are new.
+    frame();
+    const td::AudioClip* click = audio.add_clip("click", 2.0);
+    constexpr int kSounds = Mixer::kInitialVoices + 12;
+    for (int i = 0; i < kSounds; ++i) source->play_one_shot(click);
+    source->play();
+    frame();
+    EXPECT_EQ(mixer.voices_sounding(), kSounds + 1);  // every click and the engine loop
+}
+
+}  // namespace

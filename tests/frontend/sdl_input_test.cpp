@@ -110,6 +110,20 @@ TEST(SdlInput, TouchFingersAreSeparateTouchesWithTheirOwnIds) {
     EXPECT_EQ(f.next().touch_count, 1);
 }
 
+TEST(SdlInput, AsManyFingersAsTheEngineCarriesReachIt) {
+    Frames f;
+    for (int i = 0; i < InputState::kMaxTouches + 2; ++i)
+        f.input.handle(finger(SDL_FINGERDOWN, 100 + i, 0.05f * static_cast<float>(i), 0.5f));
+    const InputState s = f.next();
+    ASSERT_EQ(s.touch_count, InputState::kMaxTouches);
+    for (int i = 0; i < s.touch_count; ++i) {
+        EXPECT_EQ(s.touch(i).phase, TouchPhase::Began);
+        EXPECT_NE(s.touch(i).finger_id, SdlInput::kStickFinger);  // the keys' finger keeps its id
+        for (int k = 0; k < i; ++k) EXPECT_NE(s.touch(i).finger_id, s.touch(k).finger_id);
+    }
+    EXPECT_EQ(f.input.refused_fingers(), 2);
+}
+
 TEST(SdlInput, EscapeAndAndroidBackAreTheBackKeyForOneFrame) {
     for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
         Frames f;

@@ -2,6 +2,7 @@
 // scroll wheel changes within its limits.
 #include "game/cameras/orbit/CameraRotateFinal.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"

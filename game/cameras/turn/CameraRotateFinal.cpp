@@ -1,6 +1,7 @@
 // The turn-only swipe camera's after-frame turn: a fixed step per frame toward the last swipe.
 #include "game/cameras/turn/CameraRotateFinal.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/math/quat.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animation_player.h"
+#include "engine/core/reflection.h"
 #include "tests/engine/alloc_counter.h"
 #include "tests/engine/ui/receiver.h"
 

@@ -2,6 +2,7 @@
 // update, disable and routine stop on deactivation, deferred and immediate destroy, broadcasts.
 #include <gtest/gtest.h>
 
+#include "engine/core/scheduler.h"
 #include "probe.h"
 
 namespace td::test {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection.h"
 #include "engine/runtime/engine.h"
 
 namespace td::test {

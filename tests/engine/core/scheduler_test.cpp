@@ -1,9 +1,8 @@
-// The delayed-call queue keeps calls that come due together in groups and runs each frame's due
-// groups in place. This pins it against a plain list that sorts and copies everything: seeded
-// random calls that schedule, repeat and cancel calls (with many ties in due time, so that groups
-// form, split and rejoin), destroy their targets and clear the queue must run in the same order,
-// frame after frame. The engine's own queue runs runs of calls of one operation in batches; the
-// same scripts run on it, with more actors so that runs are long.
+// The delayed-call queue against a plain list that sorts and copies everything: seeded random calls
+// that schedule, repeat and cancel calls (with many ties in due time, and repeats that re-arm onto
+// the times of calls scheduled meanwhile), destroy their targets and clear the queue must run in
+// the same order, frame after frame. The same scripts run on the engine's own queue, where
+// releasing a component cancels its calls, with more actors started together.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"
 #include "engine/math/random.h"
 #include "engine/runtime/engine.h"
@@ -107,7 +107,7 @@ struct Script {
     std::function<std::size_t()> pending;
     std::function<void(SchedulerActor&)> destroy;
     int destroyed = 0;
-    // Things a call did to actors after itself, which come later in a run of its group.
+    // Things a call did to actors after itself, which come due after it in the same run.
     int later_destroys = 0, later_cancels = 0, clears = 0;
 
     void act(int who);
@@ -136,9 +136,9 @@ void Script::act(int who) {
     const int roll = static_cast<int>(random.next_u32() % 100);
     SchedulerActor& target = *actors[random.next_u32() % actors.size()];
     // In steps of 1/64 s every sum is exact, so a call scheduled from a repeat often ties with
-    // the repeat's next run and splits its group; steps of 1/60 s almost never tie that way.
+    // the repeat's next run and only the sequence orders them; steps of 1/60 s almost never tie.
     static constexpr float kDelays[2][3] = {{0.0f, 0.05f, 0.1f}, {0.0f, 4 / 64.0f, 8 / 64.0f}};
-    // Periods that fall out of step with each other, so re-armed groups change places.
+    // Periods that fall out of step with each other, so re-armed repeats change places.
     static constexpr float kPeriods[2][4] = {{0.0f, 0.05f, 0.1f, 1.0f / 30.0f},
                                              {0.0f, 4 / 64.0f, 8 / 64.0f, 3 / 64.0f}};
     const float delay = kDelays[dyadic][random.next_u32() % 3];
@@ -221,8 +221,7 @@ std::vector<std::string> run_script(std::uint64_t seed, const ScriptSetup& setup
         world.destroy_immediate(a.object());
     };
     script = &s;
-    // Repeats that tie exactly, as components started together schedule them: each round makes
-    // one group.
+    // Repeats that tie exactly, as components started together schedule them.
     for (const float period :
          {s.dyadic ? 4 / 64.0f : 0.05f, s.dyadic ? 8 / 64.0f : 0.1f, s.dyadic ? 3 / 64.0f : 1.0f / 30.0f})
         for (SchedulerActor* a : actors) queue.schedule(a->handle(), op_named("act"), 0.0, period);
@@ -257,11 +256,10 @@ TEST(DelayedCallQueue, RunsInTheSameOrderAsAPlainSortedList) {
     EXPECT_GT(destroys, 5);
 }
 
-// The engine's queue hands each run of one operation's calls in a group to that operation's batch
-// thunk. Twelve actors started together make runs of twelve; their calls schedule, cancel, destroy
-// actors later in the same run and clear the queue, so batches stop in the middle and the plain
-// loop carries on. The order must stay that of the plain list.
-TEST(DelayedCallQueue, RunsBatchesInTheSameOrderAsAPlainSortedList) {
+// The engine's own queue: twelve actors started together make runs of twelve calls of one
+// operation due at once; their calls schedule, cancel, destroy actors later in the same run and
+// clear the queue. The order must stay that of the plain list.
+TEST(DelayedCallQueue, EngineQueueRunsInTheSameOrderAsAPlainSortedList) {
     ClassRegistry::global().add<SchedulerActor>("SchedulerActor");
     Counts total;
     int counted = 0;
@@ -270,14 +268,14 @@ TEST(DelayedCallQueue, RunsBatchesInTheSameOrderAsAPlainSortedList) {
             const ScriptSetup setup{12, true, with_arg_op};
             Counts counts;
             const auto plain = run_script<PlainCalls>(seed, setup);
-            const auto batched = run_script<DelayedCalls>(seed, setup, &counts);
+            const auto queued = run_script<DelayedCalls>(seed, setup, &counts);
             ASSERT_GT(plain.size(), 300u) << "seed " << seed;
-            ASSERT_EQ(batched, plain) << "seed " << seed << (with_arg_op ? " with the argument op" : "");
+            ASSERT_EQ(queued, plain) << "seed " << seed << (with_arg_op ? " with the argument op" : "");
             total.later_destroys += counts.later_destroys;
             total.later_cancels += counts.later_cancels;
             total.clears += counts.clears;
             // A delayed call passes the operation no argument.
-            for (const std::string& line : batched)
+            for (const std::string& line : queued)
                 if (line.starts_with("count ")) {
                     EXPECT_TRUE(line.ends_with(" 0")) << line;
                     ++counted;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/engine.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../alloc_counter.h"
+#include "engine/core/reflection.h"
 #include "engine/runtime/engine.h"
 
 namespace td::test {

@@ -203,6 +203,35 @@ TEST_F(SceneFiles, ReferencesResolveForwardsToObjectsAndComponents) {
     EXPECT_EQ(first.partners, (std::vector<TestGadget*>{deep.get_component<TestGadget>(), &first}));
 }
 
+// A copy takes every field kind as it is, except that references into the copied tree point into
+// the copy; references out of it stay.
+TEST_F(SceneFiles, SpawnCopiesEveryFieldKindAndPointsInnerReferencesIntoTheCopy) {
+    build(R"({"objects": [
+      {"name": "Out", "components": [{"class": "TestGadget"}, {"class": "TestMarker"}]},
+      {"name": "Tmpl", "components": [{"class": "TestGadget", "fields": {
+         "flag": false, "count": -3, "speed": 0.1, "label": "copied", "size": [3, 4], "offset": [1.5, -2, 0.25],
+         "tint": [0.5, 0.25, 0, 0.5], "turn": [30, 45, 0], "numbers": [1, 2], "weights": [0.5],
+         "names": ["x", "y"], "points": [[1, 2, 3]],
+         "target": "Tmpl/Inner", "partner": "Tmpl/Inner", "marker": "Out",
+         "targets": ["Tmpl/Inner", "Out", null, "Tmpl"], "partners": ["Tmpl", "Out"]}}],
+       "children": [{"name": "Inner", "components": [{"class": "TestGadget", "fields": {"target": "Out"}}]}]}]})");
+    TestGadget& src = gadget("Tmpl");
+    SceneObject& copy = engine.world().spawn(at("Tmpl"));
+    auto& dst = *copy.get_component<TestGadget>();
+    SceneObject& inner = *copy.find("Inner");
+    ASSERT_NE(&dst, &src);
+    for (const FieldInfo& f : src.class_info().fields) {
+        if (f.kind == ValueKind::Object || f.kind == ValueKind::Component) continue;
+        EXPECT_EQ(read_field_value(f, &dst), read_field_value(f, &src)) << f.name;
+    }
+    EXPECT_EQ(dst.target, &inner);
+    EXPECT_EQ(dst.partner, inner.get_component<TestGadget>());
+    EXPECT_EQ(dst.marker, at("Out").get_component<TestMarker>());
+    EXPECT_EQ(dst.targets, (std::vector<SceneObject*>{&inner, &at("Out"), nullptr, &copy}));
+    EXPECT_EQ(dst.partners, (std::vector<TestGadget*>{&dst, &gadget("Out")}));
+    EXPECT_EQ(inner.get_component<TestGadget>()->target, &at("Out"));
+}
+
 TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
     prefab("panel", R"({"name": "Panel", "layer": 5, "components": [
         {"class": "TestGadget", "fields": {"label": "panel", "target": "Pause/Resume", "partner": ".",

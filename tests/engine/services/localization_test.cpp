@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"

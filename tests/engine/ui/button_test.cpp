@@ -3,9 +3,11 @@
 // reported with the button's path; fingers on the button's rectangle press it.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_actions.h"
 #include "receiver.h"
@@ -315,6 +317,7 @@ TEST_F(ButtonTest, PressingAllocatesNothing) {
 
 TEST_F(ButtonTest, FingersOnTheRectanglePressIt) {
     auto& input = engine.add_system<Input>(std::make_unique<ScriptedInput>());
+    engine.add_system<Canvas>();
     auto& script = *input.source_as<ScriptedInput>();
     build([&](Button& b) {
         b.click_args = {"int:1"};
@@ -366,6 +369,7 @@ TEST_F(ButtonTest, FingersOnTheRectanglePressIt) {
 TEST_F(ButtonTest, ARectangleAddedLaterIsFoundAndOneTakenAwayIsForgotten) {
     // The button remembers that its object had no rectangle; adding one must still be seen.
     auto& input = engine.add_system<Input>(std::make_unique<ScriptedInput>());
+    engine.add_system<Canvas>();
     auto& script = *input.source_as<ScriptedInput>();
     build([&](Button& b) {
         b.click_targets = {"Canvas/Target"};

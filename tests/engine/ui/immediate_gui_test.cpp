@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/reflection.h"
 #include "engine/math/format.h"
 #include "engine/ui/immediate_gui.h"
 #include "receiver.h"

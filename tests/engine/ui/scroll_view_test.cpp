@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "receiver.h"
@@ -136,6 +138,7 @@ TEST_F(ScrollViewTest, ReleaseVelocityIsTheRecentDragSpeed) {
 
 TEST_F(ScrollViewTest, AFingerOnTheViewDragsIt) {
     auto& input = engine.add_system<Input>(std::make_unique<ScriptedInput>());
+    engine.add_system<Canvas>();
     auto& script = *input.source_as<ScriptedInput>();
     view->object().add_component<RectTransform>().set_rect({100, 100, 1000, 400});
     view->viewport_size = {};  // taken from the rectangle
@@ -144,7 +147,8 @@ TEST_F(ScrollViewTest, AFingerOnTheViewDragsIt) {
     view->set_horizontal_position(0.5f);
     script.touch_begin(3, {600, 300});
     engine.frame(kDt);
-    EXPECT_TRUE(view->dragging());
+    EXPECT_TRUE(view->touched());
+    EXPECT_FALSE(view->dragging());  // not until the finger moves past the threshold
     for (int i = 1; i <= 10; ++i) {
         script.touch_move(3, {600.0f - 20.0f * static_cast<float>(i), 300});
         engine.frame(kDt);

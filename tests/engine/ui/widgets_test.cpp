@@ -2,9 +2,11 @@
 // names of the widget classes.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/renderers.h"
@@ -124,6 +126,7 @@ TEST_F(Widgets, SliderBindingToAnOperationTakingAnotherKindIsAnError) {
 
 TEST_F(Widgets, SliderFollowsAFingerAcrossItsRectangle) {
     auto& input = engine.add_system<Input>(std::make_unique<ScriptedInput>());
+    engine.add_system<Canvas>();
     auto& script = *input.source_as<ScriptedInput>();
     auto& o = engine.world().create_object("Volume");
     o.add_component<RectTransform>().set_rect({100, 0, 200, 40});

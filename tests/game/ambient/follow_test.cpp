@@ -2,6 +2,7 @@
 // far from the centre, checked once a second; and the joystick-steered toy.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "engine/ui/renderers.h"
 #include "game/ambient/SmoothFollow2D.h"
 #include "game/ambient/staring_rotation.h"

@@ -2,6 +2,7 @@
 // pose, the orbit camera's target choice and its off switch, and their half-turn angle clamp.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "engine/runtime/engine.h"
 #include "game/cameras/orbit/CameraRotateFinal.h"
 #include "game/cameras/turn/CameraRotateFinal.h"

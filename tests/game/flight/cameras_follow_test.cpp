@@ -2,6 +2,7 @@
 // the frame's movement, and the two fixed-offset cameras.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "game/flight/SmoothFollowBB.h"
 #include "game/flight/SmoothFollowBB1.h"
 #include "game/flight/SmoothFollowCSharp.h"

@@ -2,6 +2,7 @@
 // change between views and the locks while a change runs.
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection.h"
 #include "game/flight/rotate_cam.h"
 #include "tests/game/flight/flight_fixture.h"
 

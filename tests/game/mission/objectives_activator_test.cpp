@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"

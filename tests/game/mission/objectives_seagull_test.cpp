@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/ui/camera.h"
 #include "game/core/keys.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection.h"
 #include "game/core/keys.h"
 #include "tests/game/mission_flow/flow_fixture.h"
 

@@ -3,6 +3,7 @@
 // pause.
 #include <string>
 
+#include "engine/core/reflection.h"
 #include "game/core/keys.h"
 #include "tests/game/mission_flow/flow_fixture.h"
 

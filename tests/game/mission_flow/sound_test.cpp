@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/reflection.h"
 #include "engine/storage/settings_store.h"
 #include "game/audio/MyAudioSettings.h"
 #include "game/core/keys.h"

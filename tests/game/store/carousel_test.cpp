@@ -137,6 +137,45 @@ TEST_F(Carousel, AFingerDragAcrossTheViewPagesAndTheCurrentPageGrows) {
     EXPECT_NEAR(page0->scale.x, 0.5f, 1e-3f);
 }
 
+struct DragCase {
+    const char* what;
+    float from_x, to_x;  // the finger's path across page 0, at the cards' height
+    int frames;          // moves, evenly spread
+    int page;            // where the carousel settles
+};
+
+// A release pages only when the last move was fast enough (compared with the position at the
+// last drag event), and a finger that came down on a card and moved never chooses it.
+TEST_F(Carousel, AReleasePagesOnlyAfterAFastLastMoveAndADragNeverChoosesACard) {
+    const DragCase cases[] = {
+        {"a slow drag of a quarter page snaps back", 640, 910, 60, 0},
+        {"a 60 px nudge snaps back", 640, 700, 10, 0},
+        {"a short slow drag on a card snaps back without choosing it", 940, 980, 8, 0},
+        {"a slow drag past half a page snaps on to the nearest page", 400, 1000, 120, 1},
+        {"a flick of 60 px in one move pages", 640, 700, 1, 1},
+        {"a quick swipe of a quarter page pages", 640, 910, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& carousel = show_carousel(0.0f);
+        frames(30);
+        ASSERT_EQ(carousel.index, 0);
+        input().touch_begin(0, {c.from_x, 180.0f});
+        frames(1);
+        for (int i = 1; i <= c.frames; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(c.frames);
+            input().touch_move(0, {c.from_x + (c.to_x - c.from_x) * t, 180.0f});
+            frames(1);
+        }
+        input().touch_end(0);
+        frames(120);
+        EXPECT_EQ(carousel.index, c.page);
+        EXPECT_EQ(Store_Manager::plane_number, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(Carousel, CardsMoveWithThePagesSoATapSelectsTheCardShown) {
     auto& c = show_carousel(0.0f);
     frames(30);

@@ -15,6 +15,7 @@
 
 #include "apps/touchdown/runtime_setup.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"

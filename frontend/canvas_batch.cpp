@@ -1,0 +1,190 @@
+// Canvas items into quads.
+#include "frontend/canvas_batch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/font.h"
+#include "frontend/looks.h"
+
+namespace td::frontend {
+
+namespace {
+Color mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+}  // namespace
+
+CanvasBatch::CanvasBatch(Font& font, LookCache& looks) : font_(font), looks_(looks) {
+    vertices_.reserve(16384);
+}
+
+bool CanvasBatch::build(const std::vector<UiItem>& items, const CanvasScaler& scaler) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::uint64_t generation = font_.generation();
+        vertices_.clear();
+        for (const UiItem& i : items) item(i, scaler);
+        if (font_.generation() == generation) return true;
+    }
+    return false;
+}
+
+void CanvasBatch::quad(Vec2 c0, Vec2 c1, Vec2 c2, Vec2 c3, Vec2 half, float radius, Color color, bool glyph,
+                       Vec2 uv0, Vec2 uv1) {
+    // Corners: min, (max.x, min.y), max, (min.x, max.y). For shapes the local coordinates are
+    // pixels from the centre; for glyphs they are atlas pixels.
+    const Vec2 local[4] = {glyph ? Vec2{uv0.x, uv1.y} : Vec2{-half.x, -half.y},
+                           glyph ? Vec2{uv1.x, uv1.y} : Vec2{half.x, -half.y},
+                           glyph ? Vec2{uv1.x, uv0.y} : Vec2{half.x, half.y},
+                           glyph ? Vec2{uv0.x, uv0.y} : Vec2{-half.x, half.y}};
+    const Vec2 pos[4] = {c0, c1, c2, c3};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order)
+        vertices_.push_back({pos[i].x, pos[i].y, local[i].x, local[i].y, color.r, color.g, color.b, color.a,
+                             glyph ? 1.0f : 0.0f, half.x, half.y, radius});
+}
+
+void CanvasBatch::rect(const Rect& r, float radius, Color color) {
+    const Vec2 half{r.width * 0.5f, r.height * 0.5f};
+    quad(r.min(), {r.x + r.width, r.y}, r.max(), {r.x, r.y + r.height}, half,
+         std::min(radius, std::min(half.x, half.y)), color);
+}
+
+// Calls `emit(line)` for each line of `s` at `size`: explicit line breaks, and breaks at spaces
+// where a line would be wider than `width` (a single word wider than that stays whole).
+void CanvasBatch::turned_rect(const Rect& r, float angle, float radius, Color color) {
+    if (angle == 0.0f) return rect(r, radius, color);
+    const Affine2 turn = Affine2::rotation_about(angle, r.center());
+    const Vec2 half{r.width * 0.5f, r.height * 0.5f};
+    quad(turn.apply(r.min()), turn.apply({r.max().x, r.y}), turn.apply(r.max()), turn.apply({r.x, r.max().y}),
+         half, std::min(radius, std::min(half.x, half.y)), color);
+}
+
+template <class Emit>
+void CanvasBatch::for_each_line(std::string_view s, int size, float width, Emit&& emit) {
+    std::size_t start = 0;
+    while (start <= s.size()) {
+        std::size_t hard = s.find('\n', start);
+        if (hard == std::string_view::npos) hard = s.size();
+        std::size_t end = start, last_space = std::string_view::npos;
+        float w = 0;
+        for (std::size_t i = start; i < hard;) {
+            const std::size_t at = i;
+            const char32_t c = next_code_point(s, i);
+            w += font_.glyph(c, size).advance;
+            if (c == U' ') last_space = at;
+            if (w > width && last_space != std::string_view::npos && last_space > start) {
+                end = last_space;
+                break;
+            }
+            end = i;
+        }
+        if (end >= hard || last_space == std::string_view::npos || w <= width) end = hard;
+        emit(s.substr(start, end - start));
+        if (end == s.size()) break;
+        start = end + 1;  // past the space or the line break
+    }
+}
+
+void CanvasBatch::text(std::string_view s, const Rect& r, int size, Color color) {
+    if (size < 4) return;
+    // Wrap at spaces to the box's width; if the lines are then too tall (or a word too wide),
+    // shrink until they fit. Lines are centred.
+    int lines = 0;
+    float widest = 0;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        lines = 0;
+        widest = 0;
+        for_each_line(s, size, r.width, [&](std::string_view line) {
+            ++lines;
+            widest = std::max(widest, font_.text_width(line, size));
+        });
+        const float tall = font_.line_height(size) * static_cast<float>(lines);
+        if ((widest <= r.width && tall <= std::max(r.height, font_.line_height(size))) || size <= 6) break;
+        const float by_width = widest > r.width ? r.width / widest : 1.0f;
+        const float by_height = tall > r.height ? std::sqrt(r.height / tall) : 1.0f;
+        size = std::max(6, static_cast<int>(static_cast<float>(size) * std::min(by_width, by_height)));
+    }
+    const float line_h = font_.line_height(size);
+    float y = r.y + r.height * 0.5f + line_h * static_cast<float>(lines) * 0.5f - font_.ascender(size);
+    for_each_line(s, size, r.width, [&](std::string_view line) {
+        float x = r.x + (r.width - font_.text_width(line, size)) * 0.5f;
+        for (std::size_t i = 0; i < line.size();) {
+            const Glyph& g = font_.glyph(next_code_point(line, i), size);
+            if (g.width > 0) {
+                const float x0 = std::round(x) + static_cast<float>(g.left);
+                const float y1 = std::round(y) + static_cast<float>(g.top);
+                const float y0 = y1 - static_cast<float>(g.height);
+                const float x1 = x0 + static_cast<float>(g.width);
+                quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {}, 0, color, true, {g.u0, g.v0}, {g.u1, g.v1});
+            }
+            x += g.advance;
+        }
+        y -= line_h;
+    });
+}
+
+void CanvasBatch::item(const UiItem& item, const CanvasScaler& sc) {
+    const Rect r = sc.to_window(item.rect);
+    switch (item.kind) {
+        case UiKind::Image: {
+            const ImageLook& look = looks_.image(item.name);
+            Color c = mul(look.color, item.color);
+            if (item.pressed) c = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
+            const float radius = look.radius * std::min(r.width, r.height);
+            Rect shown = r;
+            if (item.pressed) shown = {r.x + 2 * sc.scale, r.y - 2 * sc.scale, r.width, r.height};
+            if (item.button && !item.pressed)
+                rect({r.x + 3 * sc.scale, r.y - 3 * sc.scale, r.width, r.height}, radius,
+                     {0, 0, 0, 0.35f * c.a});
+            if (look.has_track) turned_rect(shown, item.angle, radius, mul(look.track, item.color));
+            if (item.value < 1.0f && item.value >= 0.0f) shown.width *= item.value;
+            shown.width *= look.fill;
+            if (look.thickness < 1.0f) {
+                shown.y += shown.height * (1.0f - look.thickness) * 0.5f;
+                shown.height *= look.thickness;
+            }
+            if (shown.width > 0.0f) turned_rect(shown, item.angle, radius, c);
+            if (!look.icon.empty() && item.angle == 0.0f) {
+                const int size = static_cast<int>(std::min(shown.height * 0.62f, shown.width * 0.8f));
+                text(look.icon, shown, look.title ? static_cast<int>(r.height * 0.12f) : size,
+                     {1, 1, 1, 0.95f * item.color.a});
+            }
+            break;
+        }
+        case UiKind::Slider: {
+            const Rect track{r.x, r.y + r.height * 0.4f, r.width, r.height * 0.2f};
+            rect(track, track.height * 0.5f, {0.1f, 0.1f, 0.12f, 0.75f});
+            rect({track.x, track.y, track.width * item.value, track.height}, track.height * 0.5f,
+                 {0.25f, 0.75f, 0.35f, 0.95f});
+            const float k = r.height * 0.8f;
+            const float cx = r.x + r.width * item.value;
+            rect({cx - k * 0.5f, r.y + (r.height - k) * 0.5f, k, k}, k * 0.5f,
+                 item.pressed ? Color{0.8f, 0.8f, 0.8f, 1} : Color{0.97f, 0.97f, 0.97f, 1});
+            break;
+        }
+        case UiKind::Text:
+            text(item.name, r, static_cast<int>(std::lround(static_cast<float>(item.font_size) * sc.scale)),
+                 item.color);
+            break;
+        case UiKind::Gui: {
+            const DrawCommand& c = *item.command;
+            if (c.kind == DrawKind::Label) {
+                text(c.text, r, static_cast<int>(std::lround(std::min(r.height * 0.7f, 22.0f * sc.scale))),
+                     c.color);
+                break;
+            }
+            Vec2 corners[4];
+            c.corners(corners);
+            for (Vec2& p : corners) p = sc.to_window(p);
+            const ImageLook& look = looks_.image(c.texture);
+            const Color col = mul(look.color, c.color);
+            const Vec2 half{r.width * 0.5f, r.height * 0.5f};
+            quad(corners[0], corners[1], corners[2], corners[3], half,
+                 std::min(look.radius * std::min(r.width, r.height), std::min(half.x, half.y)), col);
+            break;
+        }
+    }
+}
+
+}  // namespace td::frontend

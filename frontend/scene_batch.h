@@ -1,0 +1,70 @@
+// The 3D view's batches: every visible MeshRenderer as the primitive its look names, in its look's
+// colour times its material colour, sized by the object's box collider when it has one (else its
+// look's size) and its scale; sprites and checkpoint frames as camera-facing billboards; runway paint;
+// and the crash and splash bursts from the aircraft's effect objects while they are active. Instances
+// are sorted by shading, primitive and colour, so each group is one instanced draw.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/vec.h"
+#include "frontend/gl_math.h"
+#include "frontend/looks.h"
+
+namespace td {
+class World;
+class SceneObject;
+class MeshRenderer;
+}  // namespace td
+
+namespace td::frontend {
+
+struct Instance {
+    std::uint64_t key;  // shade, primitive, colour: the batch it joins
+    float model[16];
+    float color[4];
+
+    Primitive primitive() const { return static_cast<Primitive>((key >> 32) & 0xFF); }
+    Shade shade() const { return static_cast<Shade>((key >> 40) & 0xFF); }
+};
+
+class SceneBatch {
+  public:
+    explicit SceneBatch(LookCache& looks);
+
+    // Forget objects remembered from the last scene.
+    void scene_changed();
+    // Gathers the world as seen from a camera at `eye` with these right and up directions. `frame`
+    // counts frames of game logic, for effect animation.
+    void gather(const World& world, Vec3 eye, Vec3 cam_right, Vec3 cam_up, std::uint64_t frame);
+    const std::vector<Instance>& instances() const { return instances_; }
+
+  private:
+    struct Effect {
+        const SceneObject* object;
+        bool splash;
+        std::uint64_t since;
+        bool was_active;
+    };
+
+    void add(Shade shade, Primitive p, Color color, const Mat4& model);
+    void gather(const SceneObject& o);
+    void billboard(Vec3 centre, Vec2 size, Color color, Shade shade);
+    void add_mesh(const SceneObject& o, const MeshRenderer& mr);
+    void runway_markings(Vec3 at, const Quat& rot, Vec3 size);
+    void bind_effects(const World& world);
+    void add_effects();
+
+    LookCache& looks_;
+    std::vector<Instance> instances_;
+    std::vector<Effect> effects_;
+    std::vector<const SceneObject*> walk_;
+    bool effects_bound_ = false;
+    Vec3 eye_{0, 0, 0};
+    Vec3 cam_right_{1, 0, 0}, cam_up_{0, 1, 0};
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace td::frontend
