@@ -33,6 +33,7 @@
 #include "engine/math/random.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
@@ -65,10 +66,11 @@ bool finite(const td::Quat& q) {
 }
 
 // Whether a player could press `button` now, and where: it is active in the hierarchy, enabled and
-// interactable, has a binding to run, follows fingers, and the centre of its rectangle as shown
-// lies on the screen. The engine's canvas has no notion yet of the topmost raycast target under a
-// point; once it has, that target at the centre must be this button, and the check belongs here.
-std::optional<td::Vec2> reachable_at(const td::Button& button, const td::InputState& screen) {
+// interactable, has a binding to run and follows fingers, the centre of its rectangle as shown lies
+// on the screen, and the canvas gives a finger that comes down there to this button (the topmost
+// raycast target at the centre is its object, or lies below it with no other button between).
+std::optional<td::Vec2> reachable_at(const td::Button& button, const td::InputState& screen,
+                                     const std::vector<td::CanvasEntry>& canvas) {
     if (!button.can_run() || !button.touch_input) return std::nullopt;
     if (button.binding_count(td::ButtonEvent::Click) + button.binding_count(td::ButtonEvent::PointerDown) +
             button.binding_count(td::ButtonEvent::PointerUp) ==
@@ -82,7 +84,11 @@ std::optional<td::Vec2> reachable_at(const td::Button& button, const td::InputSt
     if (centre.x < 0.0f || centre.y < 0.0f || centre.x >= static_cast<float>(screen.screen_width) ||
         centre.y >= static_cast<float>(screen.screen_height))
         return std::nullopt;
-    return centre;
+    // The press goes to the nearest button that takes fingers on the hit object or above it.
+    for (const td::SceneObject* o = td::topmost_at(canvas, centre); o; o = o->parent())
+        if (const auto* b = o->get_component<td::Button>(); b && b->enabled() && b->touch_input)
+            return b == &button ? std::optional(centre) : std::nullopt;
+    return std::nullopt;
 }
 
 class Monkey {
@@ -149,8 +155,10 @@ class Monkey {
 
     std::vector<std::pair<td::Button*, td::Vec2>> reachable_buttons() const {
         std::vector<std::pair<td::Button*, td::Vec2>> out;
+        std::vector<td::CanvasEntry> canvas;
+        td::list_canvas(engine_->world(), canvas);
         for (td::Button* b : engine_->world().find_components<td::Button>())
-            if (auto at = reachable_at(*b, screen())) out.emplace_back(b, *at);
+            if (auto at = reachable_at(*b, screen(), canvas)) out.emplace_back(b, *at);
         return out;
     }
 
@@ -353,20 +361,28 @@ class MonkeyChecks : public ::testing::Test {
 };
 
 TEST_F(MonkeyChecks, APlayerWithOnlyUnreachableButtonsIsStuck) {
-    scene(button("OffScreen", R"({"position": [-400, 100], "size": [200, 80]})") + ", " +
-          button("ScaledAway", R"({"position": [100, 100], "size": [200, 80], "scale": [0, 0, 1]})") + ", " +
-          button("NotInteractable", on_screen, R"(, "interactable": false)") + ", " +
-          button("NoFingers", on_screen, R"(, "touch_input": false)") + ", " +
-          R"({"name": "Hidden", "active": false, "children": [)" + button("Inside", on_screen) + "]}, " +
-          R"({"name": "Unbound", "components": [{"class": "RectTransform", "fields": )" + on_screen +
-          R"(}, {"class": "Button"}]})");
+    scene(
+        button("OffScreen", R"({"position": [-400, 100], "size": [200, 80]})") + ", " +
+        button("ScaledAway", R"({"position": [100, 100], "size": [200, 80], "scale": [0, 0, 1]})") + ", " +
+        button("NotInteractable", on_screen, R"(, "interactable": false)") + ", " +
+        button("NoFingers", on_screen, R"(, "touch_input": false)") + ", " +
+        button("Covered", R"({"position": [600, 300], "size": [200, 80]})") + ", " +
+        R"({"name": "Cover", "components": [{"class": "RectTransform", "fields": {"position": [550, 250], "size": [300, 180]}}, {"class": "Image"}]}, )" +
+        R"({"name": "Hidden", "active": false, "children": [)" + button("Inside", on_screen) + "]}, " +
+        R"({"name": "Unbound", "components": [{"class": "RectTransform", "fields": )" + on_screen +
+        R"(}, {"class": "Button"}]})");
     const std::string why = play(5000);
     EXPECT_NE(why.find("soft-lock: no reachable button"), std::string::npos) << why;
     EXPECT_NE(why.find("scene 0 \"Only\""), std::string::npos) << why;
 }
 
 TEST_F(MonkeyChecks, OneReachableButtonIsEnough) {
-    scene(button("Go", on_screen));
+    // Its icon lies on top, and a finger on an icon presses the button it hangs below.
+    std::string go = button("Go", on_screen);
+    go.insert(go.size() - 1,
+              R"(, "children": [{"name": "Icon", "components": [{"class": "RectTransform", "fields": )" +
+                  on_screen + R"(}, {"class": "Image"}]}])");
+    scene(go);
     EXPECT_EQ(play(8000), "");
 }
 
