@@ -21,6 +21,7 @@
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/device.h"
+#include "engine/storage/file_text.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
 #include "game/mission/Game_Manager.h"
@@ -212,10 +213,7 @@ Replay read_replay(std::istream& in, const std::string& source_name) {
 }
 
 Replay read_replay_file(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not a replay file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open replay " + path);
+    std::istringstream in(td::read_regular_file(path, path, td::kMaxRecordingBytes));
     return read_replay(in, path);
 }
 

@@ -584,6 +584,8 @@ int run_scenario(td::Engine& engine, const json& scenario, const std::string& la
                 key != "seed" && key != "steps" && key != "clock" && key != "ads")
                 throw ScenarioError("unknown key \"" + key +
                                     "\" (known: name, note, store, clock, ads, start, fps, seed, steps)");
+        if (auto it = scenario.find("name"); it != scenario.end() && !it->is_string())
+            throw ScenarioError("\"name\" must be a text, got " + shown(*it));
         const std::string name = scenario.value("name", std::string());
         int fps = 60;
         if (auto it = scenario.find("fps"); it != scenario.end()) {

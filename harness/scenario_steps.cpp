@@ -22,6 +22,7 @@
 #include "harness/scenario_steps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -47,8 +48,13 @@ std::string shown(const json& v) {
     return v.dump();
 }
 
+// A number a float holds: larger ones would turn into infinities on the way in.
+bool fits_float(const json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 td::Vec2 point(const json& v, const char* what) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    if (!v.is_array() || v.size() != 2 || !fits_float(v[0]) || !fits_float(v[1]))
         throw ScenarioError(std::string(what) + ": expected a screen point [x, y], got " + shown(v));
     return {v[0].get<float>(), v[1].get<float>()};
 }
@@ -98,7 +104,7 @@ void press_kind(ScenarioRun& run, const json& v, td::ButtonEvent event) {
 void step_slider(ScenarioRun& run, const json& v, const json&) {
     if (!v.is_object()) throw ScenarioError("expected {\"object name\": value}");
     for (auto& [name, value] : v.items()) {
-        if (!value.is_number()) throw ScenarioError("slider \"" + name + "\": expected a number");
+        if (!fits_float(value)) throw ScenarioError("slider \"" + name + "\": expected a number");
         auto* s = object_named(run, json(name)).get_component<td::Slider>();
         if (!s) throw ScenarioError("object \"" + name + "\" has no Slider");
         s->set_value(value.get<float>());
@@ -137,10 +143,16 @@ void step_touch(ScenarioRun& run, const json& v, const json& step) {
             in.hold(finger, point(arg, "hold"));
             run.run_frames(1);
         } else if (kind == "drag") {
-            if (!arg.is_object()) throw ScenarioError("drag: expected {from, to, frames}");
-            const td::Vec2 from = point(arg.at("from"), "drag from"), to = point(arg.at("to"), "drag to");
-            const int frames = arg.value("frames", 10);
-            if (frames < 1) throw ScenarioError("drag: frames must be at least 1");
+            if (!arg.is_object() || !arg.contains("from") || !arg.contains("to"))
+                throw ScenarioError("drag: expected {from, to, frames}, got " + shown(arg));
+            const td::Vec2 from = point(arg["from"], "drag from"), to = point(arg["to"], "drag to");
+            const json count = arg.value("frames", json(10));
+            if (!count.is_number_integer() || count.get<std::int64_t>() < 1 ||
+                count.get<std::int64_t>() > std::numeric_limits<int>::max())
+                throw ScenarioError("drag: frames must be a whole number from 1 to " +
+                                    std::to_string(std::numeric_limits<int>::max()) + ", got " +
+                                    shown(count));
+            const int frames = count.get<int>();
             in.touch_begin(finger, from);
             run.run_frames(1);
             for (int i = 1; i <= frames; ++i) {
@@ -317,9 +329,17 @@ void apply_clock(td::Engine& engine, const json& v) {
                         &t.second, &tail) != 6 ||
             !td::is_valid(t))
             throw ScenarioError("clock: expected \"YYYY-MM-DDTHH:MM:SS\", got " + shown(v));
-        d->set_clock(t);
+        try {
+            d->set_clock(t);
+        } catch (const std::out_of_range& e) {
+            throw ScenarioError(std::string("clock: ") + e.what());
+        }
     } else if (v.is_object() && v.size() == 1 && v.contains("advance") && v["advance"].is_number()) {
-        d->advance_clock(v["advance"].get<double>());
+        try {
+            d->advance_clock(v["advance"].get<double>());
+        } catch (const std::out_of_range& e) {
+            throw ScenarioError(std::string("clock: ") + e.what() + ", got " + shown(v));
+        }
     } else {
         throw ScenarioError("clock: expected a date-time text or {\"advance\": seconds}, got " + shown(v));
     }
