@@ -168,6 +168,33 @@ void BM_PhysicsStaticFieldGrowth(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStaticFieldGrowth);
 
+// Runs blocks of query rounds with the grid, then the same blocks walking every collider, and
+// reports both per round; `hits` counts the rays that hit, two a round in both blocks.
+template <class Round>
+void time_grid_against_walk(benchmark::State& state, td::PhysicsWorld& physics, Round& round,
+                            const long& hits) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration grid_time{}, walk_time{};
+    constexpr int kBlock = 200;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) round(i);
+        const auto t1 = Clock::now();
+        physics.set_broadphase(false);
+        for (int i = 0; i < kBlock; ++i) round(i);
+        physics.set_broadphase(true);
+        const auto t2 = Clock::now();
+        grid_time += t1 - t0;
+        walk_time += t2 - t1;
+    }
+    const double rounds = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["colliders"] = static_cast<double>(physics.collider_count());
+    state.counters["ray_hit_share"] = static_cast<double>(hits) / (4.0 * rounds);
+    state.counters["ns_grid"] = std::chrono::duration<double, std::nano>(grid_time).count() / rounds;
+    state.counters["ns_walk"] = std::chrono::duration<double, std::nano>(walk_time).count() / rounds;
+    state.counters["ratio"] = static_cast<double>(walk_time.count()) / static_cast<double>(grid_time.count());
+}
+
 // Queries as the bot and the flight rules ask them, in the same fields between steps: a level ray
 // ahead of the body, one straight down and a sphere around a point ahead. `ns_grid` and `ns_walk`
 // are one round of the three with the grid and walking every collider; `ratio` is walk over grid,
@@ -187,27 +214,7 @@ void BM_PhysicsQueriesStaticField(benchmark::State& state) {
         physics.overlap_sphere(from + ahead * 30.0f, 12.0f, near);
         benchmark::DoNotOptimize(near.data());
     };
-    using Clock = std::chrono::steady_clock;
-    Clock::duration grid_time{}, walk_time{};
-    constexpr int kBlock = 200;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kBlock; ++i) round(i);
-        const auto t1 = Clock::now();
-        physics.set_broadphase(false);
-        for (int i = 0; i < kBlock; ++i) round(i);
-        physics.set_broadphase(true);
-        const auto t2 = Clock::now();
-        grid_time += t1 - t0;
-        walk_time += t2 - t1;
-    }
-    const double rounds = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["colliders"] = static_cast<double>(physics.collider_count());
-    // Two rays a round, in both blocks.
-    state.counters["ray_hit_share"] = static_cast<double>(hits) / (4.0 * rounds);
-    state.counters["ns_grid"] = std::chrono::duration<double, std::nano>(grid_time).count() / rounds;
-    state.counters["ns_walk"] = std::chrono::duration<double, std::nano>(walk_time).count() / rounds;
-    state.counters["ratio"] = static_cast<double>(walk_time.count()) / static_cast<double>(grid_time.count());
+    time_grid_against_walk(state, physics, round, hits);
 }
 BENCHMARK(BM_PhysicsQueriesStaticField)->Arg(50)->Arg(250)->Arg(850);
 
@@ -231,26 +238,7 @@ void BM_PhysicsQueriesMission1(benchmark::State& state) {
         physics.overlap_sphere(from + ahead * 30.0f, 12.0f, near);
         benchmark::DoNotOptimize(near.data());
     };
-    using Clock = std::chrono::steady_clock;
-    Clock::duration grid_time{}, walk_time{};
-    constexpr int kBlock = 200;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kBlock; ++i) round(i);
-        const auto t1 = Clock::now();
-        physics.set_broadphase(false);
-        for (int i = 0; i < kBlock; ++i) round(i);
-        physics.set_broadphase(true);
-        const auto t2 = Clock::now();
-        grid_time += t1 - t0;
-        walk_time += t2 - t1;
-    }
-    const double rounds = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["colliders"] = static_cast<double>(physics.collider_count());
-    state.counters["ray_hit_share"] = static_cast<double>(hits) / (4.0 * rounds);
-    state.counters["ns_grid"] = std::chrono::duration<double, std::nano>(grid_time).count() / rounds;
-    state.counters["ns_walk"] = std::chrono::duration<double, std::nano>(walk_time).count() / rounds;
-    state.counters["ratio"] = static_cast<double>(walk_time.count()) / static_cast<double>(grid_time.count());
+    time_grid_against_walk(state, physics, round, hits);
 }
 BENCHMARK(BM_PhysicsQueriesMission1);
 

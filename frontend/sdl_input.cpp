@@ -16,6 +16,41 @@ float stick_value(Sint16 v) {
     const float f = std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
     return std::fabs(f) < kStickDeadZone ? 0.0f : f;
 }
+
+struct KeyName {
+    int sdl;
+    Key key;
+};
+constexpr KeyName kKeys[] = {
+    {SDLK_SPACE, Key::Space},         {SDLK_RETURN, Key::Enter},     {SDLK_TAB, Key::Tab},
+    {SDLK_BACKSPACE, Key::Backspace}, {SDLK_ESCAPE, Key::Escape},    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},           {SDLK_LEFT, Key::Left},        {SDLK_RIGHT, Key::Right},
+    {SDLK_PAGEUP, Key::PageUp},       {SDLK_PAGEDOWN, Key::PageDown}};
+constexpr KeyName kControllerButtons[] = {{SDL_CONTROLLER_BUTTON_A, Key::ControllerA},
+                                          {SDL_CONTROLLER_BUTTON_B, Key::ControllerB},
+                                          {SDL_CONTROLLER_BUTTON_X, Key::ControllerX},
+                                          {SDL_CONTROLLER_BUTTON_Y, Key::ControllerY},
+                                          {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::ControllerLeftShoulder},
+                                          {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::ControllerRightShoulder},
+                                          {SDL_CONTROLLER_BUTTON_BACK, Key::ControllerBack},
+                                          {SDL_CONTROLLER_BUTTON_START, Key::ControllerStart}};
+
+int find_key(const auto& table, int sdl) {
+    for (const KeyName& k : table)
+        if (k.sdl == sdl) return static_cast<int>(k.key);
+    return -1;
+}
+
+// The engine's key for an SDL key, or -1 for one it does not name.
+int key_of(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<int>(Key::A) + (sym - SDLK_a);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<int>(Key::Digit0) + (sym - SDLK_0);
+    return find_key(kKeys, sym);
+}
+
+int controller_key_of(Uint8 button) {
+    return find_key(kControllerButtons, button);
+}
 }  // namespace
 
 SdlInput::SdlInput() {
@@ -23,6 +58,7 @@ SdlInput::SdlInput() {
 }
 
 SdlInput::~SdlInput() {
+    if (holder_ && *holder_ == this) *holder_ = nullptr;
     for (void* c : controllers_)
         if (c) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
 }
@@ -72,11 +108,12 @@ SdlInput::Finger* SdlInput::begin(int id, std::int64_t sdl_id, Vec2 at, int taps
     return nullptr;
 }
 
-void SdlInput::set_control(Control c, bool down) {
-    const auto i = static_cast<std::size_t>(c);
-    if (down && !held_[i]) pressed_next_[i] = true;
-    if (!down && held_[i]) released_next_[i] = true;
-    held_[i] = down;
+void SdlInput::set_key(Key key, bool down) {
+    const KeyBits bit = key_bit(key);
+    // A key held down repeats its down event: only a change counts.
+    if (down && !(keys_held_ & bit)) keys_down_ |= bit;
+    if (!down && (keys_held_ & bit)) keys_up_ |= bit;
+    keys_held_ = down ? keys_held_ | bit : keys_held_ & ~bit;
 }
 
 bool SdlInput::handle(const SDL_Event& e) {
@@ -135,53 +172,31 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
-            switch (e.key.keysym.sym) {
-                case SDLK_ESCAPE:
-                case SDLK_AC_BACK:
-                    if (down && !e.key.repeat) back_ = true;
-                    return true;
+            const SDL_Keycode sym = e.key.keysym.sym;
+            if ((sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) && down && !e.key.repeat) back_ = true;
+            switch (sym) {
                 case SDLK_LEFT:
                 case SDLK_a:
-                    keys_[0] = down;
-                    return true;
+                    steer_[0] = down;
+                    break;
                 case SDLK_RIGHT:
                 case SDLK_d:
-                    keys_[1] = down;
-                    return true;
+                    steer_[1] = down;
+                    break;
                 case SDLK_UP:
                 case SDLK_w:
-                    keys_[2] = down;
-                    return true;
+                    steer_[2] = down;
+                    break;
                 case SDLK_DOWN:
                 case SDLK_s:
-                    keys_[3] = down;
-                    return true;
-                case SDLK_r:
-                case SDLK_PAGEUP:
-                    keys_[4] = down;
-                    return true;
-                case SDLK_f:
-                case SDLK_PAGEDOWN:
-                    keys_[5] = down;
-                    return true;
-                case SDLK_g:
-                    set_control(Control::Gear, down);
-                    return true;
-                case SDLK_b:
-                    set_control(Control::Brake, down);
-                    return true;
-                case SDLK_SPACE:
-                    set_control(Control::Boost, down);
-                    return true;
-                case SDLK_h:
-                    set_control(Control::Hold, down);
-                    return true;
-                case SDLK_c:
-                    set_control(Control::Camera, down);
-                    return true;
+                    steer_[3] = down;
+                    break;
                 default:
-                    return false;
+                    break;
             }
+            const int key = key_of(sym);
+            if (key >= 0) set_key(static_cast<Key>(key), down);
+            return key >= 0 || sym == SDLK_AC_BACK;
         }
         case SDL_CONTROLLERDEVICEADDED: {
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
@@ -194,7 +209,10 @@ bool SdlInput::handle(const SDL_Event& e) {
                 SDL_GameControllerClose(c);
                 return true;
             });
-            stick_x_ = stick_y_ = trigger_up_ = trigger_down_ = 0.0f;
+            stick_x_ = stick_y_ = trigger_left_ = trigger_right_ = 0.0f;
+            // Its buttons go up with it.
+            for (int k = static_cast<int>(Key::ControllerA); k < kKeyCount; ++k)
+                set_key(static_cast<Key>(k), false);
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -207,10 +225,10 @@ bool SdlInput::handle(const SDL_Event& e) {
                     stick_y_ = -v;
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                    trigger_up_ = std::max(v, 0.0f);
+                    trigger_right_ = std::max(v, 0.0f);
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                    trigger_down_ = std::max(v, 0.0f);
+                    trigger_left_ = std::max(v, 0.0f);
                     break;
                 default:
                     break;
@@ -220,28 +238,9 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    set_control(Control::Gear, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                    set_control(Control::Brake, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_X:
-                    set_control(Control::Boost, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_Y:
-                    set_control(Control::Hold, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-                    set_control(Control::Camera, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_BACK:
-                    if (down) back_ = true;
-                    break;
-                default:
-                    break;
-            }
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && down) back_ = true;
+            const int key = controller_key_of(e.cbutton.button);
+            if (key >= 0) set_key(static_cast<Key>(key), down);
             return true;
         }
         default:
@@ -250,16 +249,11 @@ bool SdlInput::handle(const SDL_Event& e) {
 }
 
 Vec2 SdlInput::steering() const {
-    Vec2 d{static_cast<float>(keys_[1]) - static_cast<float>(keys_[0]),
-           static_cast<float>(keys_[2]) - static_cast<float>(keys_[3])};
+    Vec2 d{static_cast<float>(steer_[1]) - static_cast<float>(steer_[0]),
+           static_cast<float>(steer_[2]) - static_cast<float>(steer_[3])};
     d.x = std::clamp(d.x + stick_x_, -1.0f, 1.0f);
     d.y = std::clamp(d.y + stick_y_, -1.0f, 1.0f);
     return d;
-}
-
-float SdlInput::throttle_rate() const {
-    const float keys = static_cast<float>(keys_[4]) - static_cast<float>(keys_[5]);
-    return std::clamp(keys + trigger_up_ - trigger_down_, -1.0f, 1.0f) * kThrottleRate;
 }
 
 int SdlInput::controller_count() const {
@@ -303,10 +297,20 @@ void SdlInput::fill(InputState& next, const InputState&, std::uint64_t) {
             t.phase = (t.delta.x != 0.0f || t.delta.y != 0.0f) ? TouchPhase::Moved : TouchPhase::Stationary;
             f.reported = f.position;
         }
+        // Which button the platform placed itself lies under the finger matters where it comes down
+        // and where it lifts.
+        if (picker_ && t.phase != TouchPhase::Moved && t.phase != TouchPhase::Stationary)
+            t.placed_button = picker_(t.position);
         next.add_touch(t);
     }
     next.back_key_down = back_;
     back_ = false;
+    next.focus_lost = focus_lost_;
+    focus_lost_ = false;
+    next.keys_held = keys_held_;
+    next.keys_down = keys_down_;
+    next.keys_up = keys_up_;
+    keys_down_ = keys_up_ = 0;
     next.mouse_down = mouse_down_;
     next.mouse_up = mouse_up_;
     next.mouse_held = mouse_held_ || (mouse_down_ && mouse_up_);
@@ -317,12 +321,10 @@ void SdlInput::fill(InputState& next, const InputState&, std::uint64_t) {
     next.axes[static_cast<std::size_t>(Axis::MouseX)] = mouse_motion_.x * 0.1f;
     next.axes[static_cast<std::size_t>(Axis::MouseY)] = mouse_motion_.y * 0.1f;
     next.axes[static_cast<std::size_t>(Axis::MouseScrollWheel)] = wheel_;
+    next.axes[static_cast<std::size_t>(Axis::LeftTrigger)] = trigger_left_;
+    next.axes[static_cast<std::size_t>(Axis::RightTrigger)] = trigger_right_;
     mouse_motion_ = {};
     wheel_ = 0.0f;
-    pressed_ = pressed_next_;
-    released_ = released_next_;
-    pressed_next_ = {};
-    released_next_ = {};
 }
 
 }  // namespace td::frontend

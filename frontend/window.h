@@ -2,26 +2,14 @@
 // video driver over EGL, for shots and tests: no X server needed).
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "frontend/platform.h"
 
 namespace td::frontend {
 
-// Every failure to open the window or its context: one line, fit to print as it stands.
-class WindowError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-struct WindowConfig {
-    std::string title = "touchdown";
-    int width = 1280;
-    int height = 720;
-    bool offscreen = false;  // SDL's offscreen driver, hidden; nothing reaches a display
-    bool vsync = true;
-    bool resizable = true;
-    bool gles = false;  // an OpenGL ES 3.0 context instead of desktop GL 3.3 core
-};
+// Offscreen: SDL's offscreen driver, hidden; nothing reaches a display.
+using WindowConfig = PlatformConfig;
 
 class Window {
   public:

@@ -46,8 +46,9 @@ bool shown(const td::SceneObject* o) {
 
 class Driver {
   public:
-    Driver(td::Engine& engine, const CampaignConfig& config, std::ostream* progress)
-        : engine_(engine), config_(config), progress_(progress) {
+    Driver(td::Engine& engine, const CampaignConfig& config, std::ostream* progress,
+           const BetweenFrames& between_frames)
+        : engine_(engine), config_(config), progress_(progress), between_frames_(between_frames) {
         input_ = engine.system<td::Input>();
         touches_ = input_ ? input_->source_as<td::ScriptedInput>() : nullptr;
         device_ = engine.system<td::Device>();
@@ -63,18 +64,23 @@ class Driver {
     int scene() const { return engine_.scenes().active_index(); }
     bool in_scene(int index) const { return scene() == index && !engine_.scenes().loading(); }
 
-    void frame() {
+    // One frame; false once the caller has stopped the run (then no frame runs any more).
+    bool frame() {
+        if (interrupted_) return false;
         engine_.frame(kDt);
         if (device_ && device_->clock_is_manual()) device_->advance_clock(kDt);
         ++frames_;
+        if (between_frames_ && !between_frames_()) interrupted_ = true;
+        return !interrupted_;
     }
     void wait(double seconds) {
-        for (double t = 0.0; t < seconds; t += kDt) frame();
+        for (double t = 0.0; t < seconds && frame(); t += kDt) {
+        }
     }
     bool wait_until(const std::function<bool()>& done, double limit_seconds) {
         for (double t = 0.0; t < limit_seconds; t += kDt) {
             if (done()) return true;
-            frame();
+            if (!frame()) break;
         }
         return done();
     }
@@ -109,10 +115,8 @@ class Driver {
         frame();
         // A tap queued behind a finger the bot lifted in the same frame arrives a frame late; run
         // until the button has seen all of it, or the next tap looks for a panel not shown yet.
-        for (int guard = 0; guard < 10; ++guard) {
-            frame();
-            if (touches_->pending() == 0) break;
-        }
+        for (int guard = 0; guard < 10; ++guard)
+            if (!frame() || touches_->pending() == 0) break;
         ++result_.taps;
         return true;
     }
@@ -135,6 +139,8 @@ class Driver {
     td::Engine& engine_;
     const CampaignConfig& config_;
     std::ostream* progress_;
+    const BetweenFrames& between_frames_;
+    bool interrupted_ = false;
     td::Input* input_ = nullptr;
     td::ScriptedInput* touches_ = nullptr;
     td::Device* device_ = nullptr;
@@ -343,7 +349,7 @@ bool Driver::fly(int mission, CampaignMission& row) {
             std::uint64_t f = 0;
             for (; f < limit && manager && manager->isCompleteOnce && manager->isFailedOnce; ++f) {
                 pilot.step();
-                frame();
+                if (!frame()) return false;
                 manager = game::Game_Manager::instance;
             }
             sprites = pilot.sprites_passed();
@@ -407,18 +413,20 @@ CampaignResult Driver::run() {
     if (device_) device_->set_clock(kCampaignStart);
     engine_.scenes().load_now(0);
     if (!wait_until([&] { return in_scene(kMenuScene) && Menu_Manager::instance && Store_Manager::instance; },
-                    30.0)) {
+                    30.0) &&
+        !interrupted_) {
         result_.stopped = "the menu did not load from the start-up scene";
         return result_;
     }
-    note("start-up: splash, then the menu");
-    for (int mission = 1; mission <= config_.last_mission; ++mission) {
+    if (!interrupted_) note("start-up: splash, then the menu");
+    for (int mission = 1; mission <= config_.last_mission && !interrupted_; ++mission) {
         CampaignMission row;
         row.mission = mission;
         wait(0.5);
         earned_in_menu_ = 0;
         life_at_menu_ = life();
         const bool started = start_mission(mission, row);
+        if (interrupted_) break;
         if (!started) {
             row.outcome = "unreachable";
             result_.missions.push_back(row);
@@ -426,6 +434,7 @@ CampaignResult Driver::run() {
             break;
         }
         bool flown = fly(mission, row);
+        if (interrupted_) break;
         // A player whose bought aircraft keeps failing goes back to the store for the first one.
         if (!flown && row.outcome != "unreachable" && row.aircraft > 0) {
             note("  mission " + std::to_string(mission) + ": back to the menu to fly aircraft 0");
@@ -445,6 +454,10 @@ CampaignResult Driver::run() {
             break;
         }
     }
+    if (interrupted_) {
+        result_.interrupted = true;
+        result_.stopped = "stopped by its caller between two frames";
+    }
     result_.complete =
         result_.stopped.empty() && static_cast<int>(result_.missions.size()) == config_.last_mission;
     result_.coins = coins();
@@ -458,8 +471,9 @@ CampaignResult Driver::run() {
 
 }  // namespace
 
-CampaignResult run_campaign(td::Engine& engine, const CampaignConfig& config, std::ostream* progress) {
-    Driver driver(engine, config, progress);
+CampaignResult run_campaign(td::Engine& engine, const CampaignConfig& config, std::ostream* progress,
+                            const BetweenFrames& between_frames) {
+    Driver driver(engine, config, progress, between_frames);
     return driver.run();
 }
 

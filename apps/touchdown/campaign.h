@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/touchdown/frame_driver.h"
 #include "apps/touchdown/runtime_setup.h"
 
 namespace td {
@@ -64,8 +65,9 @@ struct CampaignEconomy {
 struct CampaignResult {
     std::vector<CampaignMission> missions;
     CampaignEconomy economy;
-    bool complete = false;  // every mission up to the last one completed
-    std::string stopped;    // why the run ended early, empty when it did not
+    bool complete = false;     // every mission up to the last one completed
+    bool interrupted = false;  // the caller's between-frames callback stopped the run
+    std::string stopped;       // why the run ended early, empty when it did not
     int coins = 0;
     int life_cash = 0;
     int unlocked = 0;
@@ -78,9 +80,11 @@ struct CampaignResult {
 };
 
 // Plays the campaign in `engine`, which must hold the game's scene list and a store; the store
-// should be fresh for a new player's run. Progress lines go to `progress` when given.
+// should be fresh for a new player's run. Progress lines go to `progress` when given;
+// `between_frames`, when given, is called after every frame (a window draws them), and the run ends
+// as soon as it returns false, interrupted.
 CampaignResult run_campaign(td::Engine& engine, const CampaignConfig& config,
-                            std::ostream* progress = nullptr);
+                            std::ostream* progress = nullptr, const BetweenFrames& between_frames = {});
 
 // The table and economy summary, or one JSON object.
 void print_campaign(const CampaignResult& result, bool json, std::ostream& out);

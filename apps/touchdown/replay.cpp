@@ -1,5 +1,5 @@
-// Recording a run's input and window actions with its start state, replaying it headless, and the
-// state hash both print at the end.
+// Recording a run's input with its start state, replaying it headless (with the window actions of
+// older files), and the state hash both print at the end.
 #include "apps/touchdown/replay.h"
 
 #include <algorithm>
@@ -34,9 +34,11 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::string_view kHeader = "touchdown-replay 2";
-constexpr std::string_view kFirstHeader = "touchdown-replay 1";  // before clock-runs, language and actions
-constexpr std::string_view kInputHeader = "td-input 1";
+constexpr std::string_view kHeader = "touchdown-replay 3";
+constexpr std::string_view kActionsHeader = "touchdown-replay 2";  // window actions beside the input
+constexpr std::string_view kFirstHeader = "touchdown-replay 1";    // before clock-runs, language and actions
+constexpr std::string_view kInputHeader = "td-input 2";
+constexpr std::string_view kOldInputHeader = "td-input 1";  // the input of versions 1 and 2
 
 // FNV-1a over the bytes of every value fed in, in order.
 class Hasher {
@@ -116,18 +118,20 @@ Replay read_replay(std::istream& in, const std::string& source_name) {
     std::size_t number = 0;
     if (std::getline(in, line)) ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (number == 0 || (line != kHeader && line != kFirstHeader))
+    if (number == 0 || (line != kHeader && line != kActionsHeader && line != kFirstHeader))
         throw std::runtime_error(source_name + ", line 1: expected '" + std::string(kHeader) + "' (or '" +
-                                 std::string(kFirstHeader) + "')");
+                                 std::string(kActionsHeader) + "', '" + std::string(kFirstHeader) + "')");
+    const bool current = line == kHeader;
+    const std::string_view input_header = current ? kInputHeader : kOldInputHeader;
     replay.source = source_name;
     bool seen_scene = false, seen_time = false, seen_clock = false;
     while (true) {
         if (!std::getline(in, line))
             throw std::runtime_error(source_name + ": the file ends before its input ('" +
-                                     std::string(kInputHeader) + "')");
+                                     std::string(input_header) + "')");
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == kInputHeader) break;
+        if (line == input_header) break;
         const HeaderLine at{source_name, number};
         const auto space = line.find(' ');
         if (space == std::string::npos) at.fail("expected 'name value', found '" + line + "'");
@@ -181,8 +185,8 @@ Replay read_replay(std::istream& in, const std::string& source_name) {
     // The input reader gets every line but the actions, which leave an empty line in their place so
     // that its line numbers stay those of the file.
     std::stringstream rest;
-    rest << kInputHeader << "\n";
-    const std::size_t input_header = number;
+    rest << input_header << "\n";
+    const std::size_t input_header_line = number;
     std::size_t frame_lines = 0;
     while (std::getline(in, line)) {
         ++number;
@@ -190,6 +194,10 @@ Replay read_replay(std::istream& in, const std::string& source_name) {
         const std::string_view text =
             std::string_view(line).substr(std::min(line.find_first_not_of(" \t"), line.size()));
         if (is_action_line(text)) {
+            if (current)
+                HeaderLine{source_name, number}.fail(
+                    "an action line, which only recordings of version 2 and 1 hold: these days every key "
+                    "reaches the game as input");
             ReplayAction action = parse_action(text, source_name, number);
             action.before_frame = frame_lines;
             replay.actions.push_back(std::move(action));
@@ -199,7 +207,7 @@ Replay read_replay(std::istream& in, const std::string& source_name) {
         if (text.starts_with("frame ") || text.starts_with("frame\t")) ++frame_lines;
         rest << line << "\n";
     }
-    replay.frames = td::read_input_recording(rest, source_name, input_header);
+    replay.frames = td::read_input_recording(rest, source_name, input_header_line);
     return replay;
 }
 
@@ -345,13 +353,6 @@ void ReplayRecorder::begin(const ReplayStart& start) {
     if (frames() != 0) throw std::logic_error("frames ran before the recording's start state was taken");
     start_ = start;
     begun_ = true;
-}
-
-void ReplayRecorder::action(ActionKind kind, std::string_view path, float value) {
-    td::InputRecorder* r = finished_ ? nullptr : recorder();
-    if (!r) return;
-    format_action(line_, kind, path, value);
-    r->write_line(line_);
 }
 
 std::uint64_t ReplayRecorder::frames() const {

@@ -1,11 +1,11 @@
 // `touchdown record` and `touchdown replay`: a run's every frame of input in a file, played back
 // headless bit for bit, and a hash of the state the run ends in, so any change of behaviour shows.
-// Runs in a window (`touchdown play --record FILE`) are recorded the same way, with what the window
-// does to the game beside the input as action lines (apps/touchdown/replay_actions.h).
+// Runs in a window (`touchdown play --record FILE`) are recorded the same way: every key and
+// controller button reaches the game as input, so the input is all a recording holds.
 //
 // A replay file is a short header, then an input recording (engine/input/input_recording.h):
 //
-//   touchdown-replay 2
+//   touchdown-replay 3
 //   scene 2                         the scene loaded before the first frame
 //   frame-time 0x1.111112p-6        the fixed frame time, as a C hexadecimal float
 //   seed 0                          the engine's random seed
@@ -16,11 +16,13 @@
 //   language English                the device's language (absent: the environment's)
 //   store {"health_Index": 100000}  the stored keys at the start, one JSON object
 //   hash 0123456789abcdef           the state hash the recorded run ended with
-//   td-input 1
+//   td-input 2
 //   frame 0 ...
-//   action press Canvas/Menu/Play   an action between two frames (replay_actions.h)
 //
-// Version 1 files (no clock-runs, language or action lines) are read as well.
+// Files of version 2 and 1 are read as well. Their input is "td-input 1" (before keys and focus), and
+// a version 2 recording of a window game holds what the window did to the game beside the input, as
+// action lines between the frames (replay_actions.h), replayed at the same points. Version 1 has no
+// clock-runs, language or action lines.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +67,7 @@ struct Replay {
     ReplayStart start;
     std::string recorded_hash;  // the hash the recorded run ended with (empty when not written)
     std::vector<td::InputState> frames;
-    std::vector<ReplayAction> actions;  // in file order
+    std::vector<ReplayAction> actions;  // in file order (versions 1 and 2 only)
     std::string source;                 // the file, for errors found while replaying
 };
 
@@ -93,8 +95,8 @@ std::uint64_t run_replay(td::Engine& engine, const Replay& replay);
 ReplayStart capture_replay_start(td::Engine& engine, int scene, float frame_time);
 
 // Records a run on `engine` into one replay file: it puts itself between the engine's input and
-// `source`, writes each frame's input and, between frames, the actions it is told of, and at
-// finish() the start state and the state hash the run ends in. Until then the file is kept beside
+// `source`, writes each frame's input, and at finish() the start state and the state hash the run
+// ends in. Until then the file is kept beside
 // FILE ("FILE.input-part"); a recorder destroyed unfinished leaves nothing behind.
 class ReplayRecorder {
   public:
@@ -107,8 +109,6 @@ class ReplayRecorder {
     // The state the run starts in; frames are recorded from here on.
     void begin(const ReplayStart& start);
     bool begun() const { return begun_; }
-    // Writes an action between two frames (after begin, before finish).
-    void action(ActionKind kind, std::string_view path, float value = 0.0f);
     // Stops recording (later frames pass through unrecorded), hashes the engine's state and writes
     // the file. Returns the hash; throws std::runtime_error when the file could not be written.
     std::string finish();
@@ -128,7 +128,6 @@ class ReplayRecorder {
     std::string part_;
     td::InputRecorder* recorder_ = nullptr;  // owned by the engine's Input
     ReplayStart start_;
-    std::string line_;          // reused for every action line
     std::uint64_t frames_ = 0;  // recorded, once finished
     bool begun_ = false;
     bool finished_ = false;

@@ -1,9 +1,7 @@
-// The window's actions on the game: one way to apply each, shared by the window and the replayer,
-// and their lines in a recording.
+// The window actions of older recordings: their lines and the one way to apply each.
 #include "apps/touchdown/replay_actions.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/scene_object.h"
@@ -38,13 +36,9 @@ std::string_view kind_name(ActionKind kind) {
 }
 
 bool pause_for_focus_loss() {
-    // As a phone game going to the background: a running mission pauses the way its own pause
-    // button pauses it.
+    // Between two frames, where the recordings of format 1 and 2 put it; the game's own rule decides.
     game::Game_Manager* manager = game::Game_Manager::instance;
-    if (!manager || !manager->enabled() || game::Game_Manager::isPause) return false;
-    if (!manager->isCompleteOnce || !manager->isFailedOnce) return false;  // the mission is already over
-    manager->onPauseClick();
-    return true;
+    return manager && manager->enabled() && manager->pause_for_focus_loss();
 }
 
 // Splits off the next blank-separated word of `rest`.
@@ -78,20 +72,6 @@ bool apply_action(ActionKind kind, const td::SceneObject* target, float value) {
             return button->pointer_up();
         default:
             return false;
-    }
-}
-
-void format_action(std::string& line, ActionKind kind, std::string_view path, float value) {
-    line.assign("action ");
-    line.append(kind_name(kind));
-    if (kind == ActionKind::Slider) {
-        char number[48];
-        std::snprintf(number, sizeof number, " %a", static_cast<double>(value));
-        line.append(number);
-    }
-    if (kind != ActionKind::FocusLost) {
-        line.push_back(' ');
-        line.append(path);
     }
 }
 

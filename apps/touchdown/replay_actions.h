@@ -1,9 +1,9 @@
-// What the window does to the game besides feeding the engine's input: pressing, holding and
+// What the window once did to the game besides feeding the engine's input: pressing, holding and
 // releasing the game's own buttons for keys and controllers (and for buttons only the window's
 // layout can hit-test), moving the throttle slider, and pausing a mission when the window loses
-// focus. The window applies each of these through apply_action, and while it records it writes
-// the action into the recording; the headless replayer reads it back and applies it through the
-// same function at the same point, between two frames.
+// focus. Recordings of version 2 hold these as action lines; the headless replayer reads them back
+// and applies them through apply_action at the same point, between two frames. Today every key
+// reaches the game as input, so no recording is written with them.
 //
 // In a recording an action is one line between the frame lines:
 //
@@ -53,8 +53,6 @@ class ReplayError : public std::runtime_error {
 // focus loss paused. A target without the component the action needs does nothing.
 bool apply_action(ActionKind kind, const td::SceneObject* target, float value = 0.0f);
 
-// The action's line, as a recording holds it, into `line` (reusing its storage).
-void format_action(std::string& line, ActionKind kind, std::string_view path, float value = 0.0f);
 // Reads an action line; throws std::runtime_error naming `source` and the line.
 ReplayAction parse_action(std::string_view line, const std::string& source, std::size_t number);
 // Whether a recording's line is an action line.

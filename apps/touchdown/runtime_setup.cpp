@@ -18,6 +18,7 @@
 #include "engine/services/localization.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/immediate_gui.h"
+#include "engine/ui/placed_buttons.h"
 #include "engine/ui/ui_classes.h"
 #include "game/core/game_classes.h"
 #include "game/core/shared_state.h"
@@ -86,6 +87,7 @@ std::unique_ptr<td::Engine> make_engine(const Options& options, td::LogSink log)
     // Systems first: components find them when the first scene loads.
     engine->add_system<td::Input>(std::make_unique<td::ScriptedInput>());
     engine->add_system<td::Canvas>();
+    engine->add_system<td::PlacedButtons>();  // after the input it reads
     engine->add_system<td::PhysicsWorld>();
     auto& audio = engine->add_system<td::AudioSystem>();
     engine->add_system<td::Device>(*engine);

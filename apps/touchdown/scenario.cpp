@@ -407,8 +407,11 @@ int ScenarioRun::frames_in(double seconds) const {
 int ScenarioRun::run_frames(int n) {
     int ran = 0;
     const float dt = frame_time();
-    for (; ran < n && !engine_.quit_requested() && (budget_ == 0 || frames_ + ran < budget_); ++ran)
+    for (; ran < n && !interrupted_ && !engine_.quit_requested() && (budget_ == 0 || frames_ + ran < budget_);
+         ++ran) {
         engine_.frame(dt);
+        if (between_frames_ && !between_frames_()) interrupted_ = true;
+    }
     frames_ += static_cast<std::uint64_t>(ran);
     return ran;
 }
@@ -570,7 +573,7 @@ std::vector<Condition> compile_conditions(const ScenarioRun& run, const json& bo
 
 int run_scenario(td::Engine& engine, const json& scenario, const std::string& label, bool quiet,
                  std::ostream& out, std::ostream& err, const std::function<bool(std::ostream& err)>& finish,
-                 std::uint64_t frame_budget) {
+                 std::uint64_t frame_budget, const BetweenFrames& between_frames) {
     std::string stage = "the scenario";
     static const bool service_steps = (register_service_steps(), register_motion_checks(), true);
     (void)service_steps;
@@ -607,6 +610,7 @@ int run_scenario(td::Engine& engine, const json& scenario, const std::string& la
 
         ScenarioRun run(engine, fps, label, out, err);
         run.set_frame_budget(frame_budget);
+        run.set_between_frames(between_frames);
         engine.seed(seed);
         if (auto it = scenario.find("store"); it != scenario.end()) {
             stage = "\"store\"";
@@ -645,6 +649,10 @@ int run_scenario(td::Engine& engine, const json& scenario, const std::string& la
             stage = "step " + std::to_string(i + 1) + " (" + kind + ")";
             run.begin_step(static_cast<int>(i + 1), kind);
             tables().steps.at(kind).run(run, steps[i][kind], steps[i]);
+            if (run.interrupted()) {
+                err << label << ": stopped by its caller in step " << (i + 1) << "\n";
+                return 1;
+            }
         }
         const bool finished = !finish || finish(err);
         const bool failed = run.failures() > 0 || !finished;

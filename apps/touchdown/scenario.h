@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/touchdown/frame_driver.h"
 #include "engine/runtime/engine.h"
 
 namespace touchdown {
@@ -60,8 +61,11 @@ class ScenarioRun {
 
     // The most frames the whole run may take (0: no limit).
     void set_frame_budget(std::uint64_t frames) { budget_ = frames; }
-    // Runs up to `n` frames at the fixed frame time, fewer when the game quits or the budget is
-    // spent; returns how many ran.
+    // Called after every frame; once it returns false no frame runs any more.
+    void set_between_frames(BetweenFrames between_frames) { between_frames_ = std::move(between_frames); }
+    bool interrupted() const { return interrupted_; }
+    // Runs up to `n` frames at the fixed frame time, fewer when the game quits, the budget is spent
+    // or the run was interrupted; returns how many ran.
     int run_frames(int n);
     std::uint64_t frames_run() const { return frames_; }
 
@@ -111,6 +115,8 @@ class ScenarioRun {
     std::ostream& err_;
     std::uint64_t frames_ = 0;
     std::uint64_t budget_ = 0;  // 0: no limit
+    BetweenFrames between_frames_;
+    bool interrupted_ = false;
     int checks_ = 0;
     int failures_ = 0;
     int step_ = 0;
@@ -184,9 +190,12 @@ std::vector<Condition> compile_conditions(const ScenarioRun& run, const nlohmann
 // held, 1 when any failed or the start scene did not build, 2 for a bad scenario.
 // `finish`, when given, runs after the last step and before the summary (the runner saves the
 // store there); false makes the run fail. A `frame_budget` above 0 caps the frames of the whole
-// run (fuzzing runs scripts whose waits could last for ever).
+// run (fuzzing runs scripts whose waits could last for ever). `between_frames`, when given, is
+// called after every frame (a window draws them); when it returns false the run stops there and
+// fails, saying after which step.
 int run_scenario(td::Engine& engine, const nlohmann::json& scenario, const std::string& label, bool quiet,
                  std::ostream& out, std::ostream& err,
-                 const std::function<bool(std::ostream& err)>& finish = {}, std::uint64_t frame_budget = 0);
+                 const std::function<bool(std::ostream& err)>& finish = {}, std::uint64_t frame_budget = 0,
+                 const BetweenFrames& between_frames = {});
 
 }  // namespace touchdown

@@ -16,8 +16,8 @@
 #include "engine/ui/immediate_gui.h"
 #include "frontend/font.h"
 #include "frontend/image.h"
+#include "frontend/platform.h"
 #include "frontend/renderer.h"
-#include "frontend/window.h"
 #include "game/core/shared_state.h"
 
 namespace touchdown {
@@ -26,11 +26,11 @@ namespace fr = td::frontend;
 
 fr::Image render_offscreen(td::Engine& engine, int width, int height,
                            const std::filesystem::path& content_dir) {
-    fr::WindowConfig wc;
-    wc.width = width;
-    wc.height = height;
-    wc.offscreen = true;
-    fr::Window window(wc);
+    fr::PlatformConfig pc;
+    pc.width = width;
+    pc.height = height;
+    pc.offscreen = true;
+    const std::unique_ptr<fr::Platform> platform = fr::open_platform(pc);
     fr::Font font(TOUCHDOWN_FONT_FILE);
     fr::Renderer renderer(font, fr::LookTable::load(fr::LookTable::file_in(content_dir)));
     show_joystick_pad(renderer);

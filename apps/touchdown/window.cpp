@@ -1,11 +1,10 @@
-// The window driver: SDL events, the fixed-step loop, the game's controls for keys and controllers,
-// pausing on focus loss, screenshots, and the play command's window path.
+// The window driver: the fixed-step loop over the platform's events and drawing, the joystick the
+// keys steer, screenshots, and the play command's window path.
 #ifdef TOUCHDOWN_HAVE_WINDOW
 
 #include "apps/touchdown/window.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "apps/touchdown/bot.h"
@@ -24,18 +24,16 @@
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/ui/button.h"
-#include "engine/ui/slider.h"
+#include "engine/ui/immediate_gui.h"
+#include "engine/ui/placed_buttons.h"
 #include "frontend/audio_device.h"
 #include "frontend/font.h"
 #include "frontend/image.h"
 #include "frontend/mixer.h"
+#include "frontend/platform.h"
 #include "frontend/renderer.h"
-#include "frontend/sdl_input.h"
-#include "frontend/window.h"
 #include "game/core/shared_state.h"
 #include "game/flight/Aircraft_Handle.h"
-#include "game/mission/Game_Manager.h"
 
 namespace touchdown {
 
@@ -68,23 +66,6 @@ void finish_on_exit() {
 
 }  // namespace
 
-// The game's own on-screen controls that keys and controller buttons press, resolved per scene.
-struct WindowGame::Controls {
-    static constexpr const char* kButtonPaths[] = {"FlightUI/Gear", "FlightUI/Brake", "FlightUI/Boost",
-                                                   "FlightUI/Hold", "FlightUI/CameraSwitch"};
-    static constexpr const char* kThrottlePath = "Canvas/GamePlay/Throttle";
-    td::Button* buttons[static_cast<int>(fr::Control::Count)] = {};
-    td::Slider* throttle = nullptr;
-};
-
-// Presents each frame of an engine driven from elsewhere; the last system, so it sees whole frames.
-struct WindowGame::Presenter : td::EngineSystem {
-    WindowGame* game = nullptr;
-    void end_frame(td::Engine&) override {
-        if (game) game->present_frame();
-    }
-};
-
 // Tells the window when the scene it draws is about to go, whoever drives the frames.
 struct WindowGame::SceneWatch : td::EngineSystem {
     WindowGame* game = nullptr;
@@ -94,14 +75,14 @@ struct WindowGame::SceneWatch : td::EngineSystem {
 };
 
 WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
-    : engine_(engine), config_(config), controls_(std::make_unique<Controls>()) {
+    : engine_(engine), config_(config) {
     if (config.bot && !config.record.empty())
         throw std::invalid_argument("a recording is of a game a person plays, not of the bot's");
-    fr::WindowConfig wc;
-    wc.width = config.width;
-    wc.height = config.height;
-    wc.offscreen = config.offscreen;
-    window_ = std::make_unique<fr::Window>(wc);
+    fr::PlatformConfig pc;
+    pc.width = config.width;
+    pc.height = config.height;
+    pc.offscreen = config.offscreen;
+    platform_ = fr::open_platform(pc);
     font_ = std::make_unique<fr::Font>(config.font_file.empty() ? std::filesystem::path(TOUCHDOWN_FONT_FILE)
                                                                 : config.font_file);
     renderer_ = std::make_unique<fr::Renderer>(
@@ -111,17 +92,15 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
     // Last of what can fail: from here on the engine holds pointers back into this window.
     if (!config.bot) {
-        auto source = std::make_unique<fr::SdlInput>();
-        source->set_window_size(window_->point_width(), window_->point_height());
-        fr::SdlInput* sdl = source.get();
+        std::unique_ptr<fr::PlatformInput> source = platform_->open_input();
+        source->set_button_picker([this](td::Vec2 point) { return placed_button_at(point); });
+        fr::PlatformInput* platform_input = source.get();
         if (config.record.empty())
             engine_.require_system<td::Input>().set_source(std::move(source));
         else
             recording_ = std::make_unique<ReplayRecorder>(engine_, config.record.string(), std::move(source));
-        input_ = sdl;
+        input_ = platform_input;
     }
-    // Without controller support keys, mouse and touch still work.
-    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     watch_ = &engine_.add_system<SceneWatch>();
     watch_->game = this;
     static const bool finishes_on_exit = std::atexit(finish_on_exit) == 0;
@@ -138,165 +117,48 @@ std::string WindowGame::finish_recording() {
     return recording_->finish();
 }
 
-bool WindowGame::act(ActionKind kind, const td::SceneObject* target, std::string_view path, float value) {
-    if (recording_) recording_->action(kind, path, value);
-    return apply_action(kind, target, value);
-}
-
-std::string WindowGame::path_for_replay(const td::SceneObject& object) {
-    if (!recording_) return {};
-    std::string path = object.path();
-    // The replay finds the object by its path: it must lead back to this one.
-    if (engine_.world().find_path(path) != &object) ++ambiguous_actions_;
-    return path;
-}
-
-void WindowGame::present_every_frame() {
-    if (presenter_) return;
-    presenter_ = &engine_.add_system<Presenter>();
-    presenter_->game = this;
-}
-
-void WindowGame::present_frame() {
-    if (!pump_events()) {
-        // Stop presenting, so unwinding frames do not come back here.
-        if (presenter_) presenter_->game = nullptr;
-        throw WindowClosed();
-    }
-    ++frames_;
-    if (scene_dirty_) scene_swapped();
-    update_sound();
-    draw();
-    window_->swap();
-    if (!config_.paced) return;
-    // At the game's own pace, however fast the logic could run.
-    using Clock = std::chrono::steady_clock;
-    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-    if (present_due_ > now) SDL_Delay(static_cast<Uint32>((present_due_ - now) * 1000.0));
-    present_due_ = std::max(present_due_, now - 0.1) + kFrameTime;
-}
-
 WindowGame::~WindowGame() {
     if (unfinished_game == this) unfinished_game = nullptr;
-    if (presenter_) presenter_->game = nullptr;
     if (watch_) watch_->game = nullptr;
     // An unfinished recording goes while its input is still in the engine.
     recording_.reset();
-    // The engine outlives this window: give it back a source that does not point into SDL.
+    // The engine outlives this window: give it back a source that does not point into the platform,
+    // whose input must go before it does.
     if (input_) engine_.require_system<td::Input>().set_source(nullptr);
-    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    input_ = nullptr;
 }
 
 bool WindowGame::pump_events() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                closed_ = true;
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE:
-                        closed_ = true;
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        on_focus_lost();
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        minimised_ = true;
-                        on_focus_lost();
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        minimised_ = false;
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED:
-                        if (input_) input_->set_window_size(window_->point_width(), window_->point_height());
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    window_->toggle_fullscreen();
-                    if (input_) input_->set_window_size(window_->point_width(), window_->point_height());
-                    break;
-                }
-                if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
-                    want_screenshot_ = true;
-                    break;
-                }
-                [[fallthrough]];
-            default:
-                if (input_) input_->handle(e);
-                break;
-        }
-    }
+    const fr::PlatformEvents events = platform_->pump_events();
+    closed_ = closed_ || events.closed;
+    want_screenshot_ = want_screenshot_ || events.screenshot;
     return !closed_;
 }
 
-void WindowGame::on_focus_lost() {
-    // A running mission pauses and stays paused when the player comes back.
-    if (act(ActionKind::FocusLost, nullptr, {})) focus_paused_ = true;
+int WindowGame::placed_button_at(td::Vec2 point) const {
+    // What the player sees is the layout last drawn; a scene that came in since has not been drawn.
+    if (!layout_current_) return -1;
+    const fr::UiItem* item = renderer_->layout().flowed_button_at(point);
+    return item && item->object ? td::placed_object_index(engine_.world(), *item->object) : -1;
 }
 
 void WindowGame::scene_unloading() {
     // Nothing may keep pointing into the scene that is going.
     renderer_->scene_changed();
     layout_current_ = false;
-    held_finger_ = -1;
-    held_button_ = nullptr;
-    *controls_ = Controls{};
     pilot_.reset();
     scene_dirty_ = true;
 }
 
 void WindowGame::scene_swapped() {
     scene_dirty_ = false;
-    *controls_ = Controls{};
-    for (int i = 0; i < static_cast<int>(fr::Control::Count); ++i)
-        if (td::SceneObject* o = engine_.world().find_path(Controls::kButtonPaths[i]))
-            controls_->buttons[i] = o->get_component<td::Button>();
-    if (td::SceneObject* o = engine_.world().find_path(Controls::kThrottlePath))
-        controls_->throttle = o->get_component<td::Slider>();
     pilot_.reset();
-    // The window's own pilot flies only frames it runs itself; the campaign brings its own.
-    if (config_.bot && !presenter_ && engine_.scenes().active_index() >= 2) {
+    // The window's own pilot flies only frames it runs itself; another driver brings its own.
+    if (config_.bot && !driven_ && engine_.scenes().active_index() >= 2) {
         if (config_.aircraft >= 0) game::shared().store.plane_number = config_.aircraft;
         pilot_ = std::make_unique<BotPilot>(engine_);
         std::string why;
         if (!pilot_->attach(why)) pilot_.reset();
-    }
-}
-
-void WindowGame::apply_controls() {
-    if (!input_) return;
-    // The joystick's knob: where the virtual finger of the keys and sticks goes.
-    const auto& sticks = game::Aircraft_Handle::joysticks;
-    if (!sticks.empty() && sticks.front() && sticks.front()->is_active_and_enabled())
-        input_->set_stick(sticks.front()->guiCenter, sticks.front()->guiTouchOffset.x);
-    else
-        input_->set_stick({}, 0.0f);
-    if (controls_->throttle && controls_->throttle->is_active_and_enabled()) {
-        const float rate = input_->throttle_rate();
-        if (rate != 0.0f) {
-            td::Slider& s = *controls_->throttle;
-            act(ActionKind::Slider, &s.object(), Controls::kThrottlePath,
-                s.value + rate * (s.max_value - s.min_value) * kFrameTime);
-        }
-    }
-    for (int i = 0; i < static_cast<int>(fr::Control::Count); ++i) {
-        td::Button* b = controls_->buttons[i];
-        if (!b) continue;
-        const auto c = static_cast<fr::Control>(i);
-        const bool hold = c == fr::Control::Brake || c == fr::Control::Hold;
-        const char* path = Controls::kButtonPaths[i];
-        if (input_->control_pressed(c)) act(hold ? ActionKind::Down : ActionKind::Press, &b->object(), path);
-        // A press may have taken the scene away (and the controls with it).
-        if (hold && controls_->buttons[i] && input_->control_released(c))
-            act(ActionKind::Up, &b->object(), path);
     }
 }
 
@@ -307,11 +169,19 @@ void WindowGame::logic_frame() {
     if (pilot_) pilot_->step();
     engine_.frame(kFrameTime);
     ++frames_;
-    if (game::Game_Manager::isPause == false) focus_paused_ = false;
-    // The window's input is taken at the start of the frame; the game's controls are pressed for
-    // the next one, after this frame's input has been read.
-    apply_controls();
-    press_flowed_buttons();
+    after_frame();
+}
+
+void WindowGame::after_frame() {
+    if (input_) {
+        // The joystick's knob: where the virtual finger of the keys and sticks goes from the next
+        // frame on.
+        const auto& sticks = game::Aircraft_Handle::joysticks;
+        if (!sticks.empty() && sticks.front() && sticks.front()->is_active_and_enabled())
+            input_->set_stick(sticks.front()->guiCenter, sticks.front()->guiTouchOffset.x);
+        else
+            input_->set_stick({}, 0.0f);
+    }
     update_sound();
 }
 
@@ -319,50 +189,38 @@ void WindowGame::update_sound() {
     // Every logic frame, so one-shots start on time even while nothing is drawn.
     if (auto* audio = engine_.system<td::AudioSystem>())
         mixer_->update(*audio, game::shared().audio.background != 0, game::shared().audio.soundEffects != 0,
-                       minimised_);
+                       platform_->minimised());
 }
 
-void WindowGame::press_flowed_buttons() {
-    // Buttons the scene gives no rectangle are placed by the canvas flow; the engine cannot hit-test
-    // them, so a finger on one drives it here, as the engine would: down, then up and a click when
-    // the finger leaves the screen still on it.
-    const auto* input = engine_.system<td::Input>();
-    if (!input || !layout_current_) return;
-    const auto& layout = renderer_->layout();
-    for (int i = 0; i < input->touch_count(); ++i) {
-        const td::Touch& t = input->touch(i);
-        if (t.phase == td::TouchPhase::Began && held_finger_ < 0) {
-            if (const fr::UiItem* item = layout.flowed_button_at(t.position)) {
-                const td::SceneObject* object = item->object;
-                if (object->get_component<td::Button>() &&
-                    act(ActionKind::Down, object, path_for_replay(*object))) {
-                    held_finger_ = t.finger_id;
-                    held_button_ = object;
-                }
-            }
-        } else if (t.finger_id == held_finger_ &&
-                   (t.phase == td::TouchPhase::Ended || t.phase == td::TouchPhase::Cancelled)) {
-            const fr::UiItem* item = layout.flowed_button_at(t.position);
-            const bool inside = item && item->object == held_button_ && t.phase == td::TouchPhase::Ended;
-            held_finger_ = -1;
-            const td::SceneObject* object = held_button_;
-            if (object->get_component<td::Button>()) {
-                const std::string path = path_for_replay(*object);
-                act(ActionKind::Up, object, path);
-                // The up binding may have swapped the scene out from under the button.
-                if (inside && layout_current_) act(ActionKind::Press, object, path);
-            }
-            held_button_ = nullptr;
-        }
-    }
+BetweenFrames WindowGame::between_frames_callback() {
+    driven_ = true;
+    return [this] { return between_frames(); };
+}
+
+bool WindowGame::between_frames() {
+    driven_ = true;
+    if (!pump_events()) return false;
+    ++frames_;
+    if (scene_dirty_) scene_swapped();
+    after_frame();
+    draw();
+    present();
+    if (!config_.paced) return true;
+    // At the game's own pace, however fast the logic could run.
+    using Clock = std::chrono::steady_clock;
+    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (present_due_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(present_due_ - now));
+    present_due_ = std::max(present_due_, now - 0.1) + kFrameTime;
+    return true;
 }
 
 void WindowGame::draw() {
     const auto* gui = engine_.system<td::ImmediateGui>();
     static const std::vector<td::DrawCommand> none;
-    renderer_->layout().set_held(held_button_);
+    const auto* placed = engine_.system<td::PlacedButtons>();
+    renderer_->layout().set_held(placed ? placed->held(engine_.world()) : nullptr);
     show_joystick_pad(*renderer_);
-    renderer_->render(engine_.world(), gui ? gui->draw_list() : none, window_->width(), window_->height(),
+    renderer_->render(engine_.world(), gui ? gui->draw_list() : none, platform_->width(), platform_->height(),
                       frames_);
     layout_current_ = true;
     if (want_screenshot_) {
@@ -371,8 +229,12 @@ void WindowGame::draw() {
     }
 }
 
+void WindowGame::present() {
+    platform_->present();
+}
+
 fr::Image WindowGame::read_pixels() const {
-    return renderer_->read_pixels(window_->width(), window_->height());
+    return renderer_->read_pixels(platform_->width(), platform_->height());
 }
 
 void WindowGame::save_screenshot() {
@@ -410,8 +272,8 @@ int WindowGame::run(std::ostream& out, std::ostream& err) {
             owed -= kFrameTime;
             ++steps;
         }
-        if (minimised_) {
-            SDL_Delay(50);
+        if (platform_->minimised()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
         draw();
@@ -419,7 +281,7 @@ int WindowGame::run(std::ostream& out, std::ostream& err) {
             out << screenshot_note_ << "\n";
             screenshot_note_.clear();
         }
-        window_->swap();
+        present();
     }
     return finish(out, err);
 }
@@ -435,10 +297,6 @@ int WindowGame::finish(std::ostream& out, std::ostream& err) {
             out << "play: recorded " << recording_->frames() << " frames to " << recording_->file()
                 << " (state hash " << hash << "); `touchdown replay " << recording_->file()
                 << "` plays them again headless\n";
-            if (ambiguous_actions_ > 0)
-                err << "play: " << ambiguous_actions_
-                    << " recorded presses were on objects that share their path with another; the replay "
-                       "may differ\n";
         } catch (const std::runtime_error& e) {
             err << "play: " << e.what() << "\n";
             code = 1;
@@ -477,16 +335,15 @@ int play_in_window(const Options& options, const WindowGameConfig& config, std::
     int code = 0;
     if (config.bot) {
         // The bot plays the whole game, through the menu by taps, while the window shows it.
-        game->present_every_frame();
         CampaignConfig road;
         road.last_mission = config.last_mission;
         if (config.aircraft >= 0) road.best_aircraft = config.aircraft;
-        try {
-            const CampaignResult result = run_campaign(*engine, road, &out);
+        const CampaignResult result = run_campaign(*engine, road, &out, game->between_frames_callback());
+        if (result.interrupted) {
+            out << "play: the window was closed\n";
+        } else {
             print_campaign(result, false, out);
             code = result.complete ? 0 : 1;
-        } catch (const WindowClosed&) {
-            out << "play: the window was closed\n";
         }
         if (game->finish(out, err) != 0) code = 1;
     } else {

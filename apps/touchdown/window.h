@@ -1,6 +1,9 @@
-// The game in a window: an SDL window drawing the scene and canvas, SDL input feeding the engine,
-// SDL audio sounding it. Logic runs at its fixed 60 Hz step whatever the display does; drawing
-// follows vsync. Only built with the window layer (TOUCHDOWN_HAVE_WINDOW).
+// The game in a window: the platform's window (frontend/platform.h) drawing the scene and canvas,
+// its input feeding the engine, its audio sounding it. The loop is this class's: logic runs at its
+// fixed 60 Hz step whatever the display does, drawing follows vsync. A driver that runs frames
+// itself (the campaign's road of `play --bot`, a scenario) calls between_frames() after each, and
+// stops when it returns false. Every key and controller button reaches the game as the engine's
+// input; what they do is scene data. Only built with the window layer (TOUCHDOWN_HAVE_WINDOW).
 #pragma once
 
 #include <cstdint>
@@ -8,18 +11,18 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <string_view>
 
-#include "apps/touchdown/replay_actions.h"
+#include "apps/touchdown/frame_driver.h"
 #include "apps/touchdown/runtime_setup.h"
+#include "engine/math/vec.h"
 
 namespace td {
 class Engine;
 namespace frontend {
-class Window;
+class Platform;
+class PlatformInput;
 class Font;
 class Renderer;
-class SdlInput;
 class Mixer;
 class AudioDevice;
 struct Image;
@@ -37,21 +40,14 @@ struct WindowGameConfig {
     bool offscreen = false;  // no display needed (tests, benchmarks)
     bool bot = false;        // the bot flies each mission; the player watches
     bool sound = true;
-    bool paced = true;                // frames presented for someone else wait for their time (tests: false)
-    int aircraft = -1;                // the bot's aircraft; below 0, the one chosen in the game
-    int last_mission = 21;            // the bot's game (play_in_window) stops after this mission
-    std::filesystem::path font_file;  // empty: the built-in default
+    bool paced = true;                     // frames another driver runs wait for their time (tests: false)
+    int aircraft = -1;                     // the bot's aircraft; below 0, the one chosen in the game
+    int last_mission = 21;                 // the bot's game (play_in_window) stops after this mission
+    std::filesystem::path font_file;       // empty: the built-in default
     std::filesystem::path content_dir;     // where the look table is (empty: the default content folder)
     std::filesystem::path screenshot_dir;  // where F12 writes (the data directory)
     // Record the game to this file for `touchdown replay` (empty: no recording). Not with `bot`.
     std::filesystem::path record;
-};
-
-// Thrown out of a frame driven by someone else (the campaign road of `play --bot`) when the player
-// closes the window; the frame it ends in has run to its end.
-class WindowClosed : public std::exception {
-  public:
-    const char* what() const noexcept override { return "the window was closed"; }
 };
 
 // Tells the renderer where the mission's joystick pad lies (none outside a mission).
@@ -64,8 +60,9 @@ class WindowGame {
   public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
 
-    // Opens the window, its font and renderer, and the sound. Throws td::frontend::WindowError
-    // (no display, no GL 3.3) or std::runtime_error (no font) with a one-line message.
+    // Opens the platform's window, its font and renderer, and the sound. Throws
+    // td::frontend::WindowError (no display, no GL 3.3) or std::runtime_error (no font) with a
+    // one-line message.
     WindowGame(td::Engine& engine, const WindowGameConfig& config);
     WindowGame(const WindowGame&) = delete;
     WindowGame& operator=(const WindowGame&) = delete;
@@ -85,70 +82,61 @@ class WindowGame {
     int finish(std::ostream& out, std::ostream& err);
     const ReplayRecorder* recording() const { return recording_.get(); }
 
-    // Handles every pending SDL event; false once the window has been closed.
+    // Handles every pending event of the platform; false once the window has been closed.
     bool pump_events();
     // One fixed step of game logic with this frame's window input (or the bot's).
     void logic_frame();
-    // Draws the current state and presents it.
+    // Draws the current state (present() shows it).
     void draw();
+    void present();
     // The last drawn frame.
     td::frontend::Image read_pixels() const;
     // The real loop: events, logic at the fixed step against the clock, drawing, until the window
     // closes or the game quits; then finish().
     int run(std::ostream& out, std::ostream& err);
-    // For frames driven by someone else: after every engine frame, handle events, draw and present,
-    // paced to the fixed step's rate. Closing the window throws WindowClosed out of that frame.
-    void present_every_frame();
-    void present_frame();
+    // For frames another driver runs (it calls this after each): handles the events, draws and
+    // presents, paced to the fixed step's rate. False once the window has been closed: the driver
+    // stops, and this frame is not drawn. between_frames_callback() is the same, for a driver's
+    // BetweenFrames; while one is in use the window's own bot pilot stays out (the driver has its own).
+    bool between_frames();
+    BetweenFrames between_frames_callback();
 
-    bool paused_by_focus() const { return focus_paused_; }
     // The line about the last screenshot (F12 saves one with the next drawn frame).
     const std::string& screenshot_note() const { return screenshot_note_; }
-    td::frontend::SdlInput* input() const { return input_; }
+    // The platform's input the engine reads (null for the bot's game, which has none).
+    td::frontend::PlatformInput* input() const { return input_; }
     td::frontend::Renderer& renderer() const { return *renderer_; }
-    td::frontend::Window& window() const { return *window_; }
+    td::frontend::Platform& platform() const { return *platform_; }
     std::uint64_t frames() const { return frames_; }
 
   private:
-    void on_focus_lost();
-    // Applies one of the window's own actions on the game, and records it when recording.
-    bool act(ActionKind kind, const td::SceneObject* target, std::string_view path, float value = 0.0f);
-    // The object's path for an action on it while recording (looked up again, so for rare actions).
-    std::string path_for_replay(const td::SceneObject& object);
     void scene_unloading();
     void scene_swapped();
-    void apply_controls();
-    void press_flowed_buttons();
+    // After each logic frame, whoever ran it: the joystick the keys steer, the sound.
+    void after_frame();
+    // The button the canvas flow placed under a point, by its place in the world (-1: none).
+    int placed_button_at(td::Vec2 point) const;
     void update_sound();
     void save_screenshot();
 
     td::Engine& engine_;
     WindowGameConfig config_;
-    std::unique_ptr<td::frontend::Window> window_;
+    std::unique_ptr<td::frontend::Platform> platform_;
     std::unique_ptr<td::frontend::Font> font_;
     std::unique_ptr<td::frontend::Renderer> renderer_;
     std::unique_ptr<td::frontend::Mixer> mixer_;
     std::unique_ptr<td::frontend::AudioDevice> audio_;
     std::unique_ptr<BotPilot> pilot_;
     std::unique_ptr<ReplayRecorder> recording_;
-    int ambiguous_actions_ = 0;                // recorded on an object another one shares its path with
-    td::frontend::SdlInput* input_ = nullptr;  // owned by the engine's Input system
+    td::frontend::PlatformInput* input_ = nullptr;  // owned by the engine's Input system
     std::uint64_t frames_ = 0;
-    bool scene_dirty_ = true;  // a scene came in since the controls were resolved
+    bool scene_dirty_ = true;  // a scene came in since the window looked at it
     bool closed_ = false;
     bool finished_ = false;
-    bool controllers_ = false;  // SDL's controller support started
-    bool focus_paused_ = false;
-    bool minimised_ = false;
+    bool driven_ = false;  // another driver runs the frames
     bool want_screenshot_ = false;
     std::string screenshot_note_;  // what the last F12 wrote, until the loop reports it
     bool layout_current_ = false;  // the renderer's layout was drawn from the scene now loaded
-    int held_finger_ = -1;         // the finger holding a flowed button down
-    const td::SceneObject* held_button_ = nullptr;
-    struct Controls;
-    std::unique_ptr<Controls> controls_;
-    struct Presenter;
-    Presenter* presenter_ = nullptr;  // owned by the engine
     struct SceneWatch;
     SceneWatch* watch_ = nullptr;  // owned by the engine
     double present_due_ = 0.0;

@@ -1,6 +1,6 @@
 // Input: the engine system that takes each frame's input from its source at the start of the frame
 // (step 1 of the frame order) and serves it to components for the rest of the frame. Without a
-// source every frame is the default state: no touches, a 1280x720 screen, axes at 0.
+// source every frame is the default state: no touches, no keys, a 1280x720 screen, axes at 0.
 #pragma once
 
 #include <memory>
@@ -40,6 +40,10 @@ class Input : public EngineSystem {
     int screen_width() const { return current_.screen_width; }
     int screen_height() const { return current_.screen_height; }
     bool back_key_down() const { return current_.back_key_down; }
+    bool focus_lost() const { return current_.focus_lost; }
+    bool key(Key k) const { return current_.key(k); }
+    bool key_down(Key k) const { return current_.key_down(k); }
+    bool key_up(Key k) const { return current_.key_up(k); }
     static int axis_index(std::string_view name) { return InputState::axis_index(name); }
     float axis(int index) const { return current_.axis(index); }
     float axis(Axis a) const { return current_.axis(a); }

@@ -1,6 +1,7 @@
 // Input recordings: the text writer, the reader with line-numbered errors, and the two sources.
 #include "engine/input/input_recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 namespace td {
 namespace {
 
-constexpr std::string_view kHeader = "td-input 1";
+constexpr std::string_view kHeader = "td-input 2";
+constexpr std::string_view kFirstHeader = "td-input 1";  // before keys, the triggers and focus
+constexpr int kFirstAxisCount = 5;
 // No screen is this large; a bigger side is damage, and keeps pixel arithmetic far from overflow.
 constexpr int kMaxScreenSide = 1 << 16;
 
@@ -101,6 +104,39 @@ class LineReader {
     std::size_t at_ = 0;
 };
 
+void write_keys(std::FILE* f, KeyBits keys) {
+    if (keys == 0) {
+        std::fputs(" -", f);
+        return;
+    }
+    char separator = ' ';
+    for (int i = 0; i < kKeyCount; ++i) {
+        const Key k = static_cast<Key>(i);
+        if ((keys & key_bit(k)) == 0) continue;
+        const std::string_view name = key_name(k);
+        std::fprintf(f, "%c%.*s", separator, static_cast<int>(name.size()), name.data());
+        separator = ',';
+    }
+}
+
+KeyBits parse_keys(LineReader& r, const char* what) {
+    const std::string_view t = r.next(what);
+    if (t == "-") return 0;
+    KeyBits keys = 0;
+    std::size_t start = 0;
+    while (start <= t.size()) {
+        const std::size_t end = std::min(t.find(',', start), t.size());
+        const std::string_view name = t.substr(start, end - start);
+        const int k = key_index(name);
+        if (k < 0) r.fail(std::string("unknown key '") + std::string(name) + "' in the " + what);
+        const KeyBits bit = key_bit(static_cast<Key>(k));
+        if (keys & bit) r.fail(std::string("key '") + std::string(name) + "' twice in the " + what);
+        keys |= bit;
+        start = end + 1;
+    }
+    return keys;
+}
+
 TouchPhase parse_phase(LineReader& r) {
     auto t = r.next("touch phase");
     for (TouchPhase p : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
@@ -112,9 +148,10 @@ TouchPhase parse_phase(LineReader& r) {
 }  // namespace
 
 void write_input_frame(std::FILE* f, const InputState& s, std::uint64_t frame) {
-    std::fprintf(f, "frame %llu screen %d %d back %d mouse %d %d %d", static_cast<unsigned long long>(frame),
-                 s.screen_width, s.screen_height, s.back_key_down ? 1 : 0, s.mouse_held ? 1 : 0,
-                 s.mouse_down ? 1 : 0, s.mouse_up ? 1 : 0);
+    std::fprintf(f, "frame %llu screen %d %d back %d focus-lost %d mouse %d %d %d",
+                 static_cast<unsigned long long>(frame), s.screen_width, s.screen_height,
+                 s.back_key_down ? 1 : 0, s.focus_lost ? 1 : 0, s.mouse_held ? 1 : 0, s.mouse_down ? 1 : 0,
+                 s.mouse_up ? 1 : 0);
     write_float(f, s.mouse_position.x);
     write_float(f, s.mouse_position.y);
     std::fputs(" accel", f);
@@ -123,6 +160,10 @@ void write_input_frame(std::FILE* f, const InputState& s, std::uint64_t frame) {
     write_float(f, s.acceleration.z);
     std::fputs(" axes", f);
     for (float a : s.axes) write_float(f, a);
+    std::fputs(" keys", f);
+    write_keys(f, s.keys_held);
+    write_keys(f, s.keys_down);
+    write_keys(f, s.keys_up);
     std::fprintf(f, " touches %d\n", s.touch_count);
     for (int i = 0; i < s.touch_count; ++i) {
         const Touch& t = s.touch(i);
@@ -131,7 +172,7 @@ void write_input_frame(std::FILE* f, const InputState& s, std::uint64_t frame) {
         write_float(f, t.position.y);
         write_float(f, t.delta.x);
         write_float(f, t.delta.y);
-        std::fprintf(f, " %d\n", t.tap_count);
+        std::fprintf(f, " %d %d\n", t.tap_count, t.placed_button);
     }
 }
 
@@ -148,9 +189,11 @@ std::vector<InputState> read_input_recording(std::istream& in, const std::string
     if (!next_line())
         throw std::runtime_error(source_name + ": empty file, expected '" + std::string(kHeader) + "'");
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line != kHeader)
+    if (line != kHeader && line != kFirstHeader)
         throw std::runtime_error(source_name + ", line " + std::to_string(number) + ": expected '" +
-                                 std::string(kHeader) + "', found '" + line + "'");
+                                 std::string(kHeader) + "' (or '" + std::string(kFirstHeader) +
+                                 "'), found '" + line + "'");
+    const bool first_version = line == kFirstHeader;
     std::uint64_t expected_frame = 0;
     while (next_line()) {
         LineReader r(line, source_name, number);
@@ -168,6 +211,10 @@ std::vector<InputState> read_input_recording(std::istream& in, const std::string
         s.screen_height = r.integer_in<int>("screen height", 1, kMaxScreenSide);
         r.keyword("back");
         s.back_key_down = r.flag("back key");
+        if (!first_version) {
+            r.keyword("focus-lost");
+            s.focus_lost = r.flag("focus-lost");
+        }
         r.keyword("mouse");
         s.mouse_held = r.flag("mouse held");
         s.mouse_down = r.flag("mouse down");
@@ -178,7 +225,14 @@ std::vector<InputState> read_input_recording(std::istream& in, const std::string
         s.acceleration.y = r.coordinate("acceleration");
         s.acceleration.z = r.coordinate("acceleration");
         r.keyword("axes");
-        for (float& a : s.axes) a = r.real("axis value");
+        const int axes = first_version ? kFirstAxisCount : kAxisCount;
+        for (int i = 0; i < axes; ++i) s.axes[static_cast<std::size_t>(i)] = r.real("axis value");
+        if (!first_version) {
+            r.keyword("keys");
+            s.keys_held = parse_keys(r, "keys held");
+            s.keys_down = parse_keys(r, "keys gone down");
+            s.keys_up = parse_keys(r, "keys gone up");
+        }
         r.keyword("touches");
         const int count = r.integer<int>("touch count");
         if (count < 0 || count > InputState::kMaxTouches)
@@ -200,6 +254,8 @@ std::vector<InputState> read_input_recording(std::istream& in, const std::string
             touch.position = t.vec2("touch position");
             touch.delta = t.vec2("touch delta");
             touch.tap_count = t.integer_in<int>("tap count", 1, InputState::kMaxTapCount);
+            if (!first_version)
+                touch.placed_button = t.integer_in<int>("placed button", -1, InputState::kMaxPlacedButton);
             t.done();
             s.add_touch(touch);
         }
@@ -232,13 +288,6 @@ void InputRecorder::fill(InputState& next, const InputState& previous, std::uint
     write_input_frame(file_, next, frame);
     if (std::ferror(file_)) failed_ = true;
     ++frames_;
-}
-
-void InputRecorder::write_line(std::string_view line) {
-    if (!file_) return;
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    if (std::ferror(file_)) failed_ = true;
 }
 
 void InputRecorder::close() {

@@ -2,14 +2,20 @@
 // delivers to a text file; ReplayInput reads such a file and delivers the same frames again, bit for
 // bit, so a run can be reproduced exactly.
 //
-// The file is line based. The first line is "td-input 1". Each frame is one line
+// The file is line based. The first line is "td-input 2". Each frame is one line
 //
-//   frame <n> screen <w> <h> back <0|1> mouse <held> <down> <up> <x> <y> accel <x> <y> <z>
-//         axes <a0> <a1> <a2> <a3> <a4> touches <count>
+//   frame <n> screen <w> <h> back <0|1> focus-lost <0|1> mouse <held> <down> <up> <x> <y>
+//         accel <x> <y> <z> axes <a0> ... <a6> keys <held> <down> <up> touches <count>
 //
-// (all on one line) followed by <count> lines "touch <finger> <phase> <x> <y> <dx> <dy> <taps>".
+// (all on one line) followed by <count> lines "touch <finger> <phase> <x> <y> <dx> <dy> <taps> <placed>"
+// (<placed>: Touch::placed_button, -1 for none).
 // Floats are C hexadecimal floats ("%a"), which read back to exactly the same bits; phases are
-// Began, Moved, Stationary, Ended, Cancelled. Frame numbers rise by one from line to line.
+// Began, Moved, Stationary, Ended, Cancelled; the axes are in the order of kAxisNames; each key set is
+// its keys' names joined by commas ("G,ControllerA"), or "-" for none. Frame numbers rise by one from
+// line to line.
+//
+// Files of version 1 ("td-input 1", before keys, triggers, focus and placed buttons) are read as
+// well: their frame lines have no focus-lost and no keys, five axes, and touch lines no <placed>.
 #pragma once
 
 #include <cstdio>
@@ -32,9 +38,6 @@ class InputRecorder : public InputSource {
     ~InputRecorder() override;
 
     void fill(InputState& next, const InputState& previous, std::uint64_t frame) override;
-    // Writes one line of the caller's own between two frames (a replay's window actions); the line
-    // must not hold a line break. Nothing is written once the file is closed.
-    void write_line(std::string_view line);
     // Flushes and closes the file; later frames still pass through but are not written.
     // Throws std::runtime_error when the data could not be written.
     void close();

@@ -43,8 +43,20 @@ void ScriptedInput::queue(Kind kind, int finger_id, Vec2 position) {
             if (!projected_mouse_) throw std::logic_error("mouse_release: the button is not down");
             projected_mouse_ = false;
             break;
+        case Kind::KeyDown:
+        case Kind::KeyUp: {
+            const Key key = static_cast<Key>(finger_id);
+            const bool down = kind == Kind::KeyDown;
+            if (((projected_keys_ & key_bit(key)) != 0) == down)
+                throw std::logic_error(std::string(down ? "press_key: " : "release_key: ") +
+                                       std::string(key_name(key)) +
+                                       (down ? " is already down" : " is not down"));
+            projected_keys_ ^= key_bit(key);
+            break;
+        }
         case Kind::Back:
         case Kind::MouseMove:
+        case Kind::FocusLost:
             break;
     }
     if (head_ > 0 && head_ == queue_.size()) {
@@ -93,6 +105,17 @@ void ScriptedInput::mouse_release() {
 }
 void ScriptedInput::mouse_move(Vec2 position) {
     queue(Kind::MouseMove, 0, position);
+}
+
+void ScriptedInput::press_key(Key key) {
+    queue(Kind::KeyDown, static_cast<int>(key), {});
+}
+void ScriptedInput::release_key(Key key) {
+    queue(Kind::KeyUp, static_cast<int>(key), {});
+}
+
+void ScriptedInput::lose_focus() {
+    queue(Kind::FocusLost, 0, {});
 }
 
 void ScriptedInput::set_axis(int index, float value) {
@@ -157,6 +180,24 @@ bool ScriptedInput::apply(const Action& a, std::uint64_t frame) {
             if (back_acted_) return false;
             back_acted_ = true;
             return true;
+        case Kind::FocusLost:
+            if (focus_acted_) return false;
+            focus_acted_ = true;
+            return true;
+        case Kind::KeyDown:
+        case Kind::KeyUp: {
+            const KeyBits bit = key_bit(static_cast<Key>(a.finger_id));
+            if (keys_acted_ & bit) return false;
+            keys_acted_ |= bit;
+            if (a.kind == Kind::KeyDown) {
+                keys_held_ |= bit;
+                keys_down_ |= bit;
+            } else {
+                keys_held_ &= ~bit;
+                keys_up_ |= bit;
+            }
+            return true;
+        }
         case Kind::MouseDown:
         case Kind::MouseUp:
         case Kind::MouseMove:
@@ -190,6 +231,8 @@ void ScriptedInput::fill(InputState& next, const InputState&, std::uint64_t fram
         f.acted = false;
     }
     back_acted_ = false;
+    focus_acted_ = false;
+    keys_acted_ = keys_down_ = keys_up_ = 0;
     mouse_acted_ = false;
     mouse_down_ = false;
     mouse_up_ = false;
@@ -225,6 +268,10 @@ void ScriptedInput::fill(InputState& next, const InputState&, std::uint64_t fram
     next.screen_width = screen_width_;
     next.screen_height = screen_height_;
     next.back_key_down = back_acted_;
+    next.focus_lost = focus_acted_;
+    next.keys_held = keys_held_;
+    next.keys_down = keys_down_;
+    next.keys_up = keys_up_;
     for (int i = 0; i < kAxisCount; ++i) next.axes[static_cast<std::size_t>(i)] = axes_[i];
     next.mouse_held = mouse_held_;
     next.mouse_down = mouse_down_;

@@ -14,6 +14,9 @@
 // A touch that begins within kTapInterval seconds (counted in frames of the given frame time) and
 // kTapRadius pixels of where the previous touch ended gets that touch's tap count plus one.
 //
+// A key goes down with press_key and up with release_key, one change per key per frame, in the same
+// queue; lose_focus is a lost focus for exactly one frame.
+//
 // Axes, acceleration and screen size are held values: they apply from the next frame on until changed.
 #pragma once
 
@@ -48,6 +51,12 @@ class ScriptedInput : public InputSource {
     void mouse_press(Vec2 position);
     void mouse_release();
     void mouse_move(Vec2 position);
+    // A key or controller button goes down (and stays down), or up. Pressing a key that is down, or
+    // releasing one that is up, throws std::logic_error.
+    void press_key(Key key);
+    void release_key(Key key);
+    // The application loses focus for one frame.
+    void lose_focus();
 
     void set_axis(int index, float value);
     void set_axis(std::string_view name, float value);  // throws std::invalid_argument for a bad name
@@ -62,7 +71,19 @@ class ScriptedInput : public InputSource {
     void fill(InputState& next, const InputState& previous, std::uint64_t frame) override;
 
   private:
-    enum class Kind : std::uint8_t { Begin, Move, End, Cancel, Back, MouseDown, MouseUp, MouseMove };
+    enum class Kind : std::uint8_t {
+        Begin,
+        Move,
+        End,
+        Cancel,
+        Back,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        KeyDown,
+        KeyUp,
+        FocusLost
+    };
     struct Action {
         Kind kind;
         int finger_id;
@@ -89,10 +110,16 @@ class ScriptedInput : public InputSource {
     std::size_t head_ = 0;
     std::vector<int> projected_down_;  // fingers down after the whole queue
     bool projected_mouse_ = false;
+    KeyBits projected_keys_ = 0;  // keys down after the whole queue
 
     Finger fingers_[InputState::kMaxTouches];
     int finger_count_ = 0;
     bool back_acted_ = false;
+    bool focus_acted_ = false;
+    KeyBits keys_acted_ = 0;  // keys that changed in the frame being filled
+    KeyBits keys_held_ = 0;
+    KeyBits keys_down_ = 0;
+    KeyBits keys_up_ = 0;
     bool mouse_acted_ = false;
     bool mouse_held_ = false;
     bool mouse_down_ = false;

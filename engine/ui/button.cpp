@@ -2,6 +2,7 @@
 #include "engine/ui/button.h"
 
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/rect_transform.h"
 
@@ -19,6 +20,12 @@ const EventFields<Button>& Button::event_info(ButtonEvent e) {
 
 void Button::on_load() {
     resolve_bindings();
+    key_bits_ = resolve_key_names(keys, object(), "Button", "keys");
+}
+
+void Button::validate_scene_data() {
+    resolve_bindings();
+    resolve_key_names(keys, object(), "Button", "keys");
 }
 
 void Button::on_disable() {
@@ -79,7 +86,18 @@ bool Button::taken_by_drag(int finger_id) const {
     return canvas && canvas->taken_from_button(finger_id);
 }
 
+bool Button::follow_keys() {
+    const Input* input = engine().system<Input>();
+    if (!input) return true;
+    const KeyEdges keys_did = key_edges(input->state(), input->previous_state(), key_bits_);
+    bool ran = false;
+    if (keys_did.down && (!fire(ButtonEvent::PointerDown, ran) || !fire(ButtonEvent::Click, ran)))
+        return false;
+    return !keys_did.up || fire(ButtonEvent::PointerUp, ran);
+}
+
 void Button::update() {
+    if (key_bits_ != 0 && !follow_keys()) return;  // the button is gone
     if (!touch_input) return;
     const FingerLatch::Result f = latch_.follow(*this);
     bool ran = false;

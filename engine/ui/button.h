@@ -15,6 +15,11 @@
 // that catches fingers: see canvas.h) is a pointer down, its end a pointer up, and a click when it
 // ends still inside. A scroll view that starts dragging with that finger takes it away: a pointer
 // up, and no click.
+//
+// `keys` names keys and controller buttons (td::Key names: ["G", "ControllerA"]) that work the
+// button wherever it is drawn: a key going down is a pointer down and at once a click (a key acts
+// when it is pressed, not when it is let go), going up a pointer up. The names resolve when the
+// button loads; a name that is no key throws td::SceneError naming the button's path.
 #pragma once
 
 #include <string>
@@ -23,6 +28,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/binding.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/key_binding.h"
 #include "engine/ui/rect_transform.h"
 
 namespace td {
@@ -36,6 +42,7 @@ class Button : public GameComponent {
     std::vector<std::string> click_targets, click_classes, click_ops, click_args;
     std::vector<std::string> down_targets, down_classes, down_ops, down_args;
     std::vector<std::string> up_targets, up_classes, up_ops, up_args;
+    std::vector<std::string> keys;
 
     template <class T>
     static void describe(ClassBuilder<T>& c) {
@@ -53,6 +60,7 @@ class Button : public GameComponent {
         c.field("up_classes", &Button::up_classes);
         c.field("up_ops", &Button::up_ops);
         c.field("up_args", &Button::up_args);
+        c.field("keys", &Button::keys);
         c.template op<&Button::press>("press");
         c.template op<&Button::pointer_down>("pointer_down");
         c.template op<&Button::pointer_up>("pointer_up");
@@ -61,7 +69,7 @@ class Button : public GameComponent {
 
     void on_load() override;
 
-    void validate_scene_data() override { resolve_bindings(); }
+    void validate_scene_data() override;
     void on_disable() override;
     void update() override;
 
@@ -91,10 +99,13 @@ class Button : public GameComponent {
     // Runs one event; false when a binding destroyed the button.
     bool fire(ButtonEvent e, bool& ran);
     bool taken_by_drag(int finger_id) const;
+    // The keys' presses and releases this frame; false when a binding destroyed the button.
+    bool follow_keys();
 
     BoundCalls calls_[3];
     RectCache rect_cache_;
     FingerLatch latch_;
+    KeyBits key_bits_ = 0;
 };
 
 }  // namespace td

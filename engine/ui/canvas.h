@@ -23,7 +23,8 @@
 //   ScrollView  while enabled: its viewport, behind its content, so a drag between the entries
 //               still scrolls
 // An object without a RectTransform is placed by the window's flow, which the engine does not know:
-// it catches nothing here. Ancestors' scales apply; an image's turn and nudge by its own transform
+// it catches nothing here (the platform names such a button on the touch instead: placed_buttons.h).
+// Ancestors' scales apply; an image's turn and nudge by its own transform
 // (a needle, a horizon) do not.
 //
 // Routing. When a touch begins, the topmost object with a raycast target under it takes the finger

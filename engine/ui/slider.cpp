@@ -13,6 +13,30 @@ namespace td {
 void Slider::on_load() {
     value = constrain(value);
     resolve_bindings();
+    resolve_inputs();
+}
+
+void Slider::validate_scene_data() {
+    resolve_bindings();
+    resolve_inputs();
+}
+
+void Slider::resolve_inputs() {
+    increase_bits_ = resolve_key_names(increase_keys, object(), "Slider", "increase_keys");
+    decrease_bits_ = resolve_key_names(decrease_keys, object(), "Slider", "decrease_keys");
+    increase_axis_ = resolve_axis_name(increase_axis, object(), "Slider", "increase_axis");
+    decrease_axis_ = resolve_axis_name(decrease_axis, object(), "Slider", "decrease_axis");
+}
+
+void Slider::follow_keys() {
+    const Input* input = engine().system<Input>();
+    if (!input) return;
+    const InputState& s = input->state();
+    float push = static_cast<float>((s.keys_held & increase_bits_) != 0) -
+                 static_cast<float>((s.keys_held & decrease_bits_) != 0);
+    push = push + s.axis(increase_axis_) - s.axis(decrease_axis_);
+    const float rate = clamp(push, -1.0f, 1.0f) * input_speed;
+    if (rate != 0.0f) set_value(value + rate * (max_value - min_value) * engine().time().unscaled_delta_time);
 }
 
 void Slider::on_disable() {
@@ -70,6 +94,8 @@ void Slider::drag_to(float screen_x) {
 }
 
 void Slider::update() {
+    if (increase_bits_ != 0 || decrease_bits_ != 0 || increase_axis_ >= 0 || decrease_axis_ >= 0)
+        follow_keys();
     if (!touch_input) return;
     const FingerLatch::Result f = latch_.follow(*this);
     switch (f.step) {

@@ -4,6 +4,12 @@
 // changed_classes, changed_ops and changed_args: an entry without a constant passes the new value
 // to an operation that takes a float. A finger that comes down on it (see canvas.h: it is a raycast
 // target unless raycast_target is off) sets the value at once and drags it until it lifts.
+//
+// Keys and axes move it too, at `input_speed` of its range per second of real time: while a key of
+// `increase_keys` is held it rises, while one of `decrease_keys` is held it falls, and the named axes
+// `increase_axis` and `decrease_axis` (a controller's triggers: "Right Trigger") push it by their
+// value; the sum is held to [-1, 1]. Names resolve when the slider loads (td::SceneError for one
+// that is no key or axis).
 #pragma once
 
 #include <string>
@@ -12,6 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/binding.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/key_binding.h"
 #include "engine/ui/rect_transform.h"
 
 namespace td {
@@ -28,6 +35,11 @@ class Slider : public GameComponent {
     std::vector<std::string> changed_classes;
     std::vector<std::string> changed_ops;
     std::vector<std::string> changed_args;
+    std::vector<std::string> increase_keys;
+    std::vector<std::string> decrease_keys;
+    std::string increase_axis;
+    std::string decrease_axis;
+    float input_speed = 1.0f;
 
     template <class T>
     static void describe(ClassBuilder<T>& c) {
@@ -41,12 +53,17 @@ class Slider : public GameComponent {
         c.field("changed_classes", &Slider::changed_classes);
         c.field("changed_ops", &Slider::changed_ops);
         c.field("changed_args", &Slider::changed_args);
+        c.field("increase_keys", &Slider::increase_keys);
+        c.field("decrease_keys", &Slider::decrease_keys);
+        c.field("increase_axis", &Slider::increase_axis);
+        c.field("decrease_axis", &Slider::decrease_axis);
+        c.field("input_speed", &Slider::input_speed);
         c.template op<&Slider::set_value>("set_value");
     }
 
     void on_load() override;
 
-    void validate_scene_data() override { resolve_bindings(); }
+    void validate_scene_data() override;
     void on_disable() override;
     void update() override;
 
@@ -69,10 +86,14 @@ class Slider : public GameComponent {
   private:
     float constrain(float v) const;
     void drag_to(float screen_x);
+    void resolve_inputs();
+    void follow_keys();
 
     BoundCalls changed_;
     RectCache rect_cache_;
     FingerLatch latch_;
+    KeyBits increase_bits_ = 0, decrease_bits_ = 0;
+    int increase_axis_ = -1, decrease_axis_ = -1;
 };
 
 }  // namespace td

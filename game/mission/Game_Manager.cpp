@@ -284,6 +284,7 @@ td::GameComponent* Game_Manager::find_flight_controller(td::SceneObject& aircraf
 }
 
 void Game_Manager::update() {
+    if (input_ && input_->focus_lost()) pause_for_focus_loss();
     if (input_ && input_->back_key_down()) {
         if (handle_back_key()) return;  // the back key closed the low-fuel panel
     }
@@ -408,6 +409,12 @@ void Game_Manager::onPauseClick() {
     }
     engine().time().time_scale = 0.0f;
     show_pause_panel();
+}
+
+bool Game_Manager::pause_for_focus_loss() {
+    if (isPause || !isCompleteOnce || !isFailedOnce) return false;  // paused already, or the mission is over
+    onPauseClick();
+    return true;
 }
 
 void Game_Manager::onResumeClick() {

@@ -1,7 +1,9 @@
 // Game_Manager: runs one mission scene from load to completion or failure. It charges the entry
 // fee, opens the mission, turns the shared outcome flags into the complete or failed screen and
 // the stored rewards, and owns pause, the back key, leaving the scene, the fuel gauge and the
-// life-cash grants.
+// life-cash grants. When the application loses focus (the input's focus_lost: a window behind
+// another, a phone game sent to the background) a running mission pauses the way its pause button
+// pauses it, and stays paused when the player comes back.
 #pragma once
 
 #include <string>
@@ -115,6 +117,9 @@ class Game_Manager : public td::GameComponent {
     void Buy_player_Health() {}
     void Buy_player_Health2() {}
     void circle_Reward_enterr();
+    // The pause on a lost focus: only a running mission (not paused, not yet complete or failed)
+    // pauses. Returns whether it paused.
+    bool pause_for_focus_loss();
 
     // Delayed operations.
     void segull_camera();

@@ -1,5 +1,6 @@
 // Record and replay through the command line: a recorded flight replays to the same state hash, a
-// changed input or start state shows as a different hash, and damaged files are refused by line.
+// changed input or start state shows as a different hash, damaged files are refused by line, and
+// the window actions of a version 2 recording still act where they were recorded.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,8 +10,13 @@
 #include <sstream>
 
 #include "apps/touchdown/replay.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "engine/services/device.h"
+#include "engine/ui/slider.h"
+#include "game/mission/Game_Manager.h"
+#include "game/mission/plane_activator.h"
 #include "tests/app/cli_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -77,13 +83,27 @@ TEST_F(Replays, DamagedFilesAreRefusedNamingTheLine) {
     const std::string kFrame =
         "frame 0 screen 1280 720 back 0 mouse 0 0 0 0x0p+0 0x0p+0 accel 0x0p+0 0x0p+0 0x0p+0 axes 0x0p+0 "
         "0x0p+0 0x0p+0 0x0p+0 0x0p+0 touches 0\n";
+    const std::string kFrame2 =
+        "frame 0 screen 1280 720 back 0 focus-lost 0 mouse 0 0 0 0x0p+0 0x0p+0 accel 0x0p+0 0x0p+0 0x0p+0 "
+        "axes "
+        "0x0p+0 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0x0p+0 keys - - - touches 0\n";
     struct Case {
         const char* what;
         std::string text;
         std::string says;
     };
     const std::vector<Case> cases = {
-        {"not a replay", "td-input 1\n", "line 1: expected 'touchdown-replay 2'"},
+        {"not a replay", "td-input 1\n", "line 1: expected 'touchdown-replay 3'"},
+        {"a version to come", "touchdown-replay 4\n", "line 1: expected 'touchdown-replay 3'"},
+        // Version 3 is input alone, in the input's second version; the older ones keep the first.
+        {"an action line in version 3",
+         std::string(good_header).replace(17, 1, "3") + "td-input 2\n" + kFrame2 +
+             "action press Canvas/Menu/Play\n",
+         "line 10: an action line, which only recordings of version 2 and 1 hold"},
+        {"version 3 with the old input", std::string(good_header).replace(17, 1, "3") + "td-input 1\n",
+         "line 8: unknown header line 'td-input'"},
+        {"version 2 with the new input", std::string(good_header).replace(17, 1, "2") + "td-input 2\n",
+         "line 8: unknown header line 'td-input'"},
         {"no input", good_header, "the file ends before its input"},
         {"unknown line", "touchdown-replay 1\ncolour red\n", "line 2: unknown header line 'colour'"},
         {"aircraft out of range", "touchdown-replay 1\naircraft 9\n", "line 2: bad aircraft number '9'"},
@@ -126,6 +146,51 @@ TEST_F(Replays, DamagedFilesAreRefusedNamingTheLine) {
         EXPECT_TRUE(r.err.find(file) != std::string::npos) << r.err;
         EXPECT_TRUE(r.err.find(c.says) != std::string::npos) << r.err;
     }
+}
+
+TEST_F(Replays, TheWindowActionsOfAVersionTwoRecordingActBetweenTheirFrames) {
+    // Mission 1 paid for: three seconds in, the window moved the throttle, held the hold button down
+    // and lost its focus; then a second more.
+    std::string text =
+        "touchdown-replay 2\nscene 2\nframe-time 0x1.111112p-6\nseed 0\naircraft 0\nclock 12/23/2026 "
+        "10:00:00\nclock-runs 0\nstore {\"health_Index\":40000,\"level_played\":1}\ntd-input 1\n";
+    const auto frame_line = [](int n) {
+        return "frame " + std::to_string(n) +
+               " screen 1280 720 back 0 mouse 0 0 0 0 0 accel 0 0 0 axes 0 0 0 0 0 touches 0\n";
+    };
+    for (int n = 0; n < 180; ++n) text += frame_line(n);
+    const std::string actions =
+        "action slider 0x1.8p-1 Canvas/GamePlay/Throttle\naction down FlightUI/Hold\naction focus-lost\n";
+    std::string later;
+    for (int n = 180; n < 240; ++n) later += frame_line(n);
+
+    struct Run {
+        bool paused;
+        float throttle;
+        bool hold;
+    };
+    const auto replay_of = [&](const std::string& body) {
+        rewrite(body);
+        const Replay replay = read_replay_file(file);
+        Options options;
+        options.content_dir = default_content_dir();
+        std::ostringstream err;
+        auto engine = start_replay_engine(options, replay.start, err);
+        EXPECT_EQ(run_replay(*engine, replay), 240u);
+        Run r{game::Game_Manager::isPause, 0.0f, false};
+        if (const td::SceneObject* o = engine->world().find_path("Canvas/GamePlay/Throttle"))
+            r.throttle = o->get_component<td::Slider>()->value;
+        for (const auto* a : engine->world().find_components<game::plane_activator>()) r.hold = a->buttonHold;
+        return r;
+    };
+    const Run acted = replay_of(text + actions + later);
+    EXPECT_TRUE(acted.paused);
+    EXPECT_EQ(acted.throttle, 0.75f);
+    EXPECT_TRUE(acted.hold);
+    const Run plain = replay_of(text + later);
+    EXPECT_FALSE(plain.paused);
+    EXPECT_EQ(plain.throttle, 0.0f);
+    EXPECT_FALSE(plain.hold);
 }
 
 TEST(ReplayStartState, TheClockRunsOrStandsAsRecordedAndTheLanguageIsTheRecordedOne) {

@@ -2,7 +2,8 @@
 // on the screen, and in every state a player can reach (flight, pause, the low-fuel alert and its
 // countdown, the complete, failed and life-cash panels, and the panels that can stack) the shown
 // buttons never share one, since widgets do not block the taps of those beneath them. Then pause,
-// resume, restart, menu and Continue by taps alone.
+// resume, restart, menu and Continue by taps alone, and the flight controls by their keys and a
+// controller's buttons, as the scene binds them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,9 +14,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "game/core/keys.h"
 #include "game/menu/Menu_Manager.h"
 #include "game/mission/Game_Manager.h"
+#include "game/mission/plane_activator.h"
 #include "tests/game/menu/menu_fixture.h"
 
 namespace game::test {
@@ -200,6 +203,85 @@ TEST_F(MissionCanvas, PauseResumeRestartAndMenuAreReachedByTaps) {
     tap("Canvas/Pause/Menu");
     ASSERT_TRUE(run_until([&] { return Menu_Manager::instance != nullptr; }, 10.0));
     EXPECT_EQ(engine().scenes().active_index(), kMenuScene);
+}
+
+TEST_F(MissionCanvas, TheFlightControlsAnswerTheirKeysAndAControllersButtons) {
+    load_mission();
+    to_flight();
+    for (const char* path : kSometimesShown) at(path).set_active(true);
+    struct Case {
+        const char* button;
+        td::Key key;
+    };
+    const Case cases[] = {
+        {"FlightUI/Gear", td::Key::G},         {"FlightUI/Gear", td::Key::ControllerA},
+        {"FlightUI/Brake", td::Key::B},        {"FlightUI/Brake", td::Key::ControllerB},
+        {"FlightUI/Boost", td::Key::Space},    {"FlightUI/Boost", td::Key::ControllerX},
+        {"FlightUI/Hold", td::Key::H},         {"FlightUI/Hold", td::Key::ControllerY},
+        {"FlightUI/CameraSwitch", td::Key::C}, {"FlightUI/CameraSwitch", td::Key::ControllerRightShoulder},
+    };
+    // What each press does to the button is written on a label of the test's own.
+    td::Text& seen = world().create_object("KeyProbe").add_component<td::Text>();
+    for (const char* path :
+         {"FlightUI/Gear", "FlightUI/Brake", "FlightUI/Boost", "FlightUI/Hold", "FlightUI/CameraSwitch"}) {
+        auto* b = at(path).get_component<td::Button>();
+        b->add_binding(td::ButtonEvent::PointerDown, "KeyProbe", "Text", "set_text",
+                       std::string("string:down ") + path);
+        b->add_binding(td::ButtonEvent::Click, "KeyProbe", "Text", "set_text",
+                       std::string("string:click ") + path);
+        b->add_binding(td::ButtonEvent::PointerUp, "KeyProbe", "Text", "set_text",
+                       std::string("string:up ") + path);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " by " + std::string(td::key_name(c.key)));
+        seen.text.clear();
+        // The flight hides the gear and the brake when they are of no use; here they are shown.
+        at(c.button).set_active(true);
+        input().press_key(c.key);
+        frame();
+        EXPECT_EQ(seen.text, std::string("click ") + c.button) << "down, then the click";
+        at(c.button).set_active(true);
+        input().release_key(c.key);
+        frame();
+        EXPECT_EQ(seen.text, std::string("up ") + c.button);
+    }
+
+    // What they do in the game: the hold is held while its key is, the boost toggles.
+    auto* activator = world().find_components<plane_activator>().front();
+    input().press_key(td::Key::H);
+    frame();
+    EXPECT_TRUE(activator->buttonHold);
+    input().release_key(td::Key::H);
+    frame();
+    EXPECT_FALSE(activator->buttonHold);
+    // The throttle rises while R or Page Up is held, or the right trigger pulled, and falls for F,
+    // Page Down and the left trigger: 0.6 of its range a second.
+    auto* throttle = at("Canvas/GamePlay/Throttle").get_component<td::Slider>();
+    struct Push {
+        td::Key key;
+        const char* axis;
+        float sign;
+    };
+    throttle->set_value(0.5f);
+    for (const Push& p :
+         {Push{td::Key::R, nullptr, 1}, Push{td::Key::PageUp, nullptr, 1}, Push{td::Key::F, nullptr, -1},
+          Push{td::Key::PageDown, nullptr, -1}, Push{td::Key::Count, "Right Trigger", 1},
+          Push{td::Key::Count, "Left Trigger", -1}}) {
+        SCOPED_TRACE(p.axis ? p.axis : std::string(td::key_name(p.key)));
+        if (p.axis)
+            input().set_axis(p.axis, 1.0f);
+        else
+            input().press_key(p.key);
+        frame();
+        const float before = throttle->value;
+        frames(10);
+        EXPECT_NEAR(throttle->value - before, p.sign * 0.6f * 10 * kMenuFrame, 1e-4f);
+        if (p.axis)
+            input().set_axis(p.axis, 0.0f);
+        else
+            input().release_key(p.key);
+        frame();
+    }
 }
 
 TEST_F(MissionCanvas, ContinueOnTheCompletePanelLeadsToTheStoreWithTheNextMission) {

@@ -1,13 +1,12 @@
 // A game controller plugged in while the window is open (SDL's virtual controller): it is opened
-// as it arrives, its face button and stick reach the game's controls, and unplugging it is clean.
-// However many are plugged in, each is opened.
+// as it arrives, its face button and stick reach the game's input, and unplugging it is clean (its
+// held button goes up with it). However many are plugged in, each is opened.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "apps/touchdown/window.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
-#include "frontend/sdl_input.h"
 #include "frontend_fixture.h"
 
 namespace {
@@ -40,8 +39,8 @@ TEST(Controller, HotPluggedControllerSteersAndPressesButtons) {
         game.pump_events();
         game.logic_frame();  // the window's input is read as the frame starts
     }
-    EXPECT_TRUE(game.input()->control_held(td::frontend::Control::Gear));
     const auto& state = engine->require_system<td::Input>().state();
+    EXPECT_TRUE(state.key(td::Key::ControllerA));
     EXPECT_EQ(state.axis(td::Axis::Horizontal), 1.0f);
 
     SDL_JoystickDetachVirtual(index);
@@ -49,6 +48,8 @@ TEST(Controller, HotPluggedControllerSteersAndPressesButtons) {
     EXPECT_EQ(game.input()->controller_count(), 0);
     game.logic_frame();
     EXPECT_EQ(engine->require_system<td::Input>().state().axis(td::Axis::Horizontal), 0.0f);
+    EXPECT_FALSE(engine->require_system<td::Input>().state().key(td::Key::ControllerA));
+    EXPECT_TRUE(engine->require_system<td::Input>().state().key_up(td::Key::ControllerA));
 }
 
 TEST(Controller, EveryControllerPluggedInIsOpened) {

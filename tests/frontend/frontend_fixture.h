@@ -23,6 +23,7 @@
 #include "frontend/canvas_layout.h"
 #include "frontend/image.h"
 #include "frontend/renderer.h"
+#include "frontend/sdl_platform.h"
 #include "frontend/window.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,11 +54,19 @@ inline touchdown::WindowGameConfig offscreen(bool bot = false, int width = 320, 
     return c;
 }
 
+// The desktop platform the window tests run on, and its SDL window's id (for events pushed to it).
+inline td::frontend::SdlPlatform& desktop(const touchdown::WindowGame& game) {
+    return dynamic_cast<td::frontend::SdlPlatform&>(game.platform());
+}
+inline unsigned window_id(const touchdown::WindowGame& game) {
+    return desktop(game).window().id();
+}
+
 // The window rectangle the player sees for the widget on `object` (empty when it is not drawn).
 inline td::Rect drawn_rect(const touchdown::WindowGame& game, const td::SceneObject* object) {
     for (const auto& item : game.renderer().layout().items())
         if (item.object == object && item.kind == td::frontend::UiKind::Image)
-            return td::frontend::CanvasScaler::fit(game.window().width(), game.window().height())
+            return td::frontend::CanvasScaler::fit(game.platform().width(), game.platform().height())
                 .to_window(item.rect);
     return {};
 }

@@ -1,9 +1,13 @@
 // SDL events into engine input frames: the mouse as finger 0, touch fingers with their own ids,
-// the back key, the keys' virtual finger on the joystick knob, and positions in the reference screen.
+// the back key, keys by name, the keys' virtual finger on the joystick knob, a lost focus, the
+// placed button under a touch, and positions in the reference screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "frontend/sdl_input.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -155,22 +159,70 @@ TEST(SdlInput, SteeringKeysHoldAVirtualFingerOnTheJoystickKnob) {
     EXPECT_EQ(f.next().touch_count, 0);
 }
 
-TEST(SdlInput, ThrottleKeysAndControlKeys) {
+TEST(SdlInput, KeysAreReportedByNameHeldGoneDownAndGoneUp) {
+    struct Case {
+        SDL_Keycode sym;
+        td::Key key;
+    };
+    const Case cases[] = {{SDLK_g, td::Key::G},         {SDLK_r, td::Key::R},
+                          {SDLK_SPACE, td::Key::Space}, {SDLK_PAGEDOWN, td::Key::PageDown},
+                          {SDLK_7, td::Key::Digit7},    {SDLK_LEFT, td::Key::Left}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(td::key_name(c.key)));
+        Frames f;
+        f.input.handle(key(true, c.sym));
+        InputState s = f.next();
+        EXPECT_TRUE(s.key(c.key));
+        EXPECT_TRUE(s.key_down(c.key));
+        EXPECT_EQ(s.keys_held, td::key_bit(c.key)) << "no other key";
+        // Held keys repeat their down events; only the first one counts.
+        SDL_Event repeat = key(true, c.sym);
+        repeat.key.repeat = 1;
+        f.input.handle(repeat);
+        s = f.next();
+        EXPECT_TRUE(s.key(c.key));
+        EXPECT_FALSE(s.key_down(c.key));
+        f.input.handle(key(false, c.sym));
+        s = f.next();
+        EXPECT_FALSE(s.key(c.key));
+        EXPECT_TRUE(s.key_up(c.key));
+        EXPECT_FALSE(f.next().key_up(c.key));
+    }
+    // Pressed and let go between two frames: both, and not held.
     Frames f;
-    f.input.handle(key(true, SDLK_r));
-    EXPECT_GT(f.input.throttle_rate(), 0.0f);
-    f.input.handle(key(false, SDLK_r));
-    f.input.handle(key(true, SDLK_PAGEDOWN));
-    EXPECT_LT(f.input.throttle_rate(), 0.0f);
-    f.input.handle(key(true, SDLK_b));
-    f.next();
-    EXPECT_TRUE(f.input.control_pressed(td::frontend::Control::Brake));
-    EXPECT_TRUE(f.input.control_held(td::frontend::Control::Brake));
-    f.next();
-    EXPECT_FALSE(f.input.control_pressed(td::frontend::Control::Brake));
-    f.input.handle(key(false, SDLK_b));
-    f.next();
-    EXPECT_TRUE(f.input.control_released(td::frontend::Control::Brake));
+    f.input.handle(key(true, SDLK_c));
+    f.input.handle(key(false, SDLK_c));
+    const InputState s = f.next();
+    EXPECT_TRUE(s.key_down(td::Key::C));
+    EXPECT_TRUE(s.key_up(td::Key::C));
+    EXPECT_FALSE(s.key(td::Key::C));
+    // A key the engine does not name is not input.
+    EXPECT_FALSE(f.input.handle(key(true, SDLK_F5)));
+}
+
+TEST(SdlInput, AFocusLossIsOneFrameOfFocusLost) {
+    Frames f;
+    f.input.lose_focus();
+    EXPECT_TRUE(f.next().focus_lost);
+    EXPECT_FALSE(f.next().focus_lost);
+}
+
+TEST(SdlInput, ThePickerNamesThePlacedButtonWhereATouchBeginsAndEnds) {
+    Frames f;
+    std::vector<td::Vec2> asked;
+    f.input.set_button_picker([&](td::Vec2 p) {
+        asked.push_back(p);
+        return 7;
+    });
+    f.input.handle(mouse_button(true, 100, 620));
+    EXPECT_EQ(f.next().touch(0).placed_button, 7);
+    f.input.handle(mouse_motion(110, 620));
+    EXPECT_EQ(f.next().touch(0).placed_button, -1);  // moving: not asked
+    f.input.handle(mouse_button(false, 110, 620));
+    EXPECT_EQ(f.next().touch(0).placed_button, 7);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], (td::Vec2{100, 100}));
+    EXPECT_EQ(asked[1], (td::Vec2{110, 100}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "apps/touchdown/bot.h"
+#include "apps/touchdown/campaign.h"
 #include "apps/touchdown/scenario.h"
 #include "apps/touchdown/window.h"
 #include "engine/core/scene_object.h"
@@ -88,14 +89,14 @@ TEST_F(WindowGameTest, ClickingThePauseButtonWithTheMousePausesTheMission) {
     const td::Rect r = drawn_rect(game, button);
     ASSERT_GT(r.width, 0.0f) << "the pause button is not drawn";
 
-    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id());
+    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), fe_test::window_id(game));
     frames(game, 2);
     EXPECT_FALSE(game::Game_Manager::isPause);  // a click is down and up
     bool drawn_pressed = false;
     for (const auto& item : game.renderer().layout().items())
         if (item.object == button && item.kind == td::frontend::UiKind::Image) drawn_pressed = item.pressed;
     EXPECT_TRUE(drawn_pressed) << "a held button looks pressed";
-    push_mouse(SDL_MOUSEBUTTONUP, r.center(), game.window().id());
+    push_mouse(SDL_MOUSEBUTTONUP, r.center(), fe_test::window_id(game));
     frames(game, 3);
     EXPECT_TRUE(game::Game_Manager::isPause);
     EXPECT_EQ(engine->time().time_scale, 0.0f);
@@ -116,9 +117,9 @@ TEST_F(WindowGameTest, ClickingPlayOnTheMainMenuInAWindowOfAnotherShapeOpensTheS
     ASSERT_GT(r.width, 0.0f) << "the Play button is not drawn";
     EXPECT_GT(r.y, 45.0f);  // above the letterbox band at the bottom
 
-    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id(), kH);
+    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), fe_test::window_id(game), kH);
     frames(game, 2);
-    push_mouse(SDL_MOUSEBUTTONUP, r.center(), game.window().id(), kH);
+    push_mouse(SDL_MOUSEBUTTONUP, r.center(), fe_test::window_id(game), kH);
     frames(game, 2);
     EXPECT_TRUE(game::Menu_Manager::isPlay);
     frames(game, 200);
@@ -132,16 +133,17 @@ TEST_F(WindowGameTest, AfterAResizeTheCanvasFollowsAndClicksStillLand) {
     frames(game, 120);
     const td::SceneObject* button = engine->world().find_path("Canvas/GamePlay/PauseButton");
     const td::Rect before = drawn_rect(game, button);
-    SDL_SetWindowSize(static_cast<SDL_Window*>(game.window().sdl_window()), kWidth * 2, kHeight * 2);
-    push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED, game.window().id());
+    SDL_SetWindowSize(static_cast<SDL_Window*>(fe_test::desktop(game).window().sdl_window()), kWidth * 2,
+                      kHeight * 2);
+    push_window_event(SDL_WINDOWEVENT_SIZE_CHANGED, fe_test::window_id(game));
     frames(game, 2);
-    if (game.window().width() != kWidth * 2) GTEST_SKIP() << "this video driver does not resize windows";
+    if (game.platform().width() != kWidth * 2) GTEST_SKIP() << "this video driver does not resize windows";
     const td::Rect after = drawn_rect(game, button);
     EXPECT_FLOAT_EQ(after.width, before.width * 2);
     EXPECT_FLOAT_EQ(after.x, before.x * 2);
-    push_mouse(SDL_MOUSEBUTTONDOWN, after.center(), game.window().id(), kHeight * 2);
+    push_mouse(SDL_MOUSEBUTTONDOWN, after.center(), fe_test::window_id(game), kHeight * 2);
     frames(game, 2);
-    push_mouse(SDL_MOUSEBUTTONUP, after.center(), game.window().id(), kHeight * 2);
+    push_mouse(SDL_MOUSEBUTTONUP, after.center(), fe_test::window_id(game), kHeight * 2);
     frames(game, 2);
     EXPECT_TRUE(game::Game_Manager::isPause);
 }
@@ -168,10 +170,10 @@ TEST_F(WindowGameTest, AButtonWithoutARectangleIsClickedWhereTheFlowDrewIt) {
     frames(game, 2);
     const td::Rect r = drawn_rect(game, &label.object());
     ASSERT_GT(r.width, 0.0f);
-    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id());
+    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), fe_test::window_id(game));
     frames(game, 2);
     EXPECT_EQ(label.text, "Tap");
-    push_mouse(SDL_MOUSEBUTTONUP, r.center(), game.window().id());
+    push_mouse(SDL_MOUSEBUTTONUP, r.center(), fe_test::window_id(game));
     frames(game, 2);
     EXPECT_EQ(label.text, "clicked");
 }
@@ -182,9 +184,9 @@ TEST_F(WindowGameTest, APressThatLeavesTheButtonDoesNotClick) {
     frames(game, 120);
     const td::Rect r = drawn_rect(game, engine->world().find_path("Canvas/GamePlay/PauseButton"));
     ASSERT_GT(r.width, 0.0f);
-    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), game.window().id());
+    push_mouse(SDL_MOUSEBUTTONDOWN, r.center(), fe_test::window_id(game));
     frames(game, 2);
-    push_mouse(SDL_MOUSEBUTTONUP, {r.x + r.width * 3, r.y - r.height * 2}, game.window().id());
+    push_mouse(SDL_MOUSEBUTTONUP, {r.x + r.width * 3, r.y - r.height * 2}, fe_test::window_id(game));
     frames(game, 3);
     EXPECT_FALSE(game::Game_Manager::isPause);
 }
@@ -194,11 +196,11 @@ TEST_F(WindowGameTest, LosingFocusPausesTheMissionAndItStaysPausedOnReturn) {
     engine->scenes().load_now(2);
     frames(game, 120);
     ASSERT_FALSE(game::Game_Manager::isPause);
-    push_window_event(SDL_WINDOWEVENT_FOCUS_LOST, game.window().id());
+    push_window_event(SDL_WINDOWEVENT_FOCUS_LOST, fe_test::window_id(game));
     frames(game, 2);
     EXPECT_TRUE(game::Game_Manager::isPause);
     EXPECT_TRUE(engine->world().find_path("Canvas/Pause")->active_in_hierarchy());
-    push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED, game.window().id());
+    push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED, fe_test::window_id(game));
     frames(game, 30);
     EXPECT_TRUE(game::Game_Manager::isPause);
     EXPECT_EQ(engine->time().time_scale, 0.0f);
@@ -244,17 +246,45 @@ TEST_F(WindowGameTest, ClosingTheWindowWhenTheStoreCannotBeSavedSaysWhatWasLostA
 
 TEST_F(WindowGameTest, FramesDrivenFromElsewhereArePresentedUntilTheWindowCloses) {
     WindowGame game(*engine, offscreen(true));
-    game.present_every_frame();
+    const touchdown::BetweenFrames between_frames = game.between_frames_callback();
     engine->scenes().load_now(1);
-    engine->run_frames(5, WindowGame::kFrameTime);
+    for (int i = 0; i < 5; ++i) {
+        engine->frame(WindowGame::kFrameTime);
+        EXPECT_TRUE(between_frames());
+    }
     EXPECT_EQ(game.frames(), 5u);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
-    EXPECT_THROW(engine->frame(WindowGame::kFrameTime), touchdown::WindowClosed);
+    engine->frame(WindowGame::kFrameTime);
+    EXPECT_FALSE(between_frames()) << "the driver is told to stop";
+    EXPECT_FALSE(between_frames()) << "and stays told";
     // Once closed, the engine runs on without the window.
     EXPECT_NO_THROW(engine->run_frames(3, WindowGame::kFrameTime));
     EXPECT_EQ(game.frames(), 5u);
+}
+
+TEST_F(WindowGameTest, ClosingTheWindowStopsTheBotsRoadBetweenTwoFrames) {
+    touchdown::WindowGameConfig config = offscreen(true);
+    config.paced = false;
+    WindowGame game(*engine, config);
+    const touchdown::BetweenFrames presents = game.between_frames_callback();
+    constexpr std::uint64_t kClosedAt = 40;
+    std::uint64_t frames = 0;
+    const touchdown::CampaignResult road =
+        touchdown::run_campaign(*engine, touchdown::CampaignConfig{}, nullptr, [&] {
+            if (++frames == kClosedAt) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+            return presents();
+        });
+    EXPECT_TRUE(road.interrupted);
+    EXPECT_FALSE(road.complete);
+    EXPECT_EQ(road.frames, kClosedAt) << "no frame ran after the window closed";
+    EXPECT_EQ(frames, kClosedAt);
+    EXPECT_EQ(game.frames(), kClosedAt - 1) << "the frame it closed in is not drawn";
 }
 
 TEST_F(WindowGameTest, F12WritesAScreenshotOfTheNextFrameToTheDataDirectory) {
@@ -366,9 +396,12 @@ TEST(WindowAndHeadless, TheSameScenarioGivesTheSameStoreAndState) {
         touchdown::WindowGameConfig config = offscreen(true);
         config.paced = false;
         WindowGame game(*engine, config);
-        game.present_every_frame();  // every frame the scenario runs is drawn
         std::ostringstream out, err;
-        ASSERT_EQ(touchdown::run_scenario(*engine, scenario, "windowed", true, out, err), 0) << err.str();
+        // Every frame the scenario runs is drawn.
+        ASSERT_EQ(touchdown::run_scenario(*engine, scenario, "windowed", true, out, err, {}, 0,
+                                          game.between_frames_callback()),
+                  0)
+            << err.str();
         EXPECT_GT(game.frames(), 60u);
         windowed = outcome_of(*engine);
     }

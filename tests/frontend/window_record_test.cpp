@@ -1,11 +1,12 @@
 // A game played in an offscreen window and recorded (`play --record`): mouse clicks through the
 // menu into mission 1, keys steering, throttling and pressing gear, brake and camera, and a focus
-// loss; replayed headless it ends in the same state hash and the same store, and without the
-// window's action lines it does not.
+// loss; the recording is input alone, and replayed headless it ends in the same state hash and the
+// same store; without its key events, or without its lost focus, it does not.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "apps/touchdown/cli.h"
@@ -35,7 +36,7 @@ void push(SDL_Event e) {
 void click_canvas(WindowGame& game, td::Vec2 at, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = game.window().id();
+    e.button.windowID = fe_test::window_id(game);
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
@@ -144,7 +145,7 @@ TEST(WindowRecording, AGamePlayedInTheWindowReplaysHeadlessToTheSameHashAndStore
         SDL_Event focus{};
         focus.type = SDL_WINDOWEVENT;
         focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        focus.window.windowID = game.window().id();
+        focus.window.windowID = fe_test::window_id(game);
         push(focus);
         frames(game, 10);
         ASSERT_TRUE(game::Game_Manager::isPause) << "losing focus did not pause the mission";
@@ -153,12 +154,15 @@ TEST(WindowRecording, AGamePlayedInTheWindowReplaysHeadlessToTheSameHashAndStore
         store = store_text(*engine);
     }
     const std::string text = read_file(file);
-    ASSERT_TRUE(text.starts_with("touchdown-replay 2\nscene 0\n")) << text.substr(0, 200);
+    ASSERT_TRUE(text.starts_with("touchdown-replay 3\nscene 0\n")) << text.substr(0, 200);
     EXPECT_NE(text.find("\nclock-runs 1\n"), std::string::npos);
     EXPECT_NE(text.find("\nhash " + hash + "\n"), std::string::npos);
-    for (const char* line : {"\naction press FlightUI/CameraSwitch\n", "\naction down FlightUI/Brake\n",
-                             "\naction up FlightUI/Brake\n", "\naction slider ", "\naction focus-lost\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << "no" << line;
+    EXPECT_EQ(text.find("\naction"), std::string::npos) << "a recording is input alone";
+    // The keys are in the input: held, gone down, gone up.
+    for (const char* keys : {" keys R R - ", " keys - - R ", " keys C C - ", " keys B B - ", " keys - - B ",
+                             " keys G G - ", " keys Up Up - "})
+        EXPECT_NE(text.find(keys), std::string::npos) << "no" << keys;
+    EXPECT_NE(text.find(" focus-lost 1 "), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".input-part"));
 
     const Replayed again = replay(file);
@@ -172,16 +176,30 @@ TEST(WindowRecording, AGamePlayedInTheWindowReplaysHeadlessToTheSameHashAndStore
     EXPECT_EQ(touchdown::run_cli(3, argv, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("state hash " + hash + " (as recorded)"), std::string::npos) << out.str();
 
-    // Without what the window did beside the input, the replay ends elsewhere.
-    std::istringstream lines(text);
-    std::ofstream stripped(file, std::ios::trunc);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.starts_with("action ")) stripped << line << "\n";
-    stripped.close();
-    EXPECT_NE(replay(file).hash, hash);
+    // Without its key events, or without the lost focus, the replay ends elsewhere.
+    const auto edited = [&](const std::function<void(std::string&)>& edit) {
+        std::istringstream lines(text);
+        std::ofstream changed(file, std::ios::trunc);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("frame ")) edit(line);
+            changed << line << "\n";
+        }
+        changed.close();
+        return replay(file).hash;
+    };
+    EXPECT_NE(edited([](std::string& line) {
+                  const auto keys = line.find(" keys "), touches = line.find(" touches ");
+                  line.replace(keys, touches - keys, " keys - - -");
+              }),
+              hash);
+    EXPECT_NE(edited([](std::string& line) {
+                  if (const auto at = line.find(" focus-lost 1 "); at != std::string::npos)
+                      line[at + 12] = '0';
+              }),
+              hash);
 }
 
-TEST(WindowRecording, AClickOnAButtonOnlyTheWindowCanPlaceIsRecordedAsItsActions) {
+TEST(WindowRecording, AClickOnAButtonOnlyTheWindowCanPlaceIsRecordedAsInput) {
     fe_test::TempDir dir;
     const auto file = dir.path() / "game.replay";
     std::string hash;
@@ -202,9 +220,13 @@ TEST(WindowRecording, AClickOnAButtonOnlyTheWindowCanPlaceIsRecordedAsItsActions
         hash = game.finish_recording();
     }
     const std::string text = read_file(file);
-    for (const char* line :
-         {"\naction down Flowed Button\n", "\naction up Flowed Button\n", "\naction press Flowed Button\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << "no" << line;
+    EXPECT_EQ(text.find("\naction"), std::string::npos) << "a recording is input alone";
+    // The touch names the button the window placed under it where it began and where it ended.
+    std::size_t on_button = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("touch 0 ") && !line.ends_with(" -1")) ++on_button;
+    EXPECT_EQ(on_button, 2u) << text;
 
     // The replay builds the same button where the window game did, and the click reaches it.
     const touchdown::Replay r = touchdown::read_replay_file(file.string());

@@ -1,5 +1,6 @@
 // Scripted input: queued actions become touches with correct phases and deltas across frames, the
-// back key lasts one frame, repeated taps count up, and the Input system serves it all to the frame.
+// back key and a lost focus last one frame, keys go down and up one change a frame, repeated taps
+// count up, and the Input system serves it all to the frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -130,6 +131,11 @@ TEST(ScriptedInput, ScriptMistakesAreCaughtWhenQueued) {
     EXPECT_THROW(s.set_axis("Throttle", 1), std::invalid_argument);
     EXPECT_THROW(s.set_axis(kAxisCount, 1), std::invalid_argument);
     EXPECT_THROW(s.set_screen(0, 10), std::invalid_argument);
+    EXPECT_THROW(s.release_key(Key::G), std::logic_error);
+    s.press_key(Key::G);
+    EXPECT_THROW(s.press_key(Key::G), std::logic_error);
+    s.release_key(Key::G);
+    EXPECT_THROW(s.release_key(Key::G), std::logic_error);
 }
 
 struct TapCase {
@@ -224,6 +230,32 @@ TEST_F(InputSystem, BackKeyIsDownForExactlyOneFramePerPress) {
         seen.push_back(input.back_key_down());
     }
     EXPECT_EQ(seen, (std::vector<bool>{true, false, false, true, true, false}));
+}
+
+TEST_F(InputSystem, KeysChangeOnceAFrameInQueueOrderAndAFocusLossLastsOneFrame) {
+    struct Seen {
+        KeyBits held, down, up;
+        bool focus_lost;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    const auto run = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.frame(kDt);
+            const InputState& s = input.state();
+            seen.push_back({s.keys_held, s.keys_down, s.keys_up, s.focus_lost});
+        }
+    };
+    const KeyBits g = key_bit(Key::G), b = key_bit(Key::B);
+    script->press_key(Key::G);
+    script->release_key(Key::G);  // the same key again: the next frame
+    script->press_key(Key::B);    // queued behind it: these wait with it
+    script->lose_focus();
+    run(3);
+    EXPECT_EQ(seen, (std::vector<Seen>{{g, g, 0, false}, {b, b, g, true}, {b, 0, 0, false}}));
+    EXPECT_TRUE(input.key(Key::B));
+    EXPECT_FALSE(input.key_down(Key::B));
+    EXPECT_FALSE(input.key(Key::G));
 }
 
 TEST_F(InputSystem, ServesAxesMouseAccelerationAndScreenToTheFrame) {

@@ -1,6 +1,6 @@
-// The mission manager in flight: when the back key is ignored, the leave buttons, the target
-// square cue, the throttle tutorial, fuel that is never consumed, and outcomes raised during a
-// pause.
+// The mission manager in flight: when the back key is ignored, a lost focus that pauses, the
+// leave buttons, the target square cue, the throttle tutorial, fuel that is never consumed, and
+// outcomes raised during a pause.
 #include <string>
 
 #include "engine/core/reflection.h"
@@ -55,6 +55,38 @@ TEST_F(MissionFlowManager, BackKeyIsIgnoredWhileAnAlertOrTheCountdownShowsOrAfte
             EXPECT_FALSE(Game_Manager::isPause);
             EXPECT_FALSE(gm.pauseDialogue->active_self());
         }
+    }
+}
+
+TEST_F(MissionFlowManager, ALostFocusPausesARunningMissionAndNeverResumesIt) {
+    struct Case {
+        const char* state;
+        bool paused_first;
+        void (*enter)();
+        bool paused_after;
+    };
+    const Case cases[] = {
+        {"flying", false, [] {}, true},
+        {"paused already", true, [] {}, true},
+        {"completed", false, [] { Game_Manager::isComplete = true; }, false},
+        {"failed", false, [] { Game_Manager::isFailed = true; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        start_process();
+        Game_Manager& gm = flying();
+        if (c.paused_first) press_back();
+        c.enter();
+        frame();
+        input().lose_focus();
+        frame();
+        EXPECT_EQ(Game_Manager::isPause, c.paused_after);
+        EXPECT_EQ(gm.pauseDialogue->active_self(), c.paused_after);
+        EXPECT_FLOAT_EQ(time().time_scale, c.paused_after ? 0.0f : 1.0f);
+        // Coming back, or losing focus again, does not resume it.
+        input().lose_focus();
+        frames(30);
+        EXPECT_EQ(Game_Manager::isPause, c.paused_after);
     }
 }
 
