@@ -21,10 +21,12 @@ touchdown::Options headless() {
     return options;
 }
 
-void BM_MissionOneSteadyFrame(benchmark::State& state) {
+// Mission `mission` (scene mission + 1) flown straight at half throttle for 8 s, then timed frame
+// by frame.
+void steady_frames(benchmark::State& state, int mission) {
     auto engine = touchdown::make_headless_engine(true);
     engine->store().set_int(game::keys::health_Index, 100000);
-    engine->scenes().load_now(2);
+    engine->scenes().load_now(mission + 1);
     engine->run_seconds(2.0, 1.0f / 60.0f);
     engine->world().find_path("Canvas/GamePlay/Throttle")->get_component<td::Slider>()->set_value(0.5f);
     engine->run_seconds(6.0, 1.0f / 60.0f);
@@ -34,7 +36,17 @@ void BM_MissionOneSteadyFrame(benchmark::State& state) {
     // Game seconds per wall second: times real time at 60 frames a second.
     state.counters["x_real_time"] = wall > 0.0 ? static_cast<double>(state.iterations()) / 60.0 / wall : 0.0;
 }
+
+void BM_MissionOneSteadyFrame(benchmark::State& state) {
+    steady_frames(state, 1);
+}
 BENCHMARK(BM_MissionOneSteadyFrame);
+
+// Every mission's steady frame, to hold the heaviest against mission 1's.
+void BM_MissionSteadyFrame(benchmark::State& state) {
+    steady_frames(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_MissionSteadyFrame)->DenseRange(1, 21);
 
 // What every flight pays before its first frame: a fresh engine and mission 1 built, checked and
 // made live (scene documents already parsed, as in every flight after a process's first).

@@ -70,8 +70,9 @@ TEST_F(CamerasUtility, CamControllerAboveTwentyTracksTheTiltButDoesNotApplyIt) {
     td::SceneObject& o = make("HighCamera", {0.0f, 25.0f, 0.0f});
     CamController& cc = o.add_component<CamController>();
     frame();
-    const td::Quat turned = td::Quat::from_euler(5.0f, 15.0f, 25.0f);
-    o.transform().set_rotation(turned);
+    o.transform().set_rotation(td::Quat::from_euler(5.0f, 15.0f, 25.0f));
+    // As stored: setting a rotation normalises it, which may move the last bit.
+    const td::Quat turned = o.transform().rotation();
     touches->set_axis("Horizontal", 1.0f);
     touches->set_axis("Vertical", -1.0f);
     frames(600);
