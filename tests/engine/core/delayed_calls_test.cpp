@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/delayed_calls.h"
 #include "engine/core/reflection.h"
-#include "engine/core/scheduler.h"
 #include "engine/math/random.h"
 #include "engine/runtime/engine.h"
 

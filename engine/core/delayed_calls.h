@@ -1,19 +1,16 @@
-// DelayedCall scheduler and routine runner. Both hold component handles, never pointers, and
-// count game time, so they stand still while the time scale is 0.
+// The DelayedCall queue: component operations run by name after a delay, once or repeating. It holds
+// component handles, never pointers, and counts game time, so it stands still at time scale 0.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/core/routine.h"
 
 namespace td {
 
 struct OpInfo;
 class World;
-struct Time;
 
 // One queue sorted by due time, ties in scheduling order, latest first, so the calls due this frame
 // are its tail. A frame takes that tail off at once and runs it, earliest first. A repeat is
@@ -61,40 +58,6 @@ class DelayedCalls {
     std::vector<Call> merged_;    // scratch for the merge
     bool running_ = false;
     std::uint64_t next_sequence_ = 0;
-};
-
-class RoutineRunner {
-  public:
-    RoutineRunner() = default;
-    RoutineRunner(const RoutineRunner&) = delete;
-    RoutineRunner& operator=(const RoutineRunner&) = delete;
-    ~RoutineRunner() { clear(); }
-
-    // Runs `routine` at once up to its first wait, then keeps it if it is not finished.
-    void start(ComponentHandle owner, Routine routine, const Time& time);
-    void stop_all(ComponentHandle owner);
-    // Resumes every routine whose wait is over; routines started meanwhile wait for later frames.
-    void run(World& world, const Time& time) {
-        if (!entries_.empty()) run_now(world, time);
-    }
-    std::size_t running() const;
-    std::size_t running(ComponentHandle owner) const;
-    void clear();
-
-  private:
-    struct Entry {
-        ComponentHandle owner;
-        Routine::Handle handle;
-        WaitKind wait;
-        double until;
-        std::uint64_t frame;
-    };
-    // Reads the wait the routine just suspended on; returns false if it finished.
-    static bool arm(Entry& e, const Time& time);
-    void run_now(World& world, const Time& time);
-
-    std::vector<Entry> entries_;
-    bool running_ = false;
 };
 
 }  // namespace td
