@@ -3,9 +3,9 @@
 // wall time per run and the game seconds run per wall second.
 #include <benchmark/benchmark.h>
 
-#include "apps/touchdown/campaign.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/runtime/engine.h"
+#include "harness/campaign.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

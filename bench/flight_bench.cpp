@@ -5,11 +5,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/field_check.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/ui/slider.h"
 #include "game/core/keys.h"
+#include "game/mission/field_check.h"
+#include "harness/bot.h"
+#include "harness/runtime_setup.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -21,10 +21,12 @@ touchdown::Options headless() {
     return options;
 }
 
-void BM_MissionOneSteadyFrame(benchmark::State& state) {
+// Mission `mission` (scene mission + 1) flown straight at half throttle for 8 s, then timed frame
+// by frame.
+void steady_frames(benchmark::State& state, int mission) {
     auto engine = touchdown::make_headless_engine(true);
     engine->store().set_int(game::keys::health_Index, 100000);
-    engine->scenes().load_now(2);
+    engine->scenes().load_now(mission + 1);
     engine->run_seconds(2.0, 1.0f / 60.0f);
     engine->world().find_path("Canvas/GamePlay/Throttle")->get_component<td::Slider>()->set_value(0.5f);
     engine->run_seconds(6.0, 1.0f / 60.0f);
@@ -34,14 +36,24 @@ void BM_MissionOneSteadyFrame(benchmark::State& state) {
     // Game seconds per wall second: times real time at 60 frames a second.
     state.counters["x_real_time"] = wall > 0.0 ? static_cast<double>(state.iterations()) / 60.0 / wall : 0.0;
 }
+
+void BM_MissionOneSteadyFrame(benchmark::State& state) {
+    steady_frames(state, 1);
+}
 BENCHMARK(BM_MissionOneSteadyFrame);
+
+// Every mission's steady frame, to hold the heaviest against mission 1's.
+void BM_MissionSteadyFrame(benchmark::State& state) {
+    steady_frames(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_MissionSteadyFrame)->DenseRange(1, 21);
 
 // What every flight pays before its first frame: a fresh engine and mission 1 built, checked and
 // made live (scene documents already parsed, as in every flight after a process's first).
 void BM_MissionOneEngineAndCheckedLoad(benchmark::State& state) {
     for (auto _ : state) {
         auto engine = touchdown::make_engine(headless());
-        touchdown::load_checked_mission(engine->scenes(), 2);
+        game::load_checked_mission(engine->scenes(), 2);
         benchmark::DoNotOptimize(engine->world().object_count());
     }
 }

@@ -2,7 +2,6 @@
 // the briefing routine runs, and one frame of the mission panel with the briefing typing.
 #include <benchmark/benchmark.h>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -11,6 +10,7 @@
 #include "game/menu/Menu_Manager.h"
 #include "game/mission/Game_Manager.h"
 #include "game/store/ScrollRectSnap.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/engine.h"
 #include "game/core/keys.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

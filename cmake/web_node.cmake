@@ -2,11 +2,13 @@
 # programs, which CTest starts through CMAKE_CROSSCOMPILING_EMULATOR (node, set by emscripten's
 # toolchain file), plus checks that the runner's output is the native one's, byte for byte.
 
-set(TD_NODE_PROGRAMS touchdown engine_tests)
-if(TARGET game_tests)
-  list(APPEND TD_NODE_PROGRAMS game_tests)
-endif()
-foreach(program ${TD_NODE_PROGRAMS})
+# Every program of this build runs under node: the runner and each test program.
+get_property(TD_NODE_TARGETS DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+foreach(program ${TD_NODE_TARGETS})
+  get_target_property(type ${program} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
+    continue()
+  endif()
   target_link_options(${program} PRIVATE
                       # Node only, on the host's own files (content/, scenarios, temporary folders).
                       -sENVIRONMENT=node -sNODERAWFS=1
@@ -16,8 +18,8 @@ foreach(program ${TD_NODE_PROGRAMS})
                       # Compiled at start without fetch(), which node 18+ has but cannot use on a path.
                       -sWASM_ASYNC_COMPILATION=0
                       # The host's environment (data folder, language, temporary folder).
-                      "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/apps/touchdown/node_pre.js")
-  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/apps/touchdown/node_pre.js)
+                      "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/cmake/node_pre.js")
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/node_pre.js)
 endforeach()
 
 set(TOUCHDOWN_NATIVE_RUNNER "${CMAKE_SOURCE_DIR}/build/release/touchdown"

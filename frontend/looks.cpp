@@ -6,10 +6,10 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/render/renderers.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
-#include "engine/ui/renderers.h"
 
 namespace td::frontend {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "frontend/canvas_batch.h"
 #include "frontend/gl.h"
 #include "frontend/gl_math.h"

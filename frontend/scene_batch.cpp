@@ -8,7 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "engine/ui/renderers.h"
+#include "engine/render/renderers.h"
 
 namespace td::frontend {
 

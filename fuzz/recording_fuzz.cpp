@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "apps/touchdown/replay.h"
 #include "engine/input/input_recording.h"
 #include "fuzz/fuzz_support.h"
+#include "harness/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

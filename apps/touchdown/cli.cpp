@@ -16,14 +16,15 @@
 #include <memory>
 #include <sstream>
 
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/campaign.h"
 #include "apps/touchdown/commands.h"
 #include "apps/touchdown/play.h"
-#include "apps/touchdown/replay.h"
 #include "apps/touchdown/shot.h"
 #include "apps/touchdown/window.h"
 #include "apps/touchdown/window_program.h"
+#include "harness/bot.h"
+#include "harness/campaign.h"
+#include "harness/replay.h"
+#include "harness/scenario_file.h"
 
 namespace touchdown {
 

@@ -3,16 +3,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
-#include "apps/touchdown/scenario.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/tree_dump.h"
 #include "game/core/keys.h"
+#include "harness/store_saving.h"
 
 namespace touchdown {
 
@@ -40,16 +41,23 @@ char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string quoted(std::string_view s) {
-    return json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 bool parse_index(const std::string& text, int& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && out >= 0;
 }
 
 }  // namespace
+
+fs::path default_data_dir() {
+    const auto env = [](const char* name) -> const char* {
+        const char* v = std::getenv(name);
+        return v && *v ? v : nullptr;
+    };
+    if (const char* d = env("TOUCHDOWN_DATA_DIR")) return d;
+    if (const char* x = env("XDG_DATA_HOME")) return fs::path(x) / "touchdown";
+    if (const char* h = env("HOME")) return fs::path(h) / ".local" / "share" / "touchdown";
+    return fs::path(".touchdown");
+}
 
 int list_scenes(const Options& options, std::ostream& out, std::ostream& err) {
     try {
@@ -158,86 +166,6 @@ int store_reset(const Options& options, std::ostream&, std::ostream& err) {
     td::SettingsStore store = open_store(options, err);
     store.delete_all();
     return save_once(store, options, "the reset did not happen; the file keeps what it held", err);
-}
-
-int run_scenario_file(const Options& options, const std::string& file, bool fresh, bool quiet,
-                      std::ostream& out, std::ostream& err) {
-    json scenario;
-    try {
-        scenario = td::read_json_file(file, file);
-    } catch (const td::SceneError& e) {
-        err << e.what() << "\n";
-        return 2;
-    }
-    std::unique_ptr<td::Engine> engine;
-    try {
-        engine = make_tool_engine(options, err);
-    } catch (const td::SceneError& e) {
-        err << e.what() << "\n";
-        return 1;
-    }
-    if (fresh && !options.data_dir.empty()) {
-        engine->store().delete_all();
-        if (!save_for_good(engine->store(), options, "the store was not emptied, so the run did not start",
-                           err))
-            return 1;
-    }
-    return run_scenario(*engine, scenario, file, quiet, out, err, [&](std::ostream& report) {
-        return save_for_good(engine->store(), options, "what the run stored is lost", report);
-    });
-}
-
-namespace {
-
-// The one line of a save that failed for good; the changes are dropped so nothing retries it.
-void report_lost(td::SettingsStore& store, const fs::path& file, const std::string& why,
-                 const std::string& lost, std::ostream& err) {
-    err << "touchdown: could not save " << file.string() << " (" << why << "): " << lost << "\n";
-    store.discard_unsaved_changes();
-}
-
-}  // namespace
-
-bool save_for_good(td::SettingsStore& store, const Options& options, const std::string& lost,
-                   std::ostream& err) {
-    if (options.data_dir.empty() || !options.attach_store) return true;
-    std::string why;
-    if (store.file().empty())
-        why = "the file could not be used this run";
-    else if (store.try_save(why))
-        return true;
-    report_lost(store, store_file(options.data_dir), why, lost, err);
-    return false;
-}
-
-std::string unsaved_changes(const td::SettingsStore& store) {
-    const std::vector<std::string> keys = store.unsaved_keys();
-    std::string text = store.emptied_since_save() ? "the emptying of the store" : "";
-    if (!keys.empty()) {
-        text += text.empty() ? "the changes to " : " and the changes to ";
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            text += (i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + touchdown::quoted(keys[i]);
-    }
-    return text;
-}
-
-bool keep_unsaved_changes(td::SettingsStore& store, std::ostream& err) {
-    if (store.file().empty() || !store.has_unsaved_changes()) return true;
-    std::string why;
-    if (store.try_save(why)) return true;
-    const char* verb = store.unsaved_keys().empty() ? " is lost" : " are lost";
-    report_lost(store, store.file(), why, unsaved_changes(store) + verb, err);
-    return false;
-}
-
-std::unique_ptr<td::Engine> make_tool_engine(const Options& options, std::ostream& err) {
-    // The store logs only while loading and when a save fails; after opening only the latter is left.
-    auto opened = std::make_shared<bool>(false);
-    auto engine = make_engine(options, [&err, opened](std::string_view line) {
-        if (!*opened) err << line << "\n";
-    });
-    *opened = true;
-    return engine;
 }
 
 bool is_game_key(std::string_view key) {

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "apps/touchdown/campaign.h"
+#include "harness/campaign.h"
 
 namespace touchdown {
 

@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "apps/touchdown/runtime_setup.h"
+#include "harness/runtime_setup.h"
 
 namespace touchdown {
 

@@ -7,8 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/scenario.h"
 #include "apps/touchdown/window.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_file.h"
@@ -19,6 +17,8 @@
 #include "frontend/platform.h"
 #include "frontend/renderer.h"
 #include "game/core/shared_state.h"
+#include "harness/bot.h"
+#include "harness/scenario.h"
 
 namespace touchdown {
 

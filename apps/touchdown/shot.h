@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
+#include "harness/runtime_setup.h"
 
 namespace td {
 class Engine;

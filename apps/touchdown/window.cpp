@@ -16,10 +16,6 @@
 #include <thread>
 #include <utility>
 
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/campaign.h"
-#include "apps/touchdown/commands.h"
-#include "apps/touchdown/replay.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
@@ -34,6 +30,10 @@
 #include "frontend/renderer.h"
 #include "game/core/shared_state.h"
 #include "game/flight/Aircraft_Handle.h"
+#include "harness/bot.h"
+#include "harness/campaign.h"
+#include "harness/replay.h"
+#include "harness/store_saving.h"
 
 namespace touchdown {
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "apps/touchdown/frame_driver.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/math/vec.h"
+#include "harness/frame_driver.h"
+#include "harness/runtime_setup.h"
 
 namespace td {
 class Engine;

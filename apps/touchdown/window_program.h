@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
+#include "harness/runtime_setup.h"
 
 namespace touchdown {
 

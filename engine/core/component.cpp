@@ -1,9 +1,10 @@
 // GameComponent's conveniences: scheduling, routines and reaching the engine through its object.
 #include "engine/core/component.h"
 
+#include "engine/core/delayed_calls.h"
 #include "engine/core/reflection.h"
+#include "engine/core/routine_runner.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/scheduler.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 

@@ -7,8 +7,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/delayed_calls.h"
 #include "engine/core/reflection.h"
-#include "engine/core/scheduler.h"
+#include "engine/core/routine_runner.h"
 #include "engine/runtime/engine.h"
 
 namespace td {

@@ -5,10 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <istream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
+
+#include "engine/storage/file_text.h"
 
 namespace td {
 namespace {
@@ -265,8 +267,7 @@ std::vector<InputState> read_input_recording(std::istream& in, const std::string
 }
 
 std::vector<InputState> read_input_recording_file(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open input recording " + path);
+    std::istringstream in(read_regular_file(path, path, kMaxRecordingBytes));
     return read_input_recording(in, path);
 }
 

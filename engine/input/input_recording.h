@@ -18,6 +18,7 @@
 // well: their frame lines have no focus-lost and no keys, five axes, and touch lines no <placed>.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <iosfwd>
 #include <memory>
@@ -59,6 +60,9 @@ class InputRecorder : public InputSource {
 // `first_line` is the line number of the header in the source (a recording inside a larger file).
 std::vector<InputState> read_input_recording(std::istream& in, const std::string& source_name,
                                              std::size_t first_line = 1);
+// The largest recording file read: well over an hour of play at 60 frames a second. A file beyond
+// it, or anything but a regular file, is refused before it is read.
+inline constexpr std::uintmax_t kMaxRecordingBytes = std::uintmax_t{128} << 20;
 std::vector<InputState> read_input_recording_file(const std::string& path);
 // Writes one frame in the format above (what InputRecorder writes).
 void write_input_frame(std::FILE* file, const InputState& state, std::uint64_t frame);

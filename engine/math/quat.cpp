@@ -1,5 +1,7 @@
-// Quaternion construction, Euler conversion and interpolation. Internals run in double so Euler
-// read-back stays stable close to straight up/down and slerp stays smooth for tiny angles.
+// Quaternion construction, Euler conversion and interpolation. Euler read-back, slerp and the
+// shortest turn run in double so they stay stable close to straight up/down and for tiny angles.
+// Building a rotation from Euler angles or a look direction runs in float: they
+// are called for every moving object every frame, and a float result is all they hand back.
 #include "engine/math/quat.h"
 
 #include <algorithm>
@@ -24,11 +26,6 @@ DQuat to_d(const Quat& q) {
 Quat to_f(const DQuat& q) {
     return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z),
             static_cast<float>(q.w)};
-}
-
-DQuat mul(const DQuat& a, const DQuat& b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 double norm(const DQuat& q) {
@@ -134,11 +131,31 @@ Quat Quat::angle_axis(float deg, Vec3 axis) {
     return to_f(axis_rotation(deg * kDegToRad, scaled(a, 1.0 / len)));
 }
 
+namespace {
+
+// (sin, cos) of half the angle in one library call; zero skips the call and gives the same bits.
+struct HalfTurn {
+    float s, c;
+};
+HalfTurn half_turn(float deg) {
+    constexpr float kHalfDegToRad = kPi / 360.0f;
+    const float half = deg * kHalfDegToRad;
+    if (half == 0.0f) return {half, 1.0f};
+    // The compiler folds the pair into one sincos call.
+    return {std::sin(half), std::cos(half)};
+}
+
+}  // namespace
+
 Quat Quat::from_euler(Vec3 deg) {
-    const DQuat qx = axis_rotation(deg.x * kDegToRad, {1.0, 0.0, 0.0});
-    const DQuat qy = axis_rotation(deg.y * kDegToRad, {0.0, 1.0, 0.0});
-    const DQuat qz = axis_rotation(deg.z * kDegToRad, {0.0, 0.0, 1.0});
-    return to_f(mul(mul(qy, qx), qz));
+    const HalfTurn x = half_turn(deg.x);
+    const HalfTurn y = half_turn(deg.y);
+    const HalfTurn z = half_turn(deg.z);
+    // The full products, zero terms included, so the signs of zero match any other composition.
+    const Quat qx{x.s, 0.0f, 0.0f, x.c};
+    const Quat qy{0.0f, y.s, 0.0f, y.c};
+    const Quat qz{0.0f, 0.0f, z.s, z.c};
+    return (qy * qx) * qz;
 }
 
 namespace {
@@ -195,7 +212,62 @@ float Quat::yaw() const {
     return wrap_degrees(yaw_of(m, cos_pitch_of(m)) * kRadToDeg);
 }
 
+namespace {
+
+float dot_f(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 cross_f(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Vec3 scaled_f(Vec3 v, float s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+
+// Lengths whose squares stay normal floats; outside this the double path keeps full range.
+bool float_safe(float sqr_len) {
+    return sqr_len > 1e-30f && sqr_len < 1e30f;
+}
+
+Quat unit_f(const Quat& q) {
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+// from_basis in float, for the look rotation's orthonormal frame.
+Quat from_basis_f(Vec3 r, Vec3 u, Vec3 f) {
+    const float trace = r.x + u.y + f.z;
+    if (trace > 0.0f) {
+        const float s = std::sqrt(trace + 1.0f) * 2.0f;
+        return {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, 0.25f * s};
+    }
+    if (r.x > u.y && r.x > f.z) {
+        const float s = std::sqrt(1.0f + r.x - u.y - f.z) * 2.0f;
+        return {0.25f * s, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+    }
+    if (u.y > f.z) {
+        const float s = std::sqrt(1.0f + u.y - r.x - f.z) * 2.0f;
+        return {(u.x + r.y) / s, 0.25f * s, (f.y + u.z) / s, (f.x - r.z) / s};
+    }
+    const float s = std::sqrt(1.0f + f.z - r.x - u.y) * 2.0f;
+    return {(f.x + r.z) / s, (f.y + u.z) / s, 0.25f * s, (r.y - u.x) / s};
+}
+
+}  // namespace
+
 Quat Quat::look_rotation(Vec3 forward, Vec3 up) {
+    const float f2 = dot_f(forward, forward);
+    const float u2 = dot_f(up, up);
+    if (float_safe(f2) && float_safe(u2)) {
+        const Vec3 f = scaled_f(forward, 1.0f / std::sqrt(f2));
+        const Vec3 r_raw = cross_f(scaled_f(up, 1.0f / std::sqrt(u2)), f);
+        const float r2 = dot_f(r_raw, r_raw);
+        // Below this the frame is too close to degenerate for float; the double path decides.
+        if (r2 > 1e-8f) {
+            const Vec3 r = scaled_f(r_raw, 1.0f / std::sqrt(r2));
+            return unit_f(from_basis_f(r, cross_f(f, r), f));
+        }
+    }
     const DVec f_raw = to_d(forward);
     const double f_len = length(f_raw);
     if (f_len == 0.0) return identity();

@@ -34,11 +34,22 @@ Vec3 from_box(const WorldShape& box, Vec3 local) {
 
 // Negative inside (minus the distance to the nearest face), the Euclidean distance outside. Convex,
 // which is what lets a segment's deepest point be found by a one-dimensional search.
+// std::fmax and std::fmin, inline: they are library calls, and a capsule's deepest point in a box
+// takes some ninety distances. A NaN operand gives the other one as there; of two equal operands
+// the second is returned, so only the sign of a zero may differ, which the distance below never
+// shows (a zero is squared outside, and added to a non-negative length inside).
+float max_num(float a, float b) {
+    return a > b || b != b ? a : b;
+}
+float min_num(float a, float b) {
+    return a < b || b != b ? a : b;
+}
+
 float box_signed_distance(const WorldShape& box, Vec3 p) {
     const Vec3 l = to_box(box, p);
     const Vec3 q{std::fabs(l.x) - box.half.x, std::fabs(l.y) - box.half.y, std::fabs(l.z) - box.half.z};
-    const Vec3 outside{std::fmax(q.x, 0.0f), std::fmax(q.y, 0.0f), std::fmax(q.z, 0.0f)};
-    const float inside = std::fmin(std::fmax(q.x, std::fmax(q.y, q.z)), 0.0f);
+    const Vec3 outside{max_num(q.x, 0.0f), max_num(q.y, 0.0f), max_num(q.z, 0.0f)};
+    const float inside = min_num(max_num(q.x, max_num(q.y, q.z)), 0.0f);
     return length(outside) + inside;
 }
 

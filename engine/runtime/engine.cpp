@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "engine/core/scheduler.h"
+#include "engine/core/delayed_calls.h"
+#include "engine/core/routine_runner.h"
 
 namespace td {
 

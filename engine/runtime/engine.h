@@ -1,5 +1,5 @@
-// Engine: owns the world, the clocks, the scheduler, the scene list, the settings store and the
-// services, and runs one frame in this order:
+// Engine: owns the world, the clocks, the delayed-call queue and routine runner, the scene list, the settings
+// store and the services, and runs one frame in this order:
 //
 //   1. take this frame's input (systems' begin_frame)
 //   2. advance a pending scene load; when it completes, swap scenes here
@@ -87,7 +87,7 @@ class Engine {
 
   private:
     Time time_;
-    // Held apart so that only the files that schedule include the scheduler.
+    // Held apart so that only the files that schedule include their headers.
     std::unique_ptr<DelayedCalls> delayed_;
     std::unique_ptr<RoutineRunner> routines_;
     SettingsStore store_;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/field_value.h"
+#include "engine/storage/file_text.h"
 
 namespace td {
 
@@ -40,20 +40,22 @@ const Keys kComponentKeys = {"class", "enabled", "fields"};
 constexpr int kLayerCount = 32;
 
 std::string read_file_text(const fs::path& file, const std::string& label) {
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) throw SceneError(label + ": is a folder, not a file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(label + ": cannot read the file");
-    // In blocks: copying the stream buffer goes a character at a time, which under WebAssembly was
-    // a sixth of a campaign.
-    std::string text;
-    char block[16384];
-    do {
-        in.read(block, sizeof block);
-        text.append(block, static_cast<std::size_t>(in.gcount()));
-    } while (in);
-    if (in.bad()) throw SceneError(label + ": cannot read the file");
-    return text;
+    try {
+        return read_regular_file(file, label, kMaxContentFileBytes);
+    } catch (const FileReadError& e) {
+        throw SceneError(e.what());
+    }
+}
+
+// A name from a file that becomes a path under one of the content folders: relative, without ".."
+// components (so it cannot leave the folder) and without NUL (which would cut the path short).
+bool stays_inside(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return false;
+    const fs::path p{std::string(name)};
+    if (p.is_absolute() || p.has_root_path()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
 }
 
 // Scene and prefab files are read on every build, but parsing them was most of a scene load. The
@@ -345,6 +347,11 @@ class Reader {
         if (!ref.is_string() || ref.get_ref<const std::string&>().empty())
             fail(w, "\"prefab\" must be a prefab name, got " + shown(ref));
         const std::string prefab = ref.get<std::string>();
+        if (!stays_inside(prefab))
+            fail(
+                w,
+                "the prefab name " + shown(ref) +
+                    " leaves the prefab folder (an absolute path or a \"..\" part); name a prefab inside it");
         std::string name;
         if (name_override)
             name = *name_override;
@@ -605,6 +612,10 @@ std::vector<SceneDef> load_scene_list(const fs::path& content_dir) {
         };
         std::string name = text("name");
         std::string file = text("file");
+        if (!stays_inside(file))
+            fail(ew,
+                 "scene " + std::to_string(i) + " \"" + name + "\": the file " + shown(e["file"]) +
+                     " leaves the scenes folder (an absolute path or a \"..\" part); name a file inside it");
         check_keys(e, {"name", "file"}, ew, "a scene entry");
         for (auto& d : out)
             if (d.name == name)

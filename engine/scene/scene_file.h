@@ -28,7 +28,9 @@
 // "active", "tag", "layer", the transform keys, "components" ({ClassName: {field: value}} for the
 // first component of that class there; "enabled" sets the component's enabled flag unless the
 // class has a field of that name), "add_components" (a list like "components" of an object) and
-// "children" (more objects). Prefabs may include prefabs; a cycle is an error.
+// "children" (more objects). Prefabs may include prefabs; a cycle is an error. A prefab name may
+// reach into a subfolder ("fields/runway") but never out of the prefab folder: an absolute path or
+// a ".." part is an error.
 //
 // Every error is a SceneError naming the file (and the files that included it), the object path,
 // the component class and the field where they apply, and what was wrong. Unknown keys, classes
@@ -54,7 +56,8 @@ SceneDef scene_from_file(std::filesystem::path file, std::filesystem::path prefa
 
 // The scene list of `content_dir`/scenes/index.json:
 //   {"scenes": [{"name": "Start", "file": "start.json"}, ...]}
-// Files are relative to the scenes folder and prefabs come from `content_dir`/prefabs. A file
+// Files are relative to the scenes folder (absolute paths and ".." parts are errors) and prefabs
+// come from `content_dir`/prefabs. A file
 // whose "scene" value differs from its name in the list fails to build. Throws SceneError for an
 // unreadable or malformed list.
 std::vector<SceneDef> load_scene_list(const std::filesystem::path& content_dir);
@@ -74,8 +77,9 @@ inline constexpr int kMaxJsonDepth = 100;
 inline constexpr int kMaxObjectDepth = 100;
 
 // Reads and parses a JSON file; a SceneError names the file and, for bad JSON, the line and column.
-// Every failure is a SceneError: a folder, an unreadable file, bad JSON, a number too large for a
-// double, nesting deeper than kMaxJsonDepth.
+// Every failure is a SceneError: a folder, an unreadable file, anything but a regular file, a file
+// larger than kMaxContentFileBytes (16 MiB), bad JSON, a number too large for a double, nesting
+// deeper than kMaxJsonDepth.
 nlohmann::json read_json_file(const std::filesystem::path& file, const std::string& label);
 // The same for text already in memory.
 nlohmann::json parse_json_text(std::string_view text, const std::string& label);

@@ -71,7 +71,14 @@ void SceneManager::swap_to(int index) {
     world.begin_build();
     try {
         if (def.build) def.build(world);
-        world.validate_build();
+        try {
+            world.validate_build();
+        } catch (const SceneError& e) {
+            // Bindings and clips are checked once the whole scene exists; they name the object,
+            // and the file is named here like every other reader error.
+            if (def.file.empty()) throw;
+            throw SceneError(def.file + ": " + e.what());
+        }
         // Before activation: the gate may be guarding against what the scene's hooks would do.
         if (gate_)
             if (std::string refusal = gate_(def, index, world.built_objects()); !refusal.empty())

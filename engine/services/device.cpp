@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 
 #include "engine/runtime/engine.h"
 
@@ -266,13 +267,37 @@ LocalDateTime Device::now() const {
     return from_epoch_seconds(static_cast<std::int64_t>(std::floor(clock_seconds_)));
 }
 
+namespace {
+
+// Whether a clock reading lies in the range the clock holds.
+bool in_clock_range(double seconds) {
+    static const double earliest = static_cast<double>(to_epoch_seconds(Device::kEarliest));
+    static const double latest = static_cast<double>(to_epoch_seconds(Device::kLatest));
+    return seconds >= earliest && seconds < latest + 1.0;
+}
+
+[[noreturn]] void out_of_clock_range(const std::string& what) {
+    throw std::out_of_range(what + " leaves the clock's range, " + format_date_time(Device::kEarliest) +
+                            " to " + format_date_time(Device::kLatest));
+}
+
+}  // namespace
+
 void Device::set_clock(const LocalDateTime& t, bool running) {
+    const double seconds = static_cast<double>(to_epoch_seconds(t));
+    if (!in_clock_range(seconds)) out_of_clock_range("the time " + format_date_time(t));
     manual_clock_ = !running;
-    clock_seconds_ = static_cast<double>(to_epoch_seconds(t));
+    clock_seconds_ = seconds;
 }
 
 void Device::advance_clock(double seconds) {
-    clock_seconds_ += seconds;
+    const double moved = clock_seconds_ + seconds;
+    if (!std::isfinite(seconds) || !in_clock_range(moved)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "a move of %g s", seconds);
+        out_of_clock_range(text);
+    }
+    clock_seconds_ = moved;
 }
 
 std::string Device::system_language() const {

@@ -66,11 +66,17 @@ class Device : public EngineSystem {
     void quit();
     bool quit_requested() const { return quit_requested_; }
 
+    // The clock holds the dates the stored text form can write: years 0 to 9999.
+    static constexpr LocalDateTime kEarliest{0, 1, 1, 0, 0, 0};
+    static constexpr LocalDateTime kLatest{9999, 12, 31, 23, 59, 59};
+
     LocalDateTime now() const;
     // Sets the clock to `t`: a manual clock standing there, or with `running` one that moves on
-    // with the frames (a recorded window game's clock, replayed).
+    // with the frames (a recorded window game's clock, replayed). A time outside kEarliest to
+    // kLatest throws std::out_of_range and changes nothing.
     void set_clock(const LocalDateTime& t, bool running = false);
-    // Moves either clock by `seconds` (may be negative).
+    // Moves either clock by `seconds` (may be negative). A move that is not finite or would leave
+    // kEarliest to kLatest throws std::out_of_range and changes nothing.
     void advance_clock(double seconds);
     bool clock_is_manual() const { return manual_clock_; }
 

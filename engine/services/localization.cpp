@@ -2,14 +2,14 @@
 #include "engine/services/localization.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "engine/services/device.h"
+#include "engine/storage/file_text.h"
 #include "engine/ui/text.h"
 
 namespace td {
@@ -26,6 +26,40 @@ std::string_view trim(std::string_view s) {
     throw LocaleError(std::string(label) + ":" + std::to_string(line) + ": " + std::string(what));
 }
 
+// The offset of the first byte that does not belong to well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing past U+10FFFF), or npos.
+std::size_t invalid_utf8_at(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > s.size()) return i;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return i;
+        }
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 LocaleTable parse_locale_table(std::string_view content, std::string_view label) {
@@ -38,6 +72,13 @@ LocaleTable parse_locale_table(std::string_view content, std::string_view label)
         std::string_view line = content.substr(0, nl);
         content.remove_prefix(nl == std::string_view::npos ? content.size() : nl + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Texts end up in widgets, the store and reports, which all take UTF-8 only.
+        if (const auto bad = invalid_utf8_at(line); bad != std::string_view::npos) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(line[bad]));
+            fail(label, line_no,
+                 "not UTF-8 text (byte " + std::string(byte) + " at column " + std::to_string(bad + 1) + ")");
+        }
         line = trim(line);
         if (line.empty() || line.front() == '#') continue;
         const auto eq = line.find('=');
@@ -86,11 +127,13 @@ const LocaleTable& Localization::table_for(const std::string& language) {
     auto it = tables_.find(language);
     if (it != tables_.end()) return it->second;
     const std::filesystem::path file = dir_ / (language + ".txt");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LocaleError(file.string() + ": cannot be read");
-    std::ostringstream content;
-    content << in.rdbuf();
-    return tables_.emplace(language, parse_locale_table(content.str(), file.string())).first->second;
+    std::string content;
+    try {
+        content = read_regular_file(file, file.string(), kMaxContentFileBytes);
+    } catch (const FileReadError& e) {
+        throw LocaleError(e.what());
+    }
+    return tables_.emplace(language, parse_locale_table(content, file.string())).first->second;
 }
 
 void Localization::initialize() {

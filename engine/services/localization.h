@@ -5,8 +5,9 @@
 //     # a comment
 //     key = text with \n for a line break and \\ for a backslash
 // Blank lines and lines starting with '#' are skipped; blanks around the key and the text are
-// dropped. A line without '=', an empty key, a repeated key or an unknown escape is an error
-// (LocaleError naming the file and line), so a broken table fails loudly at start-up.
+// dropped. A line without '=', an empty key, a repeated key, an unknown escape or bytes that are
+// not UTF-8 are an error (LocaleError naming the file and line), so a broken table fails loudly at
+// start-up.
 //
 // Start-up runs on first use (or at the first frame): the language stored under "localization"
 // wins; without one, the Device's system language (or the environment's, without a Device) is used

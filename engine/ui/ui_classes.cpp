@@ -1,13 +1,11 @@
-// Registration of the widget and view classes.
+// Registration of the widget classes.
 #include "engine/ui/ui_classes.h"
 
 #include "engine/core/reflection.h"
 #include "engine/ui/button.h"
-#include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/renderers.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -22,10 +20,7 @@ void register_ui_classes() {
     r.add<Slider>("Slider");
     r.add<Button>("Button");
     r.add<ScrollView>("ScrollView");
-    r.add<Camera>("Camera");
     r.add<CanvasSort>("CanvasSort");
-    r.add<MeshRenderer>("MeshRenderer");
-    r.add<SpriteRenderer>("SpriteRenderer");
 }
 
 }  // namespace td

@@ -1,5 +1,5 @@
-// The widget and view classes this module registers under their scene names: RectTransform, Text,
-// Image, Slider, Button, ScrollView, Camera, MeshRenderer, SpriteRenderer.
+// The widget classes this module registers under their scene names: RectTransform, Text, Image,
+// Slider, Button, ScrollView.
 #pragma once
 
 namespace td {

@@ -7,8 +7,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/math/scalar.h"
+#include "engine/render/renderers.h"
 #include "engine/runtime/engine.h"
-#include "engine/ui/renderers.h"
 #include "game/core/shared_state.h"
 
 namespace game {

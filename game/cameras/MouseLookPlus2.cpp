@@ -7,8 +7,8 @@
 #include "engine/input/input.h"
 #include "engine/math/quat.h"
 #include "engine/math/scalar.h"
+#include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
-#include "engine/ui/camera.h"
 #include "game/cameras/showcase_util.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
-#include "engine/ui/camera.h"
 #include "game/cameras/showcase_util.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/scalar.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 namespace game::showcase {
 

@@ -2,7 +2,7 @@
 #include "game/flight/animateArrow.h"
 
 #include "engine/core/reflection.h"
-#include "engine/ui/renderers.h"
+#include "engine/render/renderers.h"
 
 namespace game {
 

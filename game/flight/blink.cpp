@@ -4,7 +4,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/renderers.h"
+#include "engine/render/renderers.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/math/color.h"
 #include "engine/physics/collider.h"
-#include "engine/ui/renderers.h"
+#include "engine/render/renderers.h"
 #include "game/audio/PlaySound.h"
 #include "game/core/shared_state.h"
 #include "game/mission/Follow_Checkpoints.h"

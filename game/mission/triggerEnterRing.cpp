@@ -5,8 +5,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
-#include "engine/ui/camera.h"
 #include "game/core/shared_state.h"
 
 namespace game {

@@ -13,11 +13,12 @@
 #include <sstream>
 
 #include "apps/touchdown/cli.h"
-#include "apps/touchdown/demo_components.h"
-#include "apps/touchdown/runtime_setup.h"
-#include "apps/touchdown/scenario.h"
+#include "apps/touchdown/commands.h"
 #include "engine/core/reflection.h"
 #include "engine/storage/settings_store.h"
+#include "harness/demo_components.h"
+#include "harness/runtime_setup.h"
+#include "harness/scenario.h"
 #include "tests/app/cli_runner.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,13 +11,13 @@
 #include <set>
 #include <string>
 
-#include "apps/touchdown/field_check.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
 #include "game/mission/Game_Manager.h"
+#include "game/mission/field_check.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct SceneEntry {
 };
 
 std::vector<SceneEntry> mission_scenes() {
-    const fs::path content = touchdown::default_content_dir();
+    const fs::path content = game::built_in_content_dir();
     std::ifstream in(content / "scenes" / "index.json");
     const json list = json::parse(in);
     std::vector<SceneEntry> out;
@@ -40,7 +40,7 @@ std::vector<SceneEntry> mission_scenes() {
 }
 
 json read(const std::string& file) {
-    std::ifstream in(touchdown::default_content_dir() / "scenes" / file);
+    std::ifstream in(game::built_in_content_dir() / "scenes" / file);
     return json::parse(in);
 }
 
@@ -48,15 +48,15 @@ json read(const std::string& file) {
 // before any of its hooks run, and refused when it has a problem.
 std::vector<std::string> check(const json& doc, const std::string& label, int index) {
     game::reset_shared_state();
-    auto engine = touchdown::make_headless_engine(false);
+    auto engine = game::make_game_engine(game::built_in_content_dir(), false);
     auto& scenes = engine->scenes();
     while (scenes.count() < index) scenes.add({"Filler" + std::to_string(scenes.count()), "", {}});
     scenes.add({label, label, [&](td::World& w) {
-                    td::build_scene_json(w, doc, label, touchdown::default_content_dir() / "prefabs");
+                    td::build_scene_json(w, doc, label, game::built_in_content_dir() / "prefabs");
                 }});
     std::vector<std::string> problems;
     scenes.set_gate([&](const td::SceneDef& def, int i, const std::vector<td::SceneObject*>& built) {
-        problems = touchdown::check_mission_scene(built, def.file, i);
+        problems = game::check_mission_scene(built, def.file, i);
         return problems.empty() ? std::string() : problems.front();
     });
     try {

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "game/core/shared_state.h"
+#include "harness/bot.h"
+#include "harness/runtime_setup.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <numeric>
 #include <sstream>
 
-#include "apps/touchdown/campaign.h"
 #include "apps/touchdown/cli.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/runtime/engine.h"
 #include "game/menu/Menu_Manager.h"
+#include "harness/campaign.h"
+#include "harness/runtime_setup.h"
 
 namespace touchdown {
 namespace {

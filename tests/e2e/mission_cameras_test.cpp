@@ -5,18 +5,18 @@
 // back, and the reload button goes straight back into the mission.
 #include <gtest/gtest.h>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "engine/ui/slider.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
 #include "game/flight/HeliController.h"
-#include "game/flight/SmoothFollowBB.h"
-#include "game/flight/SmoothFollowCSharp.h"
+#include "game/flight/cameras/SmoothFollowBB.h"
+#include "game/flight/cameras/SmoothFollowCSharp.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/plane_activator.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/math/format.h"
 #include "engine/ui/slider.h"
@@ -16,6 +15,7 @@
 #include "game/core/shared_state.h"
 #include "game/flight/HeliController.h"
 #include "game/mission/Game_Manager.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

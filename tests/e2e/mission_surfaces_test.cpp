@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -17,6 +16,7 @@
 #include "game/flight/collisionDetect.h"
 #include "game/flight/rayCast.h"
 #include "game/mission/Game_Manager.h"
+#include "harness/runtime_setup.h"
 
 namespace {
 

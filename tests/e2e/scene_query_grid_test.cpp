@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
+#include "harness/bot.h"
+#include "harness/runtime_setup.h"
 #include "tests/engine/physics/query_pin.h"
 
 namespace {

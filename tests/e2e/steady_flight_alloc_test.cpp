@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../engine/alloc_counter.h"
-#include "apps/touchdown/bot.h"
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/ui/slider.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
 #include "game/flight/HeliController.h"
 #include "game/mission/Game_Manager.h"
+#include "harness/bot.h"
+#include "harness/runtime_setup.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

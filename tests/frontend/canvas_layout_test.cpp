@@ -1,17 +1,22 @@
 // The canvas's reference screen against windows of other sizes, and where widgets are placed.
 #include <gtest/gtest.h>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
-#include "engine/scene/scene_manager.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_classes.h"
 #include "frontend/canvas_layout.h"
 
 namespace {
+
+// An engine with the widget classes; the layout reads nothing else.
+std::unique_ptr<td::Engine> widget_engine() {
+    td::register_ui_classes();
+    return std::make_unique<td::Engine>();
+}
 
 using td::frontend::CanvasLayout;
 using td::frontend::CanvasScaler;
@@ -46,7 +51,7 @@ TEST(CanvasScaler, FitsTheReferenceScreenAndMapsPointsBothWays) {
 
 class CanvasLayoutTest : public ::testing::Test {
   protected:
-    void SetUp() override { engine = touchdown::make_headless_engine(); }
+    void SetUp() override { engine = widget_engine(); }
     td::SceneObject& object(const char* name, td::SceneObject* parent = nullptr) {
         return engine->world().create_object(name, parent);
     }
@@ -127,7 +132,7 @@ TEST_F(CanvasLayoutTest, APanelStacksItsLabelsAndButtonsInsideIt) {
 namespace {
 
 TEST(CanvasLayoutTransforms, APictureTurnedOrMovedByItsTransformIsDrawnSo) {
-    auto engine = touchdown::make_headless_engine();
+    auto engine = widget_engine();
     td::SceneObject& needle = engine->world().create_object("Needle");
     needle.add_component<td::Image>().texture = "needle";
     auto& rt = needle.add_component<td::RectTransform>();
@@ -140,42 +145,6 @@ TEST(CanvasLayoutTransforms, APictureTurnedOrMovedByItsTransformIsDrawnSo) {
     ASSERT_EQ(layout.items().size(), 1u);
     EXPECT_NEAR(layout.items()[0].angle, 30.0f, 1e-3);
     EXPECT_EQ(layout.items()[0].rect, (td::Rect{105, 80, 80, 10}));
-}
-
-}  // namespace
-
-namespace {
-
-void collect(td::SceneObject& o, std::vector<td::SceneObject*>& out) {
-    out.push_back(&o);
-    for (td::SceneObject* c : o.children()) collect(*c, out);
-}
-
-// The window draws the canvas in the engine's order, the one its hit test reads from the back, so a
-// finger lands on what is drawn on top. Checked on the shipped menu and first mission with every
-// panel shown at once.
-TEST(CanvasLayoutOrder, TheWindowDrawsInTheOrderTheEngineHitTests) {
-    for (int scene : {1, 2}) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        auto engine = touchdown::make_headless_engine(true);
-        engine->scenes().load_now(scene);
-        std::vector<td::SceneObject*> all;
-        for (td::SceneObject* root : engine->world().roots()) collect(*root, all);
-        for (td::SceneObject* o : all)
-            if (o->get_component<td::RectTransform>()) o->set_active(true);
-        std::vector<td::CanvasEntry> order;
-        td::list_canvas(engine->world(), order);
-        CanvasLayout layout;
-        layout.build(engine->world(), {});
-        std::size_t at = 0, drawn = 0;
-        for (const auto& item : layout.items()) {
-            if (!item.object) continue;
-            while (at < order.size() && order[at].object != item.object) ++at;
-            ASSERT_LT(at, order.size()) << item.object->path() << " is drawn out of the canvas order";
-            ++drawn;
-        }
-        EXPECT_GT(drawn, 40u);
-    }
 }
 
 }  // namespace

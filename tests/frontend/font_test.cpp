@@ -1,11 +1,11 @@
 // UTF-8 decoding and glyphs for every language the game ships.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "frontend/font.h"
 
 namespace {
@@ -40,7 +40,8 @@ TEST(Font, EveryLetterOfTheLocaleTablesHasAGlyph) {
     std::string everything;
     for (const char* language : {"English", "Russian", "French"}) {
         SCOPED_TRACE(language);
-        std::ifstream in(touchdown::default_content_dir() / "locale" / (std::string(language) + ".txt"));
+        std::ifstream in(std::filesystem::path(TOUCHDOWN_CONTENT_DIR) / "locale" /
+                         (std::string(language) + ".txt"));
         ASSERT_TRUE(in) << language;
         std::stringstream all;
         all << in.rdbuf();

@@ -1,23 +1,14 @@
 // The look table: names are matched exactly (two names never share a look, not even names of one
-// hash), a bad file or entry is one error naming the file and the entry, the table holds a look for
-// every name the shipped content and the code use and nothing else, and the fuel gauge's twelve
-// images fill to their level in colours that warn as the tank empties.
+// hash), a bad file or entry is one error naming the file and the entry, and the fuel gauge's twelve
+// images fill to their level in colours that warn as the tank empties. That the table holds exactly
+// the names the shipped scenes use is checked with the game's classes, in tests/app/window.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <filesystem>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
-#include "engine/core/world.h"
-#include "engine/runtime/engine.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/ui/image.h"
-#include "engine/ui/renderers.h"
 #include "frontend/canvas_layout.h"
 #include "frontend/looks.h"
-#include "game/core/shared_state.h"
-#include "game/flight/Aircraft_Handle.h"
-#include "game/flight/speedometer.h"
 
 namespace {
 
@@ -26,7 +17,7 @@ using td::frontend::LookError;
 using td::frontend::LookTable;
 
 LookTable shipped() {
-    return LookTable::load(LookTable::file_in(touchdown::default_content_dir()));
+    return LookTable::load(LookTable::file_in(std::filesystem::path(TOUCHDOWN_CONTENT_DIR)));
 }
 
 TEST(LookTable, NamesAreMatchedExactlyEvenWhenTheyShareAHash) {
@@ -101,43 +92,6 @@ TEST(LookTable, ABadFileOrEntryIsOneErrorNamingTheFileAndTheEntry) {
         }
     }
     EXPECT_THROW(LookTable::load("/nonexistent/looks.json"), LookError);
-}
-
-// Every look name the shipped scenes hold once loaded, plus those the code names itself.
-std::set<std::string> names_in_use(std::set<std::string>& meshes) {
-    std::set<std::string> images = {std::string(td::frontend::kPadLook),
-                                    std::string(td::frontend::kButtonLook),
-                                    game::Aircraft_Handle::kKnobTexture};
-    game::reset_shared_state();
-    auto engine = touchdown::make_headless_engine(true);
-    for (int i = 0; i < engine->scenes().count(); ++i) {
-        SCOPED_TRACE(engine->scenes().scene(i).file);
-        engine->scenes().load_now(i);
-        engine->world().visit_depth_first([&](td::SceneObject& o) {
-            if (const auto* m = o.get_component<td::MeshRenderer>()) meshes.insert(m->mesh);
-            if (const auto* image = o.get_component<td::Image>()) images.insert(image->texture);
-            if (const auto* s = o.get_component<game::speedometer>())
-                images.insert({s->dialTex, s->needleTex});
-            if (const auto* j = o.get_component<game::Aircraft_Handle>()) images.insert(j->joy_Texture);
-        });
-    }
-    images.erase("");
-    meshes.erase("");
-    return images;
-}
-
-TEST(LookTable, TheShippedTableHoldsExactlyTheNamesInUse) {
-    const LookTable table = shipped();
-    std::set<std::string> meshes;
-    const std::set<std::string> images = names_in_use(meshes);
-    EXPECT_GT(images.size(), 50u);
-    EXPECT_GT(meshes.size(), 20u);
-    for (const std::string& n : images) EXPECT_NE(table.image(n), nullptr) << "no image look \"" << n << "\"";
-    for (const std::string& n : meshes) EXPECT_NE(table.mesh(n), nullptr) << "no mesh look \"" << n << "\"";
-    for (const auto& look : table.images())
-        EXPECT_TRUE(images.count(look.name)) << "image look \"" << look.name << "\" is used nowhere";
-    for (const auto& look : table.meshes())
-        EXPECT_TRUE(meshes.count(look.name)) << "mesh look \"" << look.name << "\" is used nowhere";
 }
 
 TEST(LookTable, EachFuelLevelFillsTheGaugeToItsLevelAndWarnsWhenLow) {

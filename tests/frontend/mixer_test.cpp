@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "frontend/mixer.h"
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_F(MixerTest, SteadyMixingAllocatesNothing) {
 }
 
 TEST(MixerVoices, EveryGameClipHasASoundAndIsNotSilent) {
-    std::ifstream in(touchdown::default_content_dir() / "audio" / "clips.json");
+    std::ifstream in(std::filesystem::path(TOUCHDOWN_CONTENT_DIR) / "audio" / "clips.json");
     ASSERT_TRUE(in);
     const auto doc = nlohmann::json::parse(in);
     ASSERT_FALSE(doc["clips"].empty());

@@ -5,8 +5,8 @@
 
 #include "engine/anim/animation_player.h"
 #include "engine/core/reflection.h"
-#include "tests/engine/alloc_counter.h"
 #include "tests/engine/ui/receiver.h"
+#include "tests/support/alloc_counter.h"
 
 namespace td::test {
 namespace {

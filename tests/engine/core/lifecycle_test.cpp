@@ -2,7 +2,8 @@
 // update, disable and routine stop on deactivation, deferred and immediate destroy, broadcasts.
 #include <gtest/gtest.h>
 
-#include "engine/core/scheduler.h"
+#include "engine/core/delayed_calls.h"
+#include "engine/core/routine_runner.h"
 #include "probe.h"
 
 namespace td::test {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace td {
 namespace {

@@ -384,21 +384,20 @@ TEST(MathQuat, ApproxEqualTreatsNegatedQuaternionAsSame) {
 // The heading-only read-back and the zero-angle shortcut of from_euler are faster paths: both
 // must give the very bits of the plain ones.
 Quat plain_from_euler(Vec3 deg) {
-    auto axis = [](double rad, int k) {
-        const double s = std::sin(rad * 0.5);
-        const double unit[3] = {k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0};
-        return std::array<double, 4>{unit[0] * s, unit[1] * s, unit[2] * s, std::cos(rad * 0.5)};
+    auto axis = [](float d, int k) {
+        const float half = d * (kPi / 360.0f);
+        const float s = std::sin(half);
+        const float unit[3] = {k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f};
+        return std::array<float, 4>{unit[0] * s, unit[1] * s, unit[2] * s, std::cos(half)};
     };
-    auto mul = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
-        return std::array<double, 4>{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-                                     a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-                                     a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-                                     a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+    auto mul = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        return std::array<float, 4>{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+                                    a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+                                    a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
+                                    a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
     };
-    const auto q =
-        mul(mul(axis(deg.y * kDegToRad, 1), axis(deg.x * kDegToRad, 0)), axis(deg.z * kDegToRad, 2));
-    return {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]),
-            static_cast<float>(q[3])};
+    const auto q = mul(mul(axis(deg.y, 1), axis(deg.x, 0)), axis(deg.z, 2));
+    return {q[0], q[1], q[2], q[3]};
 }
 
 bool same_bits(const Quat& a, const Quat& b) {

@@ -1,7 +1,7 @@
 // Steady-state physics allocates nothing: a body resting on the ground, a body staying inside a
 // trigger zone, and ray casts, over 100 fixed steps through the full frame loop.
 #include "physics_fixture.h"
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace td::test {
 namespace {

@@ -2,9 +2,9 @@
 // waiting on game time, and a store read each frame.
 #include <gtest/gtest.h>
 
-#include "../alloc_counter.h"
 #include "engine/core/reflection.h"
 #include "engine/runtime/engine.h"
+#include "tests/support/alloc_counter.h"
 
 namespace td::test {
 namespace {

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/runtime/engine.h"
@@ -173,6 +174,29 @@ TEST_F(DeviceTest, TheManualClockStandsStillUntilMoved) {
     EXPECT_EQ(device.now(), (LocalDateTime{2024, 3, 1, 0, 0, 1}));
     device.advance_clock(-2);
     EXPECT_EQ(device.now(), (LocalDateTime{2024, 2, 29, 23, 59, 59}));
+}
+
+TEST_F(DeviceTest, TheClockRefusesToLeaveTheYearsItsTextFormHolds) {
+    device.set_clock({2024, 6, 1, 12, 0, 0});
+    const LocalDateTime before = device.now();
+    for (double move :
+         {9223372036854775807.0, 1e300, -1e300, 1e12, -1e12, std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(move);
+        EXPECT_THROW(device.advance_clock(move), std::out_of_range);
+        EXPECT_EQ(device.now(), before);
+    }
+    EXPECT_THROW(device.set_clock({10000, 1, 1, 0, 0, 0}), std::out_of_range);
+    EXPECT_THROW(device.set_clock({-1, 12, 31, 23, 59, 59}), std::out_of_range);
+    EXPECT_EQ(device.now(), before);
+    // The ends themselves are held.
+    device.set_clock(Device::kLatest);
+    EXPECT_EQ(device.now(), Device::kLatest);
+    EXPECT_THROW(device.advance_clock(1), std::out_of_range);
+    device.set_clock(Device::kEarliest);
+    EXPECT_THROW(device.advance_clock(-0.5), std::out_of_range);
+    device.advance_clock(0.5);
+    EXPECT_EQ(device.now(), Device::kEarliest);
 }
 
 TEST(DateTime, EpochSecondsAgreeWithKnownDates) {

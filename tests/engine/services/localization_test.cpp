@@ -17,7 +17,7 @@
 #include "engine/services/device.h"
 #include "engine/services/local_ads.h"
 #include "engine/ui/text.h"
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/temp_dir.h"
 
 namespace td {
@@ -75,6 +75,12 @@ TEST(LocaleTable, ParsesEntriesEscapesCommentsAndLineEndings) {
                                   {"d", "back\\slash"}, {"e", "# not a comment"}, {"f", ""},
                                   {"g", "Français"}};
     EXPECT_EQ(t, expected);
+    // Every form of UTF-8 passes, up to the last code point.
+    EXPECT_EQ(
+        parse_locale_table("a = \xC2\x80 \xE0\xA0\x80 \xED\x9F\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\n", "t")
+            .at("a")
+            .size(),
+        2u + 3 + 3 + 4 + 4 + 4);
 }
 
 TEST(LocaleTable, RejectsMalformedLinesNamingTheLine) {
@@ -89,6 +95,16 @@ TEST(LocaleTable, RejectsMalformedLinesNamingTheLine) {
         {"a = 1\n\na = 2\n", "t:3: key 'a' appears twice"},
         {"a = tab\\t\n", "t:1: unknown escape '\\t'"},
         {"a = trailing\\\n", "t:1: '\\' at the end of the text"},
+        // Texts go to widgets, the store and reports, which take UTF-8 only.
+        {"a = 1\nb = TOUCH\xFF\n", "t:2: not UTF-8 text (byte 0xFF at column 10)"},
+        {"a = \x80\n", "t:1: not UTF-8 text (byte 0x80 at column 5)"},              // a lone continuation
+        {"a = \xC0\xAF\n", "t:1: not UTF-8 text (byte 0xC0 at column 5)"},          // an overlong '/'
+        {"a = \xE0\x80\xAF\n", "t:1: not UTF-8 text (byte 0xE0 at column 5)"},      // overlong in three
+        {"a = \xED\xA0\x80\n", "t:1: not UTF-8 text (byte 0xED at column 5)"},      // a surrogate
+        {"a = \xF4\x90\x80\x80\n", "t:1: not UTF-8 text (byte 0xF4 at column 5)"},  // past U+10FFFF
+        {"a = \xC3\n", "t:1: not UTF-8 text (byte 0xC3 at column 5)"},              // cut short
+        {"# \xFE comment\n", "t:1: not UTF-8 text (byte 0xFE at column 3)"},
+        {"k\xE9y = x\n", "t:1: not UTF-8 text (byte 0xE9 at column 2)"},
     };
     for (const Case& c : cases) {
         try {

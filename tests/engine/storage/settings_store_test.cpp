@@ -29,7 +29,7 @@
 #include <variant>
 #include <vector>
 
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
 

@@ -19,7 +19,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "receiver.h"
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace td::test {
 

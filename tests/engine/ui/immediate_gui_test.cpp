@@ -8,7 +8,7 @@
 #include "engine/math/format.h"
 #include "engine/ui/immediate_gui.h"
 #include "receiver.h"
-#include "tests/engine/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace td::test {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/animation_player.h"
+#include "engine/render/render_classes.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_classes.h"
 
@@ -55,6 +56,7 @@ class OtherReceiver : public GameComponent {
 
 inline void register_ui_test_classes() {
     register_ui_classes();
+    register_render_classes();
     register_anim_classes();
     ClassRegistry::global().add<UiReceiver>("UiReceiver");
     ClassRegistry::global().add<OtherReceiver>("OtherReceiver");

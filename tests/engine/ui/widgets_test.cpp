@@ -1,15 +1,14 @@
-// Sliders, image hit tests through RectTransform scaling, the main camera, and the registered scene
-// names of the widget classes.
+// Sliders, image hit tests through RectTransform scaling, and the registered scene names of the
+// widget classes.
 #include <gtest/gtest.h>
 
 #include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
-#include "engine/ui/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/renderers.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -190,34 +189,6 @@ TEST_F(Widgets, ScalesOfTheRectAndItsAncestorsShrinkWhatIsHit) {
     EXPECT_FALSE(img.hit_test({200, 200}));
     panel_rect.scale = {-1, 1, 1};  // mirrored: still an area
     EXPECT_EQ(img.pixel_rect(), (Rect{200, 100, 100, 100}));
-}
-
-TEST_F(Widgets, MainCameraIsTheFirstEnabledCameraOnAnActiveTaggedObject) {
-    World& w = engine.world();
-    auto& untagged = w.create_object("Untagged");
-    untagged.add_component<Camera>();
-    EXPECT_EQ(Camera::main(w), nullptr);
-
-    auto& rig = w.create_object("Rig");
-    auto& hidden = w.create_object("Hidden", &rig);
-    hidden.set_tag("MainCamera");
-    hidden.add_component<Camera>();
-    hidden.set_active(false);
-    auto& off = w.create_object("Off", &rig);
-    off.set_tag("MainCamera");
-    off.add_component<Camera>().set_enabled(false);
-    auto& second_on_off = off.add_component<Camera>();
-    auto& later = w.create_object("Later");
-    later.set_tag("MainCamera");
-    auto& later_cam = later.add_component<Camera>();
-
-    EXPECT_EQ(Camera::main(w), &second_on_off);
-    off.set_active(false);
-    EXPECT_EQ(Camera::main(w), &later_cam);
-    hidden.set_active(true);
-    EXPECT_EQ(Camera::main(w), hidden.get_component<Camera>());
-    EXPECT_FLOAT_EQ(later_cam.field_of_view, 60);
-    EXPECT_FLOAT_EQ(later_cam.far_clip, 1000);
 }
 
 TEST_F(Widgets, VisibilityIsTheEnabledSwitchOnAnActiveObject) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/reflection.h"
-#include "engine/ui/renderers.h"
+#include "engine/render/renderers.h"
 #include "game/ambient/SmoothFollow2D.h"
 #include "game/ambient/staring_rotation.h"
 #include "game/flight/Aircraft_Handle.h"

@@ -11,12 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/scene/scene_file.h"
-#include "engine/ui/camera.h"
-#include "engine/ui/renderers.h"
 #include "game/ambient/FloatScript.h"
 #include "game/ambient/RotateProperller.h"
 #include "game/ambient/Rotate_propeller_new.h"
@@ -26,6 +25,7 @@
 #include "game/ambient/WaveMeshAdjustment.h"
 #include "game/cameras/CameraMove.h"
 #include "game/cameras/rig.h"
+#include "game/core/game_engine.h"
 #include "game/core/keys.h"
 #include "tests/game/ambient/ambient_fixture.h"
 
@@ -102,7 +102,7 @@ TEST_F(MissionScenes, EveryAircraftShowsItsOwnModelAndTheMovingSceneryHasNoColli
     int bobbing = 0;
     for (int scene = 2; scene <= 22; ++scene) {
         SCOPED_TRACE("scene " + std::to_string(scene));
-        engine = touchdown::make_headless_engine();
+        engine = game::make_game_engine(game::built_in_content_dir());
         build_mission(scene);
         for (int k = 0; k < 7; ++k) {
             td::SceneObject& model = at("Aircraft/Aircraft" + std::to_string(k) + "/Model");

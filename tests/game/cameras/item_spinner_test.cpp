@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "game/cameras/rig.h"
 #include "game/cameras/showcase_util.h"
 #include "tests/game/ambient/ambient_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "game/cameras/MouseLookPlus2.h"
 #include "game/cameras/SmoothMouseLook.h"
 #include "tests/game/ambient/ambient_fixture.h"

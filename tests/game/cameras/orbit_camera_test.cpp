@@ -2,7 +2,7 @@
 // turning after the timer runs out, and touch control that stops idle turning.
 #include <gtest/gtest.h>
 
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "game/cameras/CameraMove.h"
 #include "tests/game/ambient/ambient_fixture.h"
 

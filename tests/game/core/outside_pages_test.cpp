@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "engine/services/device.h"
 #include "engine/services/local_ads.h"
+#include "game/core/game_classes.h"
+#include "game/core/game_engine.h"
 #include "game/core/outside_pages.h"
 #include "game/core/shared_state.h"
 
@@ -54,13 +55,14 @@ td::Arg default_arg(const td::OpInfo& op) {
 // returns what each one that opened anything opened.
 std::map<std::string, std::vector<std::string>> openers_in(int scene, const std::string& cls) {
     std::map<std::string, std::vector<std::string>> found;
-    touchdown::register_all_classes();
+    register_engine_module_classes();
+    register_game_classes();
     const td::ClassInfo* info = td::ClassRegistry::global().find(cls);
     EXPECT_NE(info, nullptr) << cls;
     if (!info) return found;
     for (const td::OpInfo& op : info->ops) {
         reset_shared_state();
-        auto engine = touchdown::make_headless_engine(true);
+        auto engine = game::make_game_engine(game::built_in_content_dir(), true);
         engine->require_system<td::LocalAds>().set_rewarded_ready(true);
         engine->scenes().load_now(scene);
         engine->frame(1.0f / 60.0f);

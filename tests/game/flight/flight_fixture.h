@@ -1,4 +1,4 @@
-// Test fixture for the flight widgets and cameras: the runner's headless engine with scripted
+// Test fixture for the flight widgets and cameras: the game's engine with scripted
 // touches at a fixed frame time, and helpers that build small scenes in code.
 #pragma once
 
@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -18,6 +17,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/immediate_gui.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
 
 namespace game::test {
@@ -28,7 +28,7 @@ class FlightTest : public ::testing::Test {
   protected:
     void SetUp() override {
         game::reset_shared_state();
-        engine = touchdown::make_headless_engine();
+        engine = game::make_game_engine(game::built_in_content_dir());
         input = &engine->require_system<td::Input>();
         auto source = std::make_unique<td::ScriptedInput>(kFrame);
         touches = source.get();

@@ -13,18 +13,18 @@
 #include <string>
 #include <string_view>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/anim/animation_player.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
-#include "engine/ui/camera.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/audio/PlaySound.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
 #include "game/flight/HeliController.h"
 #include "game/flight/collisionDetect.h"
@@ -63,7 +63,7 @@ class HeliFixture : public ::testing::Test {
 
     void SetUp() override {
         game::reset_shared_state();
-        engine = touchdown::make_headless_engine();
+        engine = game::make_game_engine(game::built_in_content_dir());
         audio = &engine->require_system<td::AudioSystem>();
         for (const char* clip :
              {kClick, kCrash, kLanded, kGearIn, kGearOut, kBrake, kOutOfRoute, kEngineClip})

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/ui/renderers.h"
+#include "engine/render/renderers.h"
 #include "game/flight/animateArrow.h"
 #include "game/flight/blink.h"
 #include "tests/game/flight/flight_fixture.h"

@@ -149,7 +149,7 @@ const nlohmann::json* find_key(const nlohmann::json& doc, const std::string& key
 
 TEST_F(Briefing, EachBriefingTellsWhatItsMissionSceneAsks) {
     Menu_Manager& m = load_menu();
-    const auto scenes = touchdown::default_content_dir() / "scenes";
+    const auto scenes = game::built_in_content_dir() / "scenes";
     int timed = 0;
     for (int n = 1; n <= 21; ++n) {
         SCOPED_TRACE("mission " + std::to_string(n));

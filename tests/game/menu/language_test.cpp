@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 constexpr const char* kLanguages[] = {"English", "Russian", "French"};
 
 td::LocaleTable read_table(const std::string& language) {
-    const fs::path file = touchdown::default_content_dir() / "locale" / (language + ".txt");
+    const fs::path file = game::built_in_content_dir() / "locale" / (language + ".txt");
     std::ifstream in(file, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();

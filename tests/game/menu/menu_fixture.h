@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -21,6 +20,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/game_engine.h"
 #include "game/core/keys.h"
 #include "game/core/shared_state.h"
 #include "game/menu/Menu_Manager.h"
@@ -52,7 +52,7 @@ class MenuTest : public ::testing::Test {
     void new_process() {
         engine_.reset();
         reset_shared_state();
-        engine_ = touchdown::make_headless_engine(true);
+        engine_ = game::make_game_engine(game::built_in_content_dir(), true);
         input_ = engine_->require_system<td::Input>().source_as<td::ScriptedInput>();
         ASSERT_NE(input_, nullptr);
     }
@@ -62,7 +62,7 @@ class MenuTest : public ::testing::Test {
     Menu_Manager& load_menu(const nlohmann::json& fields = nlohmann::json::object()) {
         int index = kMenuScene;
         if (!fields.empty()) {
-            const auto content = touchdown::default_content_dir();
+            const auto content = game::built_in_content_dir();
             nlohmann::json doc = td::read_json_file(content / "scenes" / "menu.json", "menu.json");
             for (auto& o : doc["objects"])
                 if (o.value("name", "") == Menu_Manager::kObjectName)

@@ -2,11 +2,11 @@
 // carousel gliding and the briefing routine running, and the mission panel with the briefing typing.
 #include <gtest/gtest.h>
 
-#include "../../engine/alloc_counter.h"
 #include "engine/ui/scroll_view.h"
 #include "game/mission/Game_Manager.h"
 #include "game/store/ScrollRectSnap.h"
 #include "menu_fixture.h"
+#include "tests/support/alloc_counter.h"
 
 namespace game::test {
 namespace {

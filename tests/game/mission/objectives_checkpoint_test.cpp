@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/ui/renderers.h"
+#include "engine/render/renderers.h"
 #include "game/audio/PlaySound.h"
 #include "game/mission/Follow_Checkpoints.h"
 #include "game/mission/destroy_this.h"

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/physics/collider.h"
@@ -15,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_classes.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
 
 namespace game::test {
@@ -28,7 +28,7 @@ class ObjectivesTest : public ::testing::Test {
         td::register_physics_classes();
         td::register_ui_classes();
         td::register_audio_classes();
-        engine_ = touchdown::make_headless_engine();
+        engine_ = game::make_game_engine(game::built_in_content_dir());
         if (!engine_->system<td::PhysicsWorld>()) engine_->add_system<td::PhysicsWorld>();
         if (!engine_->system<td::AudioSystem>()) engine_->add_system<td::AudioSystem>();
     }

@@ -6,7 +6,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "game/core/keys.h"
 #include "game/mission/Game_Manager.h"
 #include "game/mission/segal_mov.h"

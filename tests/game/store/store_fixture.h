@@ -1,4 +1,4 @@
-// Shared fixture of the store tests: the runner's headless engine, a small menu scene built from
+// Shared fixture of the store tests: the game's engine, a small menu scene built from
 // the real store prefab (with a probe standing in for the menu controller), a hand-moved device
 // clock, and helpers to tap widgets at their on-screen rectangles.
 #pragma once
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/touchdown/runtime_setup.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
@@ -26,6 +25,7 @@
 #include "engine/services/local_ads.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
 #include "game/store/Store_Manager.h"
 #include "tests/support/temp_dir.h"
@@ -58,7 +58,7 @@ class StoreTest : public ::testing::Test {
     static constexpr td::LocalDateTime kNoon{2026, 12, 23, 12, 0, 0};
 
     void SetUp() override {
-        engine_ = touchdown::make_headless_engine();
+        engine_ = game::make_game_engine(game::built_in_content_dir());
         td::ClassRegistry::global().add<StoreMenuProbe>("StoreMenuProbe");
         device().set_clock(kNoon);
         input_ = engine_->require_system<td::Input>().source_as<td::ScriptedInput>();
@@ -110,7 +110,7 @@ class StoreTest : public ::testing::Test {
               {{"name", "Main_Menu"}, {"components", {{{"class", "StoreMenuProbe"}}}}},
               {{"prefab", "store_panel"}, {"overrides", overrides}},
               {{"prefab", "sound_manager"}}}}};
-        td::build_scene_json(world(), doc, "store test scene", touchdown::default_content_dir() / "prefabs");
+        td::build_scene_json(world(), doc, "store test scene", game::built_in_content_dir() / "prefabs");
         frames(1);
         auto* s = Store_Manager::instance;
         if (!s) throw std::runtime_error("no store");
