@@ -20,6 +20,11 @@ foreach(program ${TD_NODE_TARGETS})
                       # The host's environment (data folder, language, temporary folder).
                       "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/cmake/node_pre.js")
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/node_pre.js)
+  # The test programs skip binaryen's whole-program pass at link (their code is still compiled at
+  # -O3): it took half a minute per program, longer than it saves their runs. The runner keeps it.
+  if(NOT program STREQUAL "touchdown")
+    target_link_options(${program} PRIVATE -O1)
+  endif()
 endforeach()
 
 set(TOUCHDOWN_NATIVE_RUNNER "${CMAKE_SOURCE_DIR}/build/release/touchdown"
