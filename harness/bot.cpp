@@ -203,8 +203,9 @@ bool BotPilot::attach(std::string& why) {
     checkpoints_.clear();
     for (auto* sprite : engine_.world().find_components<game::destroy_this>(true))
         checkpoints_.push_back({sprite->handle(), sprite->this_number});
-    std::sort(checkpoints_.begin(), checkpoints_.end(),
-              [](const Checkpoint& a, const Checkpoint& b) { return a.number < b.number; });
+    // Stable: sprites sharing a number keep scene order, which std::sort leaves to each library.
+    std::stable_sort(checkpoints_.begin(), checkpoints_.end(),
+                     [](const Checkpoint& a, const Checkpoint& b) { return a.number < b.number; });
 
     // A finish zone is flown into; a pad needs a stop inside it, so a zone is preferred.
     const auto finishes = engine_.world().find_with_tag(kFinishZoneTag);

@@ -3,7 +3,6 @@
 #include "harness/replay.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_recording.h"
 #include "engine/input/scripted_input.h"
+#include "engine/math/scalar.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/device.h"
@@ -58,7 +58,7 @@ class Hasher {
     }
     void number(std::int64_t v) { bytes(&v, sizeof v); }
     void real(float f) {
-        const auto b = std::bit_cast<std::uint32_t>(f);
+        const std::uint32_t b = td::float_bits(f);
         bytes(&b, sizeof b);
     }
     std::uint64_t value() const { return hash_; }

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -43,10 +43,12 @@ const PoseCheck& info(PoseKind k) {
     return kPose[static_cast<int>(k)];
 }
 
+// Six significant digits, as to_chars' general format would give them (defined as this printf
+// conversion), which not every C++ library has for floating point.
 std::string number(double v) {
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-    return std::string(buf, r.ptr);
+    const int n = std::snprintf(buf, sizeof buf, "%.6g", v);
+    return std::string(buf, static_cast<std::size_t>(n));
 }
 
 std::string triple(const td::Vec3& v) {

@@ -1,7 +1,7 @@
 // Lookups on a frame's input and the bitwise comparison used to check replays.
 #include "engine/input/input_state.h"
 
-#include <bit>
+#include "engine/math/scalar.h"
 
 namespace td {
 
@@ -112,7 +112,7 @@ const Touch* InputState::find_touch(int finger_id) const {
 namespace {
 
 bool same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return float_bits(a) == float_bits(b);
 }
 bool same(Vec2 a, Vec2 b) {
     return same(a.x, b.x) && same(a.y, b.y);

@@ -1,11 +1,14 @@
-// Pattern formatting on exact decimal digits: the shortest round-trip digits from std::to_chars are
-// rounded as a decimal string, so binary representation error never decides a tie.
+// Pattern formatting on exact decimal digits: the shortest round-trip digits (engine/math/shortest.h)
+// are rounded as a decimal string, so binary representation error never decides a tie.
 #include "engine/math/format.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
+
+#include "engine/math/shortest.h"
 
 namespace td {
 namespace {
@@ -100,21 +103,11 @@ struct Decimal {
     }
 };
 
-// Parses std::to_chars scientific output of a non-negative finite value ("d.ddde+XX").
-Decimal parse_scientific(const char* first, const char* last) {
+Decimal decimal_of(const ShortestDecimal& shortest) {
     Decimal d;
-    const char* p = first;
-    for (; p != last && *p != 'e'; ++p) {
-        if (*p != '.' && d.count < Decimal::kCapacity) d.digits[d.count++] = *p;
-    }
-    if (p != last) {
-        ++p;  // 'e'
-        bool neg = false;
-        if (p != last && (*p == '+' || *p == '-')) neg = *p++ == '-';
-        int e = 0;
-        for (; p != last; ++p) e = e * 10 + (*p - '0');
-        d.exp = neg ? -e : e;
-    }
+    std::memcpy(d.digits, shortest.digits, static_cast<std::size_t>(shortest.count));
+    d.count = shortest.count;
+    d.exp = shortest.exponent;
     return d;
 }
 
@@ -150,10 +143,9 @@ std::size_t format_floating(char* buf, std::size_t n, F value, std::string_view 
         out.put(value < 0 ? "-Infinity" : "Infinity");
         return out.finish();
     }
-    char text[64];
-    const std::to_chars_result r =
-        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
-    return render(out, std::signbit(value), parse_scientific(text, r.ptr), p);
+    Decimal d;
+    if (value != 0) d = decimal_of(shortest_decimal(value));
+    return render(out, std::signbit(value), d, p);
 }
 
 template <typename F>

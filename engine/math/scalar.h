@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace td {
@@ -128,30 +130,38 @@ inline float smooth_damp_angle(float current, float target, float& velocity, flo
 }
 
 namespace detail {
-inline long saturate_to_long(double whole) {
+// 64 bits on every target (long is 32 on some), so a rounded number is the same everywhere.
+inline std::int64_t saturate_to_int64(double whole) {
     if (std::isnan(whole)) return 0;
-    if (whole >= static_cast<double>(std::numeric_limits<long>::max()))
-        return std::numeric_limits<long>::max();
-    if (whole <= static_cast<double>(std::numeric_limits<long>::min()))
-        return std::numeric_limits<long>::min();
-    return static_cast<long>(whole);
+    if (whole >= static_cast<double>(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    if (whole <= static_cast<double>(std::numeric_limits<std::int64_t>::min()))
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(whole);
 }
 }  // namespace detail
 
 // Banker's rounding: ties go to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2). Independent of
 // the floating-point rounding mode. Out-of-range values saturate; NaN gives 0.
-inline long round_half_even(double value) {
+inline std::int64_t round_half_even(double value) {
     const double lower = std::floor(value);
     // Exact except in (-0.5, 0), where any rounding still leaves frac >= 0.5 and the answer 0.
     const double frac = value - lower;
     double whole = lower;
     if (frac > 0.5 || (frac == 0.5 && std::fmod(lower, 2.0) != 0.0)) whole = lower + 1.0;
-    return detail::saturate_to_long(whole);
+    return detail::saturate_to_int64(whole);
 }
 
 // Ties go away from zero (2.5 -> 3, -2.5 -> -3). Out-of-range values saturate; NaN gives 0.
-inline long round_half_away(double value) {
-    return detail::saturate_to_long(std::round(value));
+inline std::int64_t round_half_away(double value) {
+    return detail::saturate_to_int64(std::round(value));
+}
+
+// The bits of a float, for comparing or hashing exactly (-0 is not 0, a NaN is itself).
+inline std::uint32_t float_bits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 }  // namespace td

@@ -16,6 +16,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "engine/math/shortest.h"
 
 namespace td {
 
@@ -226,11 +227,7 @@ void store_all(const FieldInfo& field, GameComponent* component, const std::vect
 }
 
 double shortest(float f) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    double d = f;
-    if (ec == std::errc()) std::from_chars(buf, end, d);
-    return d;
+    return shortest_as_double(f);
 }
 
 double rounded_angle(float deg) {

@@ -9,6 +9,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/math/format.h"
+#include "engine/math/shortest.h"
 #include "engine/scene/scene_manager.h"
 
 namespace td {
@@ -79,12 +80,8 @@ std::string arg_text(const Arg& arg) {
             return arg.b ? "bool:true" : "bool:false";
         case ArgKind::Int:
             return "int:" + to_text(arg.i);
-        case ArgKind::Float: {
-            char buf[32];
-            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, arg.f);
-            (void)ec;
-            return "float:" + std::string(buf, end);
-        }
+        case ArgKind::Float:
+            return "float:" + shortest_text(arg.f);
         case ArgKind::String:
             return "string:" + std::string(arg.s);
     }

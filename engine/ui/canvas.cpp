@@ -1,6 +1,7 @@
 // The canvas order, its hit test and the routing of fingers that come down.
 #include "engine/ui/canvas.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/world.h"
@@ -62,14 +63,15 @@ void list_canvas(const World& world, std::vector<CanvasEntry>& out) {
         const auto* s = root.get_component<CanvasSort>();
         return s ? s->sort_order : 0;
     };
-    // One pass over the roots for each sort order in use, lowest first; scenes use one or two.
+    // One pass over the roots for each sort order in use, lowest first; scenes use one or two. The
+    // bound starts below every int, so it is 64 bits wide (long has only 32 on some targets).
     bool any_left = true;
-    for (long done = std::numeric_limits<long>::min(); any_left;) {
+    for (std::int64_t done = std::numeric_limits<std::int64_t>::min(); any_left;) {
         any_left = false;
-        long next = std::numeric_limits<long>::max();
+        std::int64_t next = std::numeric_limits<std::int64_t>::max();
         for (const SceneObject* root : world.roots())
             if (root && root->active_in_hierarchy())
-                if (const long order = sort_order(*root); order > done && order <= next) {
+                if (const std::int64_t order = sort_order(*root); order > done && order <= next) {
                     next = order;
                     any_left = true;
                 }

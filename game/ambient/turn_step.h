@@ -4,11 +4,11 @@
 // bit for bit what Transform::rotate(step, Space::Self) gives.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "engine/core/transform.h"
 #include "engine/math/quat.h"
+#include "engine/math/scalar.h"
 #include "engine/math/vec.h"
 
 namespace game::ambient {
@@ -33,9 +33,8 @@ class TurnStep {
   private:
     // Bits, not values: -0 and 0 build different quaternions, and a NaN step must not rebuild forever.
     static bool same_bits(const td::Vec3& a, const td::Vec3& b) {
-        return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-               std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-               std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+        return td::float_bits(a.x) == td::float_bits(b.x) && td::float_bits(a.y) == td::float_bits(b.y) &&
+               td::float_bits(a.z) == td::float_bits(b.z);
     }
 
     bool built_ = false;

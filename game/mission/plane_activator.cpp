@@ -106,7 +106,7 @@ void plane_activator::show_time() {
     char* p = first;
     std::memcpy(p, kTimePrefix.data(), kTimePrefix.size());
     p += kTimePrefix.size();
-    // The buffer holds the widest long, so the conversion cannot run out of room.
+    // The buffer holds the widest 64-bit number, so the conversion cannot run out of room.
     p = std::to_chars(p, last - kTimeSuffix.size(), td::round_half_even(missionTime)).ptr;
     std::memcpy(p, kTimeSuffix.data(), kTimeSuffix.size());
     p += kTimeSuffix.size();

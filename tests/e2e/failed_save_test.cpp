@@ -19,6 +19,7 @@
 
 #include "apps/touchdown/cli.h"
 #include "tests/app/cli_runner.h"
+#include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -97,6 +98,8 @@ int run_limited(const std::vector<std::string>& args, rlim_t limit, std::string&
 }
 
 TEST(FailedSave, AFileSizeLimitIsAFailedSaveNotASilentDeath) {
+    // The limit is set in a child process, which also means no file-size limits under WebAssembly.
+    if (const char* why = td::test::cannot_fork()) GTEST_SKIP() << why;
     const td::test::TempDir temp{"td-failed-save"};
     const std::string data = (temp / "data").string();
     for (const Case& c : kRuns) {

@@ -2,6 +2,8 @@
 // because the counter misses a form of operator new.
 #include "tests/support/alloc_counter.h"
 
+#include "tests/support/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -136,6 +138,7 @@ TEST(AllocationCounter, AlignedBlocksAreAligned) {
 
 TEST(AllocationCounter, CountsOnlyWhileAliveAndNests) {
     int* made_before = new int(1);
+    g_sink = made_before;
     int* made_in_outer = nullptr;
     long outer_allocations = 0;
     long outer_deallocations = 0;
@@ -144,6 +147,7 @@ TEST(AllocationCounter, CountsOnlyWhileAliveAndNests) {
     {
         const td::test::AllocationCounter outer;
         made_in_outer = new int(2);
+        g_sink = made_in_outer;
         {
             const td::test::AllocationCounter inner;
             int* made_in_inner = new int(3);
@@ -174,6 +178,7 @@ TEST(AllocationCounter, CountsOnlyWhileAliveAndNests) {
 }
 
 TEST(AllocationCounter, IgnoresOtherThreads) {
+    if (const char* why = td::test::cannot_start_threads()) GTEST_SKIP() << why;
     std::atomic<int> stage{0};
     std::thread worker([&stage] {
         while (stage.load() != 1) std::this_thread::yield();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace td {
@@ -242,7 +243,7 @@ TEST(MathSmoothDamp, AngleVariantTurnsTheShortWay) {
 TEST(MathRounding, HalfEven) {
     struct Case {
         double value;
-        long expected;
+        std::int64_t expected;
     };
     const Case cases[] = {
         {2.5, 2},
@@ -259,8 +260,8 @@ TEST(MathRounding, HalfEven) {
         {-7.2, -7},
         {-7.7, -8},
         {4503599627370497.0, 4503599627370497L},
-        {1e300, std::numeric_limits<long>::max()},
-        {-1e300, std::numeric_limits<long>::min()},
+        {1e300, std::numeric_limits<std::int64_t>::max()},
+        {-1e300, std::numeric_limits<std::int64_t>::min()},
         {std::nan(""), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(round_half_even(c.value), c.expected) << "value " << c.value;
@@ -269,7 +270,7 @@ TEST(MathRounding, HalfEven) {
 TEST(MathRounding, HalfAwayFromZero) {
     struct Case {
         double value;
-        long expected;
+        std::int64_t expected;
     };
     const Case cases[] = {
         {2.5, 3},

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/runtime/engine.h"
+#include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace td {
@@ -110,6 +111,7 @@ TEST_F(DeviceTest, OpenUrlRecordsAcceptedAddressesAndLogsRejectedOnes) {
 }
 
 TEST_F(DeviceTest, TheOpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
+    if (const char* why = test::cannot_fork()) GTEST_SKIP() << why;
     test::TempDir dir{"td-device"};
     const fs::path out = dir / "argv.txt";
     const fs::path opener = dir / "opener";
@@ -229,19 +231,25 @@ TEST(DateTime, EpochSecondsAgreeWithKnownDates) {
 TEST(DateTime, SecondsRoundTripAcrossCenturiesAndDaysFollowEachOther) {
     // Stepping a prime number of seconds visits every hour, minute and day position over time.
     // The C library's UTC breakdown is the same calendar arithmetic, so it serves as the oracle.
+    // Where time_t has 32 bits, the oracle covers only its own range; the round trips cover all.
+    int compared = 0;
     for (std::int64_t s = -4'000'000'000; s < 8'000'000'000; s += 9'999'991) {
         const LocalDateTime t = from_epoch_seconds(s);
-        const std::time_t ct = static_cast<std::time_t>(s);
-        std::tm tm{};
-        ASSERT_NE(gmtime_r(&ct, &tm), nullptr);
-        ASSERT_EQ(t, (LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                                    tm.tm_sec}))
-            << s;
+        if (s >= std::numeric_limits<std::time_t>::min() && s <= std::numeric_limits<std::time_t>::max()) {
+            const std::time_t ct = static_cast<std::time_t>(s);
+            std::tm tm{};
+            ASSERT_NE(gmtime_r(&ct, &tm), nullptr);
+            ASSERT_EQ(t, (LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                                        tm.tm_sec}))
+                << s;
+            ++compared;
+        }
         ASSERT_EQ(to_epoch_seconds(t), s);
         if (t.year >= 0 && t.year <= 9999) {
             ASSERT_EQ(parse_date_time(format_date_time(t)), t);
         }
     }
+    EXPECT_GT(compared, 400);
     // Consecutive days around leap days.
     for (int year : {1900, 2000, 2023, 2024}) {
         LocalDateTime t{year, 2, 28, 12, 0, 0};

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/support/alloc_counter.h"
+#include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -513,6 +514,7 @@ TEST_F(SettingsStoreTest, RepeatedFailingSavesAreLoggedOnceAndReportedToTheCalle
 // --- Crash safety --------------------------------------------------------------------------------
 
 TEST_F(SettingsStoreTest, SaveSurvivesAKillRightAfterItReturns) {
+    if (const char* why = td::test::cannot_fork()) GTEST_SKIP() << why;
     {
         SettingsStore store = open_store();
         store.set_int("SFX", 1);
@@ -567,6 +569,7 @@ std::string generation_key(int index) {
 }
 
 TEST_F(SettingsStoreTest, KillDuringRepeatedSavesLeavesOneWholeGeneration) {
+    if (const char* why = td::test::cannot_fork()) GTEST_SKIP() << why;
     std::mt19937 random(20261223u);
     std::uniform_int_distribution<int> reports_before_kill(1, 8);
     int previous_generation = 0;
@@ -656,6 +659,7 @@ TEST_F(SettingsStoreTest, ASaveKeepsWhatOtherStoresSavedSinceItLoaded) {
 }
 
 TEST_F(SettingsStoreTest, ASaveThatCannotHaveTheLockFailsAndNamesIt) {
+    if (const char* why = td::test::cannot_lock_files()) GTEST_SKIP() << why;
     {
         SettingsStore store = open_store();
         store.set_int("p_Cash", 5000);
@@ -709,6 +713,7 @@ constexpr int kWritesEach = 40;
 }
 
 TEST_F(SettingsStoreTest, SixWritersOfDifferentKeysAllEndAtTheirLastValue) {
+    if (const char* why = td::test::cannot_fork()) GTEST_SKIP() << why;
     int start[2], report[2];
     ASSERT_EQ(::pipe(start), 0) << std::strerror(errno);
     ASSERT_EQ(::pipe(report), 0) << std::strerror(errno);

@@ -1,4 +1,7 @@
 // WayPoint: the damped heading, motion with and without a rigid body, and the end of the route.
+#include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,14 @@
 
 namespace game::test {
 namespace {
+
+// Collects what std::cerr gets while it lives. The stream, not the descriptor: node's file layer
+// cannot put a captured stderr back.
+struct CerrCapture {
+    std::ostringstream text;
+    std::streambuf* const saved = std::cerr.rdbuf(text.rdbuf());
+    ~CerrCapture() { std::cerr.rdbuf(saved); }
+};
 
 // One physics step per frame, so each frame's heading change is known exactly.
 constexpr float kStep = 0.02f;
@@ -96,10 +107,11 @@ TEST_F(ObjectivesWayPointTest, WithARigidBodyItSetsTheBodysVelocity) {
 }
 
 TEST_F(ObjectivesWayPointTest, WithoutWaypointsItSaysSoAndSwitchesOff) {
-    testing::internal::CaptureStderr();
+    auto captured = std::make_unique<CerrCapture>();
     auto& w = build({}, true);
     frames(3, kStep);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured->text.str();
+    captured.reset();
     EXPECT_EQ(err, "No waypoints on Boat\n");
     EXPECT_FALSE(w.enabled());
     EXPECT_EQ(w.transform().position(), td::Vec3{});
