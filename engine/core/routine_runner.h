@@ -3,7 +3,6 @@
 // scale 0.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <vector>
 
