@@ -21,6 +21,7 @@
 #include "engine/input/input_recording.h"
 #include "engine/storage/file_text.h"
 #include "tests/app/cli_runner.h"
+#include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace touchdown {
@@ -201,6 +202,7 @@ TEST_F(BadInput, FilesBeyondTheirLimitAreRefusedUnread) {
 // A named pipe: refused without waiting for a writer. A writer is offered all the same, so that a
 // runner which read the pipe would get a scenario that passes instead of hanging the test.
 TEST_F(BadInput, NamedPipesAreRefusedWithoutWaitingForAWriter) {
+    if (const char* why = td::test::cannot_start_threads()) GTEST_SKIP() << why;
     const struct sigaction ignore_pipe = [] {
         struct sigaction a {};
         a.sa_handler = SIG_IGN;
