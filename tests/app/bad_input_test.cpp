@@ -202,7 +202,6 @@ TEST_F(BadInput, FilesBeyondTheirLimitAreRefusedUnread) {
 // A named pipe: refused without waiting for a writer. A writer is offered all the same, so that a
 // runner which read the pipe would get a scenario that passes instead of hanging the test.
 TEST_F(BadInput, NamedPipesAreRefusedWithoutWaitingForAWriter) {
-    // The pipe's writer is a thread of its own.
     if (const char* why = td::test::cannot_start_threads()) GTEST_SKIP() << why;
     const struct sigaction ignore_pipe = [] {
         struct sigaction a {};
