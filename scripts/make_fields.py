@@ -580,7 +580,7 @@ MISSIONS = {
     12: dict(place="Carrier group", landing="ship", sea=True,
              route=r(0, 0, 0).leg(0, 450, 30).leg(60, 450, 35).leg(80, 450, 40).leg(70, 450, 30).final(40, 600),
              obstacles=[Obstacle("ship", 1, 0.5, -70, turn=30), Obstacle("ship", 2, 0.5, 70, turn=0),
-                        Obstacle("ship", 3, 0.4, -70, turn=45)],
+                        Obstacle("ship", 3, 0.4, -80, turn=45)],
              task="Fly out over the fleet and stop on the landing deck of the ship.",
              sky=Sky(zenith=(0.42, 0.46, 0.52), horizon=(0.66, 0.7, 0.74), sun_elevation=40, sun_bearing=30,
                  sun=(0.7, 0.72, 0.75), ambient=(0.48, 0.5, 0.54), haze=1300, clouds=0.9,
