@@ -101,6 +101,7 @@ class Land:
     shore: tuple = (0.76, 0.7, 0.52)
     snow_height: float = None
     fields: float = 0.0
+    hill: tuple = None  # the colour of the field's hills (None: their own green)
     fence: tuple = (0.56, 0.52, 0.44)  # the airfield fence's colour
     runway: tuple = None  # the runway's colour (None: asphalt)
 

@@ -141,8 +141,10 @@ class Field:
         return name
 
 
-# The runway look's grey (content/looks.json), which a runway's material colour multiplies.
+# The runway look's grey and the hill look's green (content/looks.json), which a runway's or hill's
+# material colour multiplies.
 RUNWAY_GREY = 0.24
+HILL_GREEN = (0.3, 0.48, 0.22)
 
 
 def land_look(over, m):
@@ -237,7 +239,11 @@ def build(m):
             field.add("field_sea", (x, -4.5, z), h, label="Water",
                       overrides={"": collider_size([width, 10, length])})
         elif o.kind == "hill":
-            field.add("field_hill", (x, 15, z), h)
+            if land and land.hill:
+                field.add("field_hill", (x, 15, z), h, overrides={"": {"components": {"MeshRenderer": {
+                    "material_color": [round(c / g, 3) for c, g in zip(land.hill, HILL_GREEN)] + [1]}}}})
+            else:
+                field.add("field_hill", (x, 15, z), h)
         else:
             raise ValueError(o.kind)
 
@@ -470,10 +476,11 @@ MISSIONS = {
             route=r(0, 0, 0).leg(0, 380, 22).leg(70, 300, 30).leg(80, 300, 35).leg(70, 300, 25).final(40, 520),
             obstacles=[Obstacle("hill", 2, 0.5, 120), Obstacle("hill", 3, 0.5, -120)],
             task="Take off, pass the four sprites over the farmland and land on the strip in the valley.",
+            setting="Golden early morning, the sun low in the east; a green farm valley between long slopes, patchwork fields, red barns and oaks, a dirt strip behind a hedge.",
             sky=Sky(zenith=(0.35, 0.55, 0.85), horizon=(0.95, 0.82, 0.62), sun_elevation=14, sun_bearing=80,
                 sun=(1.0, 0.82, 0.58), ambient=(0.36, 0.34, 0.36), haze=1500, clouds=0.25,
                 cloud_color=(1.0, 0.9, 0.8)),
-            land=Land("valley", 220, scale=520, bearing=35, grass=(0.4, 0.58, 0.24), field=(0.78, 0.66, 0.3),
+            land=Land("valley", 220, scale=520, bearing=35, grass=(0.4, 0.58, 0.24), hill=(0.34, 0.52, 0.22), field=(0.78, 0.66, 0.3),
                       fields=0.55, fence=(0.22, 0.4, 0.18), runway=(0.42, 0.36, 0.28)),
             scenery=[Houses(10, "farm"), Grove(40, "oak"), Roads(110)]),
     3: dict(place="Lakeside meadows", landing="runway",
@@ -481,6 +488,7 @@ MISSIONS = {
             obstacles=[Obstacle("water", 1, 0.5, -160, size=(300, 420)),
                        Obstacle("water", 2, 0.6, 0, size=(160, 260)), Obstacle("tower", 2, 0.5, 70, height=60)],
             task="Fly the loop over the lake without touching the water and land on the meadow strip.",
+            setting="Bright midday with fair-weather clouds; rolling green hills round a blue lake, birches on its shore, a stone jetty and a pale concrete strip.",
             sky=Sky(zenith=(0.16, 0.42, 0.85), horizon=(0.7, 0.84, 0.96), sun_elevation=62, sun_bearing=200,
                 sun=(1.0, 0.98, 0.92), ambient=(0.4, 0.42, 0.46), haze=2400, clouds=0.45),
             land=Land("hills", 140, scale=700, seed=3, grass=(0.45, 0.68, 0.3), field=(0.86, 0.82, 0.4),
@@ -492,6 +500,7 @@ MISSIONS = {
                        Obstacle("turbine", 2, 0.3, 50), Obstacle("turbine", 2, 0.7, -50),
                        Obstacle("turbine", 3, 0.5, 50), Obstacle("turbine", 3, 0.5, -50)],
             task="Weave between the wind turbines on the ridge, pass the four sprites and land on the strip.",
+            setting="A windy, cloudy day in grey light; long heath ridges, a few pines and farms, a gravel strip.",
             sky=Sky(zenith=(0.42, 0.52, 0.66), horizon=(0.78, 0.8, 0.82), sun_elevation=35, sun_bearing=150,
                 sun=(0.85, 0.86, 0.88), ambient=(0.46, 0.47, 0.5), haze=1800, clouds=0.7,
                 cloud_color=(0.9, 0.91, 0.94)),
@@ -504,6 +513,7 @@ MISSIONS = {
                        Obstacle("crane", 1, 0.4, 55), Obstacle("crane", 1, 0.6, -55), Obstacle("crane", 2, 0.5, 55),
                        Obstacle("ship", 2, 0.5, -30, turn=90), Obstacle("crane", 3, 0.5, -55)],
             task="Fly over the harbour past the cranes and the moored ships and land on the airfield.",
+            setting="Warm late afternoon; a harbour town of coloured houses along its quays, hills behind it and the open sea to the east.",
             sky=Sky(zenith=(0.3, 0.5, 0.82), horizon=(0.98, 0.78, 0.56), sun_elevation=18, sun_bearing=250,
                 sun=(1.0, 0.8, 0.55), ambient=(0.4, 0.36, 0.38), haze=2000, clouds=0.3,
                 cloud_color=(1.0, 0.86, 0.72)),
@@ -516,17 +526,19 @@ MISSIONS = {
                        Obstacle("hill", 3, 0.5, -110)],
             corridor=80,
             task="Beat the clock: all four sprites along the coast and a landing before the time runs out.",
+            setting="Clear, hot and bright; sand dunes and a beach, palms and white houses, the sea to the east, a sandy strip.",
             sky=Sky(zenith=(0.08, 0.38, 0.82), horizon=(0.62, 0.82, 0.95), sun_elevation=55, sun_bearing=120,
                 sun=(1.0, 0.97, 0.9), ambient=(0.42, 0.44, 0.48), haze=2600, clouds=0.1),
-            land=Land("coast", 90, scale=420, bearing=90, seed=6, grass=(0.66, 0.64, 0.4),
+            land=Land("coast", 90, scale=420, bearing=90, seed=6, grass=(0.66, 0.64, 0.4), hill=(0.86, 0.78, 0.55),
                       shore=(0.9, 0.84, 0.62), field=(0.78, 0.74, 0.5), fields=0.3, fence=(0.95, 0.92, 0.8),
-                      runway=(0.72, 0.68, 0.56)),
+                      runway=(0.58, 0.55, 0.46)),
             scenery=[Grove(30, "palm", spread=350, seed=14), Houses(6, "desert", seed=15)]),
     7: dict(place="City rooftop", landing="rooftop",
             route=r(0, 0, 0).leg(0, 420, 30).leg(80, 380, 50).leg(80, 380, 55).leg(60, 380, 50).final(30, 540),
             obstacles=[Obstacle("building", 1, 0.5, 75, height=50), Obstacle("building", 2, 0.4, -75, height=60),
                        Obstacle("building", 2, 0.7, 75, height=45), Obstacle("building", 3, 0.5, -75, height=50)],
             task="Fly between the office blocks and stop on the helipad on top of the tallest roof.",
+            setting="Hazy midday over a city; office blocks along the streets, a skyline all round, an asphalt strip.",
             sky=Sky(zenith=(0.4, 0.55, 0.75), horizon=(0.86, 0.8, 0.7), sun_elevation=48, sun_bearing=170,
                 sun=(1.0, 0.94, 0.84), ambient=(0.42, 0.41, 0.42), haze=1100, haze_color=(0.8, 0.76, 0.68)),
             land=Land("flat", 60, scale=600, seed=7, grass=(0.44, 0.46, 0.4), field=(0.5, 0.5, 0.5),
@@ -539,6 +551,7 @@ MISSIONS = {
                        Obstacle("water", 3, 0.5, 0, size=(70, 900)), Obstacle("bridge", 3, 0.5, 0, height=45)],
             corridor=70,
             task="Fly low under the two river bridges, pass the four sprites and land on the airfield.",
+            setting="Autumn afternoon under broken cloud; a river valley of orange and red trees, farms and roads.",
             sky=Sky(zenith=(0.45, 0.52, 0.62), horizon=(0.86, 0.76, 0.62), sun_elevation=22, sun_bearing=220,
                 sun=(0.98, 0.78, 0.52), ambient=(0.42, 0.38, 0.36), haze=1400, clouds=0.55,
                 cloud_color=(0.92, 0.84, 0.78)),
@@ -550,19 +563,21 @@ MISSIONS = {
             obstacles=[Obstacle("ship", 1, 0.5, 70, turn=20), Obstacle("ship", 2, 0.5, -70, turn=160),
                        Obstacle("ship", 3, 0.5, 70, turn=0)],
             task="Leave the coast, fly past the ships at sea and land on the airstrip of the island.",
+            setting="Tropical noon, deep blue sky; a turquoise sea with green islands, palms and a coral-sand strip.",
             sky=Sky(zenith=(0.05, 0.35, 0.85), horizon=(0.6, 0.86, 0.96), sun_elevation=70, sun_bearing=160,
                 sun=(1.0, 0.98, 0.9), ambient=(0.42, 0.46, 0.5), haze=2800, clouds=0.3),
             land=Land("islands", 90, scale=380, seed=9, grass=(0.28, 0.6, 0.26), shore=(0.95, 0.9, 0.7),
-                      fence=(0.9, 0.86, 0.7), runway=(0.82, 0.78, 0.66)),
+                      fence=(0.9, 0.86, 0.7), runway=(0.6, 0.57, 0.5)),
             scenery=[Grove(30, "palm", spread=250, seed=21)]),
     10: dict(place="Seagull cliffs", landing="runway", seagull=True, airborne=True,
              route=r(0, 0, 0).leg(0, 450, 40).leg(70, 420, 40).leg(90, 420, 40).leg(70, 420, 30).final(30, 620),
              obstacles=[Obstacle("hill", 1, 0.5, 110), Obstacle("hill", 2, 0.5, -110)],
              task="A seagull strikes the aircraft in flight: regain control, pass the four sprites and land.",
+             setting="Breezy, bright day; white sea cliffs to the south, pines, lighthouses on the cliffs, a grass strip.",
              sky=Sky(zenith=(0.3, 0.5, 0.78), horizon=(0.82, 0.88, 0.92), sun_elevation=30, sun_bearing=300,
                  sun=(0.95, 0.95, 0.92), ambient=(0.44, 0.46, 0.5), haze=2000, clouds=0.5),
              land=Land("coast", 170, scale=300, bearing=180, seed=10, grass=(0.4, 0.52, 0.32),
-                       rock=(0.86, 0.86, 0.82), shore=(0.75, 0.72, 0.64), runway=(0.32, 0.42, 0.26)),
+                       rock=(0.86, 0.86, 0.82), hill=(0.8, 0.8, 0.74), shore=(0.75, 0.72, 0.64), runway=(0.32, 0.42, 0.26)),
              scenery=[Grove(20, "pine", seed=22), Skyline(3, "lighthouses", bearing=180, seed=23)]),
     11: dict(place="Downtown slalom", landing="runway", time=220,
              route=r(0, 0, 0).leg(0, 450, 30).leg(-70, 420, 35).leg(-80, 420, 40).leg(-70, 420, 30).final(-40, 600),
@@ -571,6 +586,7 @@ MISSIONS = {
                         Obstacle("tower", 3, 0.45, 50, height=90), Obstacle("tower", 3, 0.75, -50, height=90)],
              corridor=60,
              task="Beat the clock through the downtown towers and land on the airfield.",
+             setting="Dusk, the sun setting in the west; downtown towers black against an orange sky.",
              sky=Sky(zenith=(0.18, 0.16, 0.38), horizon=(0.98, 0.55, 0.3), sun_elevation=4, sun_bearing=270,
                  sun=(1.0, 0.58, 0.3), ambient=(0.3, 0.26, 0.36), haze=1600, haze_color=(0.78, 0.48, 0.4),
                  clouds=0.35, cloud_color=(0.95, 0.55, 0.5)),
@@ -582,6 +598,7 @@ MISSIONS = {
              obstacles=[Obstacle("ship", 1, 0.5, -70, turn=30), Obstacle("ship", 2, 0.5, 70, turn=0),
                         Obstacle("ship", 3, 0.4, -80, turn=45)],
              task="Fly out over the fleet and stop on the landing deck of the ship.",
+             setting="Overcast grey day at sea; a dull swell, low islands far off.",
              sky=Sky(zenith=(0.42, 0.46, 0.52), horizon=(0.66, 0.7, 0.74), sun_elevation=40, sun_bearing=30,
                  sun=(0.7, 0.72, 0.75), ambient=(0.48, 0.5, 0.54), haze=1300, clouds=0.9,
                  cloud_color=(0.78, 0.8, 0.83)),
@@ -594,9 +611,10 @@ MISSIONS = {
                         Obstacle("hill", 2, 0.5, -90), Obstacle("hill", 3, 0.5, 90), Obstacle("hill", 3, 0.5, -90)],
              corridor=45,
              task="Stay low in the narrow canyon between the cliffs and land on the strip at its end.",
+             setting="Desert noon; red rock mesas and stacks, cactus and adobe houses, a red dirt strip.",
              sky=Sky(zenith=(0.3, 0.5, 0.8), horizon=(0.96, 0.86, 0.7), sun_elevation=60, sun_bearing=140,
                  sun=(1.0, 0.92, 0.78), ambient=(0.46, 0.38, 0.34), haze=2400, haze_color=(0.92, 0.78, 0.62)),
-             land=Land("mesas", 170, scale=380, seed=13, grass=(0.78, 0.52, 0.32), rock=(0.68, 0.32, 0.2),
+             land=Land("mesas", 170, scale=380, seed=13, grass=(0.64, 0.43, 0.28), rock=(0.68, 0.32, 0.2), hill=(0.7, 0.36, 0.22),
                        shore=(0.8, 0.6, 0.4), field=(0.86, 0.66, 0.44), fields=0.3, fence=(0.6, 0.4, 0.28),
                        runway=(0.66, 0.5, 0.36)),
              scenery=[Grove(30, "cactus", spread=350, seed=26), Houses(4, "desert", seed=27),
@@ -608,6 +626,7 @@ MISSIONS = {
                         Obstacle("ship", 2, 0.6, 60, turn=0), Obstacle("crane", 3, 0.5, 50)],
              corridor=45,
              task="Thread past the cranes of the port and fly through the landing gate on the control tower.",
+             setting="Hazy industrial morning; a container port with coloured stacks, sheds and quays, a yellow fence.",
              sky=Sky(zenith=(0.5, 0.56, 0.64), horizon=(0.84, 0.82, 0.78), sun_elevation=25, sun_bearing=100,
                  sun=(0.98, 0.9, 0.76), ambient=(0.44, 0.44, 0.46), haze=1000, haze_color=(0.78, 0.77, 0.74),
                  clouds=0.4, cloud_color=(0.88, 0.88, 0.88)),
@@ -621,6 +640,7 @@ MISSIONS = {
                         Obstacle("ship", 3, 0.5, 70, turn=180)],
              corridor=50,
              task="Fly far out to sea and stop on the helideck of the oil rig.",
+             setting="Sunset at sea, orange sky; rigs on the horizon.",
              sky=Sky(zenith=(0.2, 0.25, 0.5), horizon=(1.0, 0.6, 0.32), sun_elevation=6, sun_bearing=250,
                  sun=(1.0, 0.64, 0.36), ambient=(0.34, 0.3, 0.36), haze=2400, haze_color=(0.9, 0.6, 0.45),
                  clouds=0.4, cloud_color=(1.0, 0.66, 0.5)),
@@ -633,9 +653,10 @@ MISSIONS = {
                         Obstacle("hill", 3, 0.5, 80), Obstacle("hill", 3, 0.5, -80)],
              corridor=40,
              task="Cross the mountain pass between the peaks and the radio masts and land in the next valley.",
+             setting="Crisp alpine day; snow-capped mountains all round, pine forest in the valley.",
              sky=Sky(zenith=(0.1, 0.32, 0.78), horizon=(0.72, 0.84, 0.96), sun_elevation=42, sun_bearing=190,
                  sun=(1.0, 0.98, 0.94), ambient=(0.4, 0.43, 0.5), haze=3200, clouds=0.2),
-             land=Land("mountains", 700, scale=700, seed=16, grass=(0.3, 0.48, 0.24), rock=(0.46, 0.44, 0.42),
+             land=Land("mountains", 700, scale=700, seed=16, grass=(0.3, 0.48, 0.24), rock=(0.46, 0.44, 0.42), hill=(0.42, 0.4, 0.38),
                        snow_height=330, fence=(0.36, 0.25, 0.16), runway=(0.3, 0.29, 0.28)),
              scenery=[Grove(70, "pine", spread=380, seed=31), Houses(3, "farm", seed=32)]),
     17: dict(place="Island chain time trial", landing="island", sea=True, time=250,
@@ -644,6 +665,7 @@ MISSIONS = {
                         Obstacle("ship", 3, 0.5, 60, turn=90)],
              corridor=50,
              task="Beat the clock across the island chain and land on the far island's strip.",
+             setting="Afternoon with heaping cloud; a chain of steep green volcanic islands, dark sand and palms.",
              sky=Sky(zenith=(0.12, 0.4, 0.8), horizon=(0.75, 0.86, 0.9), sun_elevation=35, sun_bearing=60,
                  sun=(1.0, 0.92, 0.8), ambient=(0.4, 0.42, 0.46), haze=2200, clouds=0.55),
              land=Land("islands", 260, scale=330, seed=17, grass=(0.22, 0.46, 0.2), rock=(0.3, 0.28, 0.28),
@@ -656,6 +678,7 @@ MISSIONS = {
                         Obstacle("tower", 3, 0.6, 50, height=120), Obstacle("tower", 3, 0.6, -50, height=120)],
              corridor=40,
              task="Slalom between the skyscrapers and stop on the rooftop pad.",
+             setting="Night falling over the city: a deep blue sky, dark towers all round, pale streets.",
              sky=Sky(zenith=(0.05, 0.08, 0.22), horizon=(0.32, 0.34, 0.55), sun_elevation=-4, sun_bearing=280,
                  sun=(0.5, 0.5, 0.7), ambient=(0.34, 0.35, 0.45), haze=1400, haze_color=(0.26, 0.28, 0.42)),
              land=Land("flat", 40, scale=700, seed=18, grass=(0.3, 0.34, 0.3), field=(0.36, 0.36, 0.4),
@@ -667,6 +690,7 @@ MISSIONS = {
                         Obstacle("ship", 2, 0.7, -60, turn=0), Obstacle("tower", 3, 0.5, -45, height=60)],
              corridor=40,
              task="Pass the lighthouses and the ships in the storm and stop on the deck of the patrol ship.",
+             setting="Storm: dark low cloud, rain haze, a black coast with lighthouses.",
              sky=Sky(zenith=(0.2, 0.22, 0.25), horizon=(0.38, 0.4, 0.42), sun_elevation=30, sun_bearing=330,
                  sun=(0.42, 0.44, 0.46), ambient=(0.4, 0.42, 0.44), haze=650, clouds=1.0,
                  cloud_color=(0.3, 0.31, 0.34)),
@@ -680,6 +704,7 @@ MISSIONS = {
                         Obstacle("tower", 3, 0.7, 45, height=70)],
              corridor=35,
              task="The longest flight: cross the open sea past the shipping lane and stop on the rig's helideck.",
+             setting="Bright hazy day on the open sea; rigs far off.",
              sky=Sky(zenith=(0.28, 0.48, 0.74), horizon=(0.86, 0.88, 0.86), sun_elevation=50, sun_bearing=80,
                  sun=(1.0, 0.96, 0.86), ambient=(0.44, 0.45, 0.48), haze=1500, haze_color=(0.84, 0.86, 0.86),
                  clouds=0.15),
@@ -693,6 +718,7 @@ MISSIONS = {
                         Obstacle("ship", 3, 0.4, 50, turn=0), Obstacle("ship", 3, 0.7, -50, turn=0)],
              corridor=30,
              task="Everything at once: towers, a bridge, cranes and ships, then a stop on the rig helideck far out at sea.",
+             setting="Pink sunset; a city coast to the north-east, rigs to the south.",
              sky=Sky(zenith=(0.3, 0.2, 0.45), horizon=(1.0, 0.62, 0.5), sun_elevation=9, sun_bearing=200,
                  sun=(1.0, 0.7, 0.5), ambient=(0.36, 0.3, 0.38), haze=2000, haze_color=(0.92, 0.6, 0.55),
                  clouds=0.5, cloud_color=(1.0, 0.62, 0.7)),
@@ -705,7 +731,8 @@ MISSIONS = {
 # Mission 1 is hand-made (content/scenes/mission01.json); its row of the table.
 MISSION_1_ROW = ("| 1 | Home airfield | 920 m, hill, sea nearby | airfield strip | throttle tutorial | Push the throttle up "
                  "to take off (the hand shows how) before the fence at the end of the runway, pass the four sprites "
-                 "and land on the strip south-west of the airfield. |")
+                 "and land on the strip south-west of the airfield. | The renderer's plain daylight over green "
+                 "ground, a hill and the sea nearby (its recording's state covers every object of the scene). |")
 
 LANDINGS = {
     "runway": "airfield strip",
@@ -732,9 +759,9 @@ def table_row(n, m):
         extra.append("throttle tutorial")
     if m.get("corridor"):
         extra.append("route zones %d m apart" % (2 * m["corridor"]))
-    return "| %d | %s | %d m, %s | %s | %s | %s |" % (
+    return "| %d | %s | %d m, %s | %s | %s | %s | %s |" % (
         n, m["place"], round(length / 10) * 10, ", ".join(kinds) if kinds else "open country",
-        LANDINGS[m["landing"]], ", ".join(extra) if extra else "-", m["task"])
+        LANDINGS[m["landing"]], ", ".join(extra) if extra else "-", m["task"], m["setting"])
 
 
 TABLE_HEAD = """# The 21 missions
@@ -745,10 +772,12 @@ the next two revealed as they are passed), a reward ring, a mission area, a fenc
 departure airfield (no landing target can be reached by taxiing) and a fuel tank that
 lasts a good flight of its route without the low-fuel alert (in mission 1 the alert comes once,
 so the tutorial shows the refuel). Route: length from the start through the four sprites to the landing target, and what
-stands along it. Stars: four sprites give three stars.
+stands along it. Stars: four sprites give three stars. Setting: the sky, light, land and scenery
+of the place (scripts/field_places.py); relief rises only beyond the mission's reach, and the
+scenery in reach is low, solid and kept off the route.
 
-| Mission | Place | Route | Landing | Kind | What the player must do |
-|---|---|---|---|---|---|
+| Mission | Place | Route | Landing | Kind | What the player must do | Setting |
+|---|---|---|---|---|---|---|
 """
 
 

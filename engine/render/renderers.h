@@ -88,7 +88,7 @@ class TerrainRenderer : public GameComponent {
     Color rock{0.45f, 0.42f, 0.38f, 1};
     Color shore{0.76f, 0.7f, 0.52f, 1};
     Color snow{0.95f, 0.96f, 0.98f, 1};
-    float shore_height = 1.5f;
+    float shore_height = -1.0e6f;  // no shore unless given
     float snow_height = 1.0e6f;
 
     template <class T>
