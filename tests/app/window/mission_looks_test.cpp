@@ -14,11 +14,12 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 180, kBlock = 8;
 constexpr int kFirstMission = 2, kMissions = 21;  // scenes 2 to 22
-// Frames closer than this are copies of one place. Measured: before the missions had settings of
-// their own, 193 of the 210 pairs were below 0.5 (the same runway, fence, ground and sky; the
-// rest differ by the aircraft or a patch of sea, the closest of them 0.0); with their settings
-// the closest pair (missions 12 and 20, two grey days at sea) measures 10.0 and most pairs 20 to
-// 60. Half the closest distinct pair leaves room for small changes to one place's look.
+// Frames closer than this are copies of one place. Measured on the missions before they had
+// settings of their own (one runway, fence, ground and sky for all): 87 of the 210 pairs below
+// 5, 57 of them below 0.5 and none above 2.4 (the rest differ by a patch of sea or the aircraft
+// a sea start shows). With their settings the closest pair (missions 1 and 7: plain daylight over
+// green ground, and a hazy city midday) measures 13.0 and the median pair 55. The threshold lies
+// between the two, twice the farthest of the copies.
 constexpr double kLeastDistance = 5.0;
 
 using Thumb = std::vector<double>;
