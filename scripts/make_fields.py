@@ -789,15 +789,16 @@ HAND_MADE = ["scenes/startup.json", "scenes/menu.json", "scenes/mission01.json"]
 
 
 def scene_text(scene):
-    """The scene as indented JSON, with the terrain's long lists of numbers each on one line."""
+    """The scene as indented JSON, with each list of numbers on one line (the terrain's long ones
+    without spaces)."""
     long_lists = []
 
     def pack(o):
         if isinstance(o, dict):
             return {k: pack(v) for k, v in o.items()}
         if isinstance(o, list):
-            if len(o) > 64 and all(isinstance(v, (int, float)) for v in o):
-                long_lists.append(json.dumps(o, separators=(",", ":")))
+            if o and all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in o):
+                long_lists.append(json.dumps(o, separators=(",", ":")) if len(o) > 64 else json.dumps(o))
                 return "@@list%d@@" % (len(long_lists) - 1)
             return [pack(v) for v in o]
         return o
