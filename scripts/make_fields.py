@@ -313,6 +313,8 @@ def dress_with_ambient(field, route, m):
 def setting(m, route, centre, area):
     """The place round the field: its sky, its land and the scenery along its route."""
     reach = area + REACH_MARGIN
+    # The flat land in reach must lie on the field's ground or sea collider (4000 m square).
+    assert max(abs(centre[0]), abs(centre[1])) + reach <= 2000, "the reach of mission %s leaves the ground" % m["place"]
     sea = m.get("sea", False)
     land, ground = terrain_object(m["land"], centre, reach, sea)
     water, solids, islands = [], [], []
