@@ -205,7 +205,7 @@ class Ground:
         cell = 140.0
         ix, iz = math.floor(x / cell), math.floor(z / cell)
         h = _hash(ix, iz, self.land.seed + 99)
-        return r2(h) if h < self.land.fields else 0
+        return r2(0.55 + 0.45 * h / self.land.fields) if h < self.land.fields else 0
 
 
 def terrain_object(land, centre, reach, sea):
