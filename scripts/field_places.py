@@ -21,7 +21,7 @@ it can fly in the seconds the boundary rule allows outside it.
 """
 
 import math
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 # Metres beyond the mission area's radius that an aircraft may still reach (five seconds outside at
 # a fast pace, with room to spare); relief and backdrop start there.
@@ -253,7 +253,7 @@ class Houses:
 @dataclass(frozen=True)
 class Skyline:
     """Backdrop: tall things beyond the reach, count of them in a band on the bearing's side (None:
-    all round). kind: towers (city), rigs, peaks of rock, lighthouses."""
+    all round). kind: towers (a city), rigs, lighthouses, stacks (of red rock)."""
     count: int
     kind: str = "towers"
     bearing: float = None
