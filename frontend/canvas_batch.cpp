@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/art_atlas.h"
 #include "frontend/font.h"
 #include "frontend/looks.h"
 
@@ -12,6 +13,17 @@ namespace td::frontend {
 namespace {
 Color mul(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// A button that takes no input: grey, half seen.
+Color greyed(Color c) {
+    const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const float g = 0.35f + 0.4f * l;
+    return {g, g, g, c.a * 0.55f};
+}
+
+Color darker(Color c) {
+    return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
 }
 }  // namespace
 
@@ -23,14 +35,15 @@ bool CanvasBatch::build(const std::vector<UiItem>& items, const CanvasScaler& sc
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::uint64_t generation = font_.generation();
         vertices_.clear();
-        for (const UiItem& i : items) item(i, scaler);
+        for (const UiItem& i : items) item(i, items, scaler);
         if (font_.generation() == generation) return true;
     }
     return false;
 }
 
-void CanvasBatch::quad(Vec2 c0, Vec2 c1, Vec2 c2, Vec2 c3, Vec2 half, float radius, Color color, bool glyph,
+void CanvasBatch::quad(Vec2 c0, Vec2 c1, Vec2 c2, Vec2 c3, Vec2 half, float radius, Color color, Fill fill,
                        Vec2 uv0, Vec2 uv1) {
+    const bool glyph = fill != Fill::Shape;
     // Corners: min, (max.x, min.y), max, (min.x, max.y). For shapes the local coordinates are
     // pixels from the centre; for glyphs they are atlas pixels.
     const Vec2 local[4] = {glyph ? Vec2{uv0.x, uv1.y} : Vec2{-half.x, -half.y},
@@ -41,7 +54,7 @@ void CanvasBatch::quad(Vec2 c0, Vec2 c1, Vec2 c2, Vec2 c3, Vec2 half, float radi
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order)
         vertices_.push_back({pos[i].x, pos[i].y, local[i].x, local[i].y, color.r, color.g, color.b, color.a,
-                             glyph ? 1.0f : 0.0f, half.x, half.y, radius});
+                             static_cast<float>(fill), half.x, half.y, radius});
 }
 
 void CanvasBatch::rect(const Rect& r, float radius, Color color) {
@@ -116,7 +129,8 @@ void CanvasBatch::text(std::string_view s, const Rect& r, int size, Color color)
                 const float y1 = std::round(y) + static_cast<float>(g.top);
                 const float y0 = y1 - static_cast<float>(g.height);
                 const float x1 = x0 + static_cast<float>(g.width);
-                quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {}, 0, color, true, {g.u0, g.v0}, {g.u1, g.v1});
+                quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {}, 0, color, Fill::Glyph, {g.u0, g.v0},
+                     {g.u1, g.v1});
             }
             x += g.advance;
         }
@@ -124,30 +138,66 @@ void CanvasBatch::text(std::string_view s, const Rect& r, int size, Color color)
     });
 }
 
-void CanvasBatch::item(const UiItem& item, const CanvasScaler& sc) {
+void CanvasBatch::art(const ArtPlace& place, const Rect& r, float scale, float angle, Color tint) {
+    const float k =
+        std::min(r.width / static_cast<float>(place.width), r.height / static_cast<float>(place.height)) *
+        scale;
+    const float w = static_cast<float>(place.width) * k, h = static_cast<float>(place.height) * k;
+    const Vec2 c = r.center();
+    const Rect a{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    Vec2 corners[4] = {a.min(), {a.max().x, a.y}, a.max(), {a.x, a.max().y}};
+    if (angle != 0.0f) {
+        const Affine2 turn = Affine2::rotation_about(angle, c);
+        for (Vec2& p : corners) p = turn.apply(p);
+    }
+    quad(corners[0], corners[1], corners[2], corners[3], {}, 0, tint, Fill::Art, {place.u0, place.v0},
+         {place.u1, place.v1});
+}
+
+bool CanvasBatch::has_icon(const UiItem& picture) {
+    const ImageLook& look = looks_.image(picture.name);
+    return !look.icon.empty() || looks_.art(look) != nullptr;
+}
+
+void CanvasBatch::item(const UiItem& item, const std::vector<UiItem>& items, const CanvasScaler& sc) {
     const Rect r = sc.to_window(item.rect);
     switch (item.kind) {
         case UiKind::Image: {
             const ImageLook& look = looks_.image(item.name);
+            const ArtPlace* picture = looks_.art(look);
             Color c = mul(look.color, item.color);
-            if (item.pressed) c = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
+            Color tint = mul(look.art_color, item.color);
+            if (item.disabled) {
+                c = greyed(c);
+                tint = greyed(tint);
+            } else if (item.pressed) {
+                c = darker(c);
+                tint = darker(tint);
+            }
             const float radius = look.radius * std::min(r.width, r.height);
             Rect shown = r;
             if (item.pressed) shown = {r.x + 2 * sc.scale, r.y - 2 * sc.scale, r.width, r.height};
-            if (item.button && !item.pressed)
+            if (item.button && !item.pressed && look.shape)
                 rect({r.x + 3 * sc.scale, r.y - 3 * sc.scale, r.width, r.height}, radius,
                      {0, 0, 0, 0.35f * c.a});
+            // The icon beside a text on this picture (or beside a gauge's bar), else over the whole of it.
+            const bool beside = item.hosts_text || (look.has_track && picture);
+            const Rect icon_box = beside ? split_for_icon(shown).icon : shown;
+            if (look.has_track && picture) shown = split_for_icon(shown).text;
             if (look.has_track) turned_rect(shown, item.angle, radius, mul(look.track, item.color));
-            if (item.value < 1.0f && item.value >= 0.0f) shown.width *= item.value;
-            shown.width *= look.fill;
+            Rect filled = shown;
+            if (item.value < 1.0f && item.value >= 0.0f) filled.width *= item.value;
+            filled.width *= look.fill;
             if (look.thickness < 1.0f) {
-                shown.y += shown.height * (1.0f - look.thickness) * 0.5f;
-                shown.height *= look.thickness;
+                filled.y += filled.height * (1.0f - look.thickness) * 0.5f;
+                filled.height *= look.thickness;
             }
-            if (shown.width > 0.0f) turned_rect(shown, item.angle, radius, c);
-            if (!look.icon.empty() && item.angle == 0.0f) {
-                const int size = static_cast<int>(std::min(shown.height * 0.62f, shown.width * 0.8f));
-                text(look.icon, shown, look.title ? static_cast<int>(r.height * 0.12f) : size,
+            if (filled.width > 0.0f && look.shape) turned_rect(filled, item.angle, radius, c);
+            if (picture) {
+                art(*picture, icon_box, look.art_scale, item.angle, tint);
+            } else if (!look.icon.empty() && item.angle == 0.0f) {
+                const int size = static_cast<int>(std::min(icon_box.height * 0.62f, icon_box.width * 0.8f));
+                text(look.icon, icon_box, look.title ? static_cast<int>(r.height * 0.12f) : size,
                      {1, 1, 1, 0.95f * item.color.a});
             }
             break;
@@ -163,10 +213,19 @@ void CanvasBatch::item(const UiItem& item, const CanvasScaler& sc) {
                  item.pressed ? Color{0.8f, 0.8f, 0.8f, 1} : Color{0.97f, 0.97f, 0.97f, 1});
             break;
         }
-        case UiKind::Text:
-            text(item.name, r, static_cast<int>(std::lround(static_cast<float>(item.font_size) * sc.scale)),
+        case UiKind::Text: {
+            Rect box = r;
+            if (item.host >= 0 && static_cast<std::size_t>(item.host) < items.size()) {
+                const UiItem& host = items[static_cast<std::size_t>(item.host)];
+                if (has_icon(host)) {
+                    if (item.name_caption) break;  // the icon says what the button does
+                    box = split_for_icon(sc.to_window(host.rect)).text;
+                }
+            }
+            text(item.name, box, static_cast<int>(std::lround(static_cast<float>(item.font_size) * sc.scale)),
                  item.color);
             break;
+        }
         case UiKind::Gui: {
             const DrawCommand& c = *item.command;
             if (c.kind == DrawKind::Label) {
@@ -180,8 +239,13 @@ void CanvasBatch::item(const UiItem& item, const CanvasScaler& sc) {
             const ImageLook& look = looks_.image(c.texture);
             const Color col = mul(look.color, c.color);
             const Vec2 half{r.width * 0.5f, r.height * 0.5f};
-            quad(corners[0], corners[1], corners[2], corners[3], half,
-                 std::min(look.radius * std::min(r.width, r.height), std::min(half.x, half.y)), col);
+            if (look.shape)
+                quad(corners[0], corners[1], corners[2], corners[3], half,
+                     std::min(look.radius * std::min(r.width, r.height), std::min(half.x, half.y)), col);
+            // A picture stretched over the command's (possibly turned) rectangle.
+            if (const ArtPlace* picture = looks_.art(look))
+                quad(corners[0], corners[1], corners[2], corners[3], {}, 0, mul(look.art_color, c.color),
+                     Fill::Art, {picture->u0, picture->v0}, {picture->u1, picture->v1});
             break;
         }
     }

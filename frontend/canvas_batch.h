@@ -17,6 +17,7 @@ namespace td::frontend {
 
 class Font;
 class LookCache;
+struct ArtPlace;
 
 struct UiVertex {
     float x, y, lx, ly;  // window pixels; shape-local pixels from the centre, or atlas pixels
@@ -35,15 +36,21 @@ class CanvasBatch {
     const std::vector<UiVertex>& vertices() const { return vertices_; }
 
   private:
-    void quad(Vec2 c0, Vec2 c1, Vec2 c2, Vec2 c3, Vec2 half, float radius, Color color, bool glyph = false,
-              Vec2 uv0 = {}, Vec2 uv1 = {});
+    enum class Fill { Shape = 0, Glyph = 1, Art = 2 };
+    void quad(Vec2 c0, Vec2 c1, Vec2 c2, Vec2 c3, Vec2 half, float radius, Color color,
+              Fill fill = Fill::Shape, Vec2 uv0 = {}, Vec2 uv1 = {});
     void rect(const Rect& r, float radius, Color color);
     // A rectangle turned by `angle` degrees about its centre.
     void turned_rect(const Rect& r, float angle, float radius, Color color);
     template <class Emit>
     void for_each_line(std::string_view s, int size, float width, Emit&& emit);
     void text(std::string_view s, const Rect& r, int size, Color color);
-    void item(const UiItem& item, const CanvasScaler& sc);
+    // A picture of the art atlas fitted into `r` (scaled by `scale`, keeping its proportions), turned
+    // by `angle` degrees about the centre of `r`.
+    void art(const ArtPlace& place, const Rect& r, float scale, float angle, Color tint);
+    // Whether the picture item draws an icon (a glyph or art).
+    bool has_icon(const UiItem& picture);
+    void item(const UiItem& item, const std::vector<UiItem>& items, const CanvasScaler& sc);
 
     Font& font_;
     LookCache& looks_;

@@ -35,6 +35,7 @@ struct Renderer::Impl {
     GLuint ui_vao = 0, ui_vbo = 0;
     GLsizeiptr ui_capacity = 0;
     GLuint atlas = 0;
+    GLuint art = 0;        // the looks' pictures, sent once
     int atlas_height = 0;  // of the texture as last uploaded
     bool told_glyphs_missing = false;
     std::vector<const SceneObject*> walk;  // the camera search's objects still to visit
@@ -96,6 +97,18 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         upload_atlas();
+
+        const Image& pictures = looks.art_atlas().pixels();
+        glGenTextures(1, &art);
+        glBindTexture(GL_TEXTURE_2D, art);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const std::uint8_t clear_pixel[4] = {0, 0, 0, 0};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(pictures.width, 1), std::max(pictures.height, 1), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, pictures.rgba.empty() ? clear_pixel : pictures.rgba.data());
     }
 
     ~Impl() {
@@ -109,6 +122,7 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &ui_vao);
         glDeleteBuffers(1, &ui_vbo);
         glDeleteTextures(1, &atlas);
+        glDeleteTextures(1, &art);
         glDeleteProgram(lit.id);
         glDeleteProgram(sky.id);
         glDeleteProgram(ui.id);
@@ -214,6 +228,10 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, atlas);
         upload_atlas();
         glUniform1i(ui.atlas, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, art);
+        glUniform1i(ui.art, 1);
+        glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(ui_vao);
         glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
         const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex));

@@ -129,9 +129,14 @@ in vec2 v_local;
 in vec4 v_color;
 in vec4 v_shape;
 uniform sampler2D u_atlas;
+uniform sampler2D u_art;
 out vec4 o_color;
 void main() {
     float alpha;
+    if (v_shape.x > 1.5) {
+        o_color = texture(u_art, v_local / vec2(textureSize(u_art, 0))) * v_color;
+        return;
+    }
     if (v_shape.x > 0.5) {
         alpha = texture(u_atlas, v_local / vec2(textureSize(u_atlas, 0))).r;
     } else {
@@ -219,6 +224,7 @@ CanvasProgram build_canvas_program(ShaderDialect dialect) {
     p.id = program(dialect, kUiVertex, kUiFragment, "canvas");
     p.screen = glGetUniformLocation(p.id, "u_screen");
     p.atlas = glGetUniformLocation(p.id, "u_atlas");
+    p.art = glGetUniformLocation(p.id, "u_art");
     return p;
 }
 
