@@ -29,12 +29,19 @@ Color darker(Color c) {
 
 CanvasBatch::CanvasBatch(Font& font, LookCache& looks) : font_(font), looks_(looks) {
     vertices_.reserve(16384);
+    texts_.reserve(256);
+    icons_.reserve(256);
 }
 
-bool CanvasBatch::build(const std::vector<UiItem>& items, const CanvasScaler& scaler) {
+bool CanvasBatch::build(const std::vector<UiItem>& items, const CanvasScaler& scaler,
+                        const std::vector<UiItem>* under) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::uint64_t generation = font_.generation();
         vertices_.clear();
+        texts_.clear();
+        icons_.clear();
+        if (under)
+            for (const UiItem& i : *under) item(i, *under, scaler);
         for (const UiItem& i : items) item(i, items, scaler);
         if (font_.generation() == generation) return true;
     }
@@ -99,28 +106,58 @@ void CanvasBatch::for_each_line(std::string_view s, int size, float width, Emit&
     }
 }
 
-void CanvasBatch::text(std::string_view s, const Rect& r, int size, Color color) {
-    if (size < 4) return;
-    // Wrap at spaces to the box's width; if the lines are then too tall (or a word too wide),
-    // shrink until they fit. Lines are centred.
-    int lines = 0;
-    float widest = 0;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        lines = 0;
-        widest = 0;
-        for_each_line(s, size, r.width, [&](std::string_view line) {
-            ++lines;
-            widest = std::max(widest, font_.text_width(line, size));
-        });
-        const float tall = font_.line_height(size) * static_cast<float>(lines);
-        if ((widest <= r.width && tall <= std::max(r.height, font_.line_height(size))) || size <= 6) break;
-        const float by_width = widest > r.width ? r.width / widest : 1.0f;
-        const float by_height = tall > r.height ? std::sqrt(r.height / tall) : 1.0f;
-        size = std::max(6, static_cast<int>(static_cast<float>(size) * std::min(by_width, by_height)));
+CanvasBatch::Fit CanvasBatch::fit(std::string_view s, const Rect& r, int size) {
+    Fit f;
+    if (s.find('\n') == std::string_view::npos) {
+        // One line when a shrink of at most a quarter makes it fit the width.
+        const float w = font_.text_width(s, size);
+        if (w > r.width && w * 0.75f <= r.width) {
+            size = std::max(6, static_cast<int>(static_cast<float>(size) * r.width / w));
+            while (size > 6 && font_.text_width(s, size) > r.width) --size;
+        }
+        if (font_.text_width(s, size) <= r.width) {
+            f.size = size;
+            f.lines = 1;
+            f.width = font_.text_width(s, size);
+            f.height = font_.line_height(size);
+            f.fits = f.height <= std::max(r.height, font_.line_height(size)) + 0.5f;
+            return f;
+        }
     }
+    // Wrap at spaces to the box's width; if the lines are then too tall (or a word too wide),
+    // shrink until they fit.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        f.lines = 0;
+        f.width = 0;
+        for_each_line(s, size, r.width, [&](std::string_view line) {
+            ++f.lines;
+            f.width = std::max(f.width, font_.text_width(line, size));
+        });
+        f.height = font_.line_height(size) * static_cast<float>(f.lines);
+        f.size = size;
+        f.fits = f.width <= r.width + 0.5f && f.height <= std::max(r.height, font_.line_height(size)) + 0.5f;
+        if (f.fits || size <= 6) break;
+        const float by_width = f.width > r.width ? r.width / f.width : 1.0f;
+        const float by_height = f.height > r.height ? std::sqrt(r.height / f.height) : 1.0f;
+        size = std::max(6, std::min(size - 1, static_cast<int>(static_cast<float>(size) *
+                                                               std::min(by_width, by_height))));
+    }
+    return f;
+}
+
+void CanvasBatch::text(std::string_view s, const Rect& r, int size, Color color, bool icon) {
+    if (size < 4) return;
+    const Fit f = fit(s, r, size);
+    size = f.size;
+    const int lines = f.lines;
+    const Rect ink{r.x + (r.width - f.width) * 0.5f, r.y + (r.height - f.height) * 0.5f, f.width, f.height};
+    if (icon)
+        icons_.push_back({ink, current_});
+    else
+        texts_.push_back({r, ink, current_, f.fits});
     const float line_h = font_.line_height(size);
     float y = r.y + r.height * 0.5f + line_h * static_cast<float>(lines) * 0.5f - font_.ascender(size);
-    for_each_line(s, size, r.width, [&](std::string_view line) {
+    for_each_line(s, size, lines == 1 ? 1e30f : r.width, [&](std::string_view line) {
         float x = r.x + (r.width - font_.text_width(line, size)) * 0.5f;
         for (std::size_t i = 0; i < line.size();) {
             const Glyph& g = font_.glyph(next_code_point(line, i), size);
@@ -152,6 +189,7 @@ void CanvasBatch::art(const ArtPlace& place, const Rect& r, float scale, float a
     }
     quad(corners[0], corners[1], corners[2], corners[3], {}, 0, tint, Fill::Art, {place.u0, place.v0},
          {place.u1, place.v1});
+    icons_.push_back({a, current_});
 }
 
 bool CanvasBatch::has_icon(const UiItem& picture) {
@@ -161,6 +199,7 @@ bool CanvasBatch::has_icon(const UiItem& picture) {
 
 void CanvasBatch::item(const UiItem& item, const std::vector<UiItem>& items, const CanvasScaler& sc) {
     const Rect r = sc.to_window(item.rect);
+    current_ = &item;
     switch (item.kind) {
         case UiKind::Image: {
             const ImageLook& look = looks_.image(item.name);
@@ -198,7 +237,7 @@ void CanvasBatch::item(const UiItem& item, const std::vector<UiItem>& items, con
             } else if (!look.icon.empty() && item.angle == 0.0f) {
                 const int size = static_cast<int>(std::min(icon_box.height * 0.62f, icon_box.width * 0.8f));
                 text(look.icon, icon_box, look.title ? static_cast<int>(r.height * 0.12f) : size,
-                     {1, 1, 1, 0.95f * item.color.a});
+                     {1, 1, 1, 0.95f * item.color.a}, true);
             }
             break;
         }

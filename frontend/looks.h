@@ -14,7 +14,7 @@
 //                 { "name": "fuel_5", "color": [...], "fill": 0.4545, "track": [0.08, 0.08, 0.1, 0.7] } ] }
 //
 // Mesh fields: primitive (box sphere capsule cylinder plane ring disc quad), shade (lit, water,
-// billboard: a camera-facing frame, glow: unlit), color (3 or 4 channels in [0, 1]), size (the
+// billboard: a camera-facing ring, glow: unlit), color (3 or 4 channels in [0, 1]), size (the
 // shape's extent without a box collider, 1), markings (runway paint). Image fields: color, radius (of
 // the short side, 0 to 0.5), icon (UTF-8 text drawn on it), title (the icon is a title line across a
 // full-screen picture), thickness (of the height drawn, a needle is a thin bar), fill (of the width

@@ -13,6 +13,7 @@
 #include "frontend/gl_math.h"
 #include "frontend/primitives.h"
 #include "frontend/scene_batch.h"
+#include "frontend/waypoints.h"
 
 namespace td::frontend {
 
@@ -21,6 +22,7 @@ struct Renderer::Impl {
     LookCache looks;
     SceneBatch scene{looks};
     CanvasBatch canvas{font, looks};
+    Waypoints ways;
     SceneProgram lit;
     SkyProgram sky;
     CanvasProgram ui;
@@ -256,6 +258,7 @@ const LookTable& Renderer::looks() const {
 void Renderer::scene_changed() {
     impl_->scene.scene_changed();
     impl_->looks.clear();
+    impl_->ways.scene_changed();
 }
 
 void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, int width, int height,
@@ -269,6 +272,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    d.ways.clear();
     if (const Camera* camera = d.view_camera(world)) {
         const Vec3 horizon{0.74f, 0.84f, 0.93f}, zenith{0.26f, 0.5f, 0.86f}, ground{0.5f, 0.6f, 0.5f};
         const Transform& ct = camera->object().transform();
@@ -279,6 +283,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
                                            std::max(camera->far_clip, 10.0f)) *
                                view_matrix(eye, q);
         d.scene.gather(world, eye, q * Vec3{1, 0, 0}, q * Vec3{0, 1, 0}, frame);
+        d.ways.update(world, d.looks, view_proj, eye, width, height);
         stats_.instances = static_cast<int>(d.scene.instances().size());
         stats_.draw_calls += d.draw_scene(view_proj, eye, horizon, frame);
         d.draw_sky(view_proj, horizon, zenith, ground);
@@ -287,7 +292,8 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
 
     // The canvas on top, in one draw call.
     layout_.build(world, gui);
-    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height)) && !d.told_glyphs_missing) {
+    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height), &d.ways.items()) &&
+        !d.told_glyphs_missing) {
         std::fputs(
             "touchdown: this frame shows more letters than the largest glyph texture holds; "
             "some are missing\n",

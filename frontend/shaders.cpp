@@ -50,7 +50,7 @@ uniform vec3 u_eye;
 uniform vec3 u_sun;
 uniform vec3 u_fog;
 uniform float u_fog_density;
-uniform int u_kind;   // 0 lit, 1 water, 2 billboard frame, 3 glow
+uniform int u_kind;   // 0 lit, 1 water, 2 billboard ring, 3 glow
 uniform float u_time;
 out vec4 o_color;
 void main() {
@@ -59,9 +59,9 @@ void main() {
     vec3 base = v_color.rgb;
     vec3 lit;
     if (u_kind == 2) {
-        vec2 q = abs(v_local) * 2.0;
-        float edge = max(q.x, q.y);
-        if (edge < 0.78) discard;
+        // A ring: a beacon to fly through.
+        float r = length(v_local) * 2.0;
+        if (r > 1.0 || r < 0.78) discard;
         lit = base;
     } else if (u_kind == 3) {
         lit = base;

@@ -1,0 +1,126 @@
+// Every text of every shipped scene fits its box and stays clear of the other texts and of the
+// icons, in each of the three languages: each scene is loaded and run a few frames (so the game
+// fills its labels), laid out at the reference size and at a phone's, and every text's ink is
+// checked as the canvas draws it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/touchdown/shot.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/localization.h"
+#include "frontend/canvas_batch.h"
+#include "frontend/canvas_layout.h"
+#include "frontend/font.h"
+#include "frontend/looks.h"
+#include "frontend_fixture.h"
+#include "game/core/shared_state.h"
+#include "harness/runtime_setup.h"
+
+namespace {
+
+namespace fr = td::frontend;
+
+std::string who(const fr::UiItem* item) {
+    if (!item) return "(a marker)";
+    if (item->object) return item->object->path();
+    return "the text \"" + std::string(item->name) + "\"";
+}
+
+// Whether two rectangles share more than a sliver (a pixel of anti-aliasing either way is not an
+// overlap).
+bool overlap(const td::Rect& a, const td::Rect& b) {
+    constexpr float kSliver = 1.5f;
+    return a.x + kSliver < b.x + b.width && b.x + kSliver < a.x + a.width && a.y + kSliver < b.y + b.height &&
+           b.y + kSliver < a.y + a.height;
+}
+
+// One problem a line: what, where, in which language.
+std::vector<std::string> problems(fr::CanvasBatch& batch, const std::string& where) {
+    std::vector<std::string> found;
+    const auto& texts = batch.placed_texts();
+    const auto& icons = batch.placed_icons();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const fr::PlacedText& t = texts[i];
+        if (t.ink.width <= 0) continue;
+        if (!t.fits) found.push_back(where + ": " + who(t.item) + " does not fit its box");
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            if (texts[j].ink.width > 0 && overlap(t.ink, texts[j].ink))
+                found.push_back(where + ": " + who(t.item) + " overlaps " + who(texts[j].item));
+        for (const fr::PlacedIcon& icon : icons)
+            if (overlap(t.ink, icon.rect))
+                found.push_back(where + ": " + who(t.item) + " overlaps the icon of " + who(icon.item));
+    }
+    return found;
+}
+
+// A scene as a player meets it: a mission flown by the bot for a while (its HUD up), the other
+// scenes as they open, and the panels the golden frames show.
+struct Moment {
+    std::string scene;
+    std::string script;  // under tests/golden/, or ""
+    int frames = 0;
+    bool bot = false;
+};
+
+TEST(TextFit, EveryTextOfEveryShippedSceneFitsAndOverlapsNothingInEveryLanguage) {
+    fr::Font font(TOUCHDOWN_FONT_FILE);
+    fr::LookCache looks(fr::LookTable::load(fr::LookTable::file_in(touchdown::default_content_dir())));
+    fr::CanvasBatch batch(font, looks);
+    fr::CanvasLayout layout;
+    std::vector<Moment> moments;
+    {
+        auto probe = touchdown::make_headless_engine(true);
+        for (int i = 0; i < probe->scenes().count(); ++i) {
+            const bool mission = probe->scenes().scene(i).file.find("mission") != std::string::npos;
+            moments.push_back({std::to_string(i), "", mission ? 400 : 60, mission});
+        }
+    }
+    moments.push_back({"2", "complete_panel.json", 0, false});
+    moments.push_back({"1", "store_panel.json", 0, false});
+    moments.push_back({"1", "mission_panel.json", 0, false});
+    std::vector<std::string> found;
+    int texts_seen = 0;
+    for (const char* language : {"English", "French", "Russian"}) {
+        for (const Moment& m : moments) {
+            game::reset_shared_state();
+            fe_test::TempDir dir;
+            auto engine = fe_test::engine_on(dir.path());
+            auto* localization = engine->system<td::Localization>();
+            ASSERT_NE(localization, nullptr);
+            ASSERT_TRUE(localization->set_language(language));
+            touchdown::ShotConfig shot;
+            shot.scene = m.scene;
+            if (!m.script.empty()) shot.script = std::filesystem::path(TOUCHDOWN_GOLDEN_DIR) / m.script;
+            shot.frames = m.frames;
+            shot.bot = m.bot;
+            std::ostringstream out, err;
+            ASSERT_EQ(touchdown::prepare_shot(*engine, shot, out, err), 0) << err.str();
+            looks.clear();
+            looks.prepare(engine->world());
+            layout.build(engine->world(), {});
+            const int index = engine->scenes().active_index();
+            const std::string name =
+                std::filesystem::path(engine->scenes().scene(index).file).filename().string() +
+                (m.script.empty() ? "" : " with " + m.script);
+            for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{844, 390}}) {
+                batch.build(layout.items(), fr::CanvasScaler::fit(w, h));
+                texts_seen += static_cast<int>(batch.placed_texts().size());
+                const std::string where =
+                    name + " (" + language + ", " + std::to_string(w) + "x" + std::to_string(h) + ")";
+                for (std::string& p : problems(batch, where)) found.push_back(std::move(p));
+            }
+        }
+    }
+    EXPECT_GT(texts_seen, 500);
+    std::string all;
+    for (const std::string& p : found) all += p + "\n";
+    EXPECT_TRUE(found.empty()) << found.size() << " problem(s):\n" << all;
+}
+
+}  // namespace
