@@ -192,6 +192,28 @@ void CanvasBatch::art(const ArtPlace& place, const Rect& r, float scale, float a
     icons_.push_back({a, current_});
 }
 
+Rect CanvasBatch::beside_texts(const UiItem& picture, const std::vector<UiItem>& items,
+                               const CanvasScaler& sc, const Rect& shown) {
+    const std::size_t self = static_cast<std::size_t>(&picture - items.data());
+    bool any = false;
+    Rect taken{};
+    for (std::size_t k = self + 1; k < items.size(); ++k) {
+        const UiItem& t = items[k];
+        if (t.kind != UiKind::Text || t.host != static_cast<int>(self) || t.name_caption) continue;
+        const Rect box = sc.to_window(t.rect);
+        if (covers(box, shown)) return split_for_icon(shown).icon;
+        if (!any) {
+            taken = box;
+            any = true;
+        } else {
+            const float x0 = std::min(taken.x, box.x), y0 = std::min(taken.y, box.y);
+            taken = {x0, y0, std::max(taken.max().x, box.max().x) - x0,
+                     std::max(taken.max().y, box.max().y) - y0};
+        }
+    }
+    return any ? free_square(shown, taken) : shown;
+}
+
 bool CanvasBatch::has_icon(const UiItem& picture) {
     const ImageLook& look = looks_.image(picture.name);
     return !look.icon.empty() || looks_.art(look) != nullptr;
@@ -220,8 +242,10 @@ void CanvasBatch::item(const UiItem& item, const std::vector<UiItem>& items, con
                 rect({r.x + 3 * sc.scale, r.y - 3 * sc.scale, r.width, r.height}, radius,
                      {0, 0, 0, 0.35f * c.a});
             // The icon beside a text on this picture (or beside a gauge's bar), else over the whole of it.
-            const bool beside = item.hosts_text || (look.has_track && picture);
-            const Rect icon_box = beside ? split_for_icon(shown).icon : shown;
+            Rect icon_box = shown;
+            if (look.has_track && picture) icon_box = split_for_icon(shown).icon;
+            if (item.hosts_text && (picture || !look.icon.empty()))
+                icon_box = beside_texts(item, items, sc, shown);
             if (look.has_track && picture) shown = split_for_icon(shown).text;
             if (look.has_track) turned_rect(shown, item.angle, radius, mul(look.track, item.color));
             Rect filled = shown;
@@ -258,7 +282,8 @@ void CanvasBatch::item(const UiItem& item, const std::vector<UiItem>& items, con
                 const UiItem& host = items[static_cast<std::size_t>(item.host)];
                 if (has_icon(host)) {
                     if (item.name_caption) break;  // the icon says what the button does
-                    box = split_for_icon(sc.to_window(host.rect)).text;
+                    const Rect around = sc.to_window(host.rect);
+                    if (covers(r, around)) box = split_for_icon(around).text;
                 }
             }
             text(item.name, box, static_cast<int>(std::lround(static_cast<float>(item.font_size) * sc.scale)),

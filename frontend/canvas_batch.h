@@ -77,6 +77,9 @@ class CanvasBatch {
     // A picture of the art atlas fitted into `r` (scaled by `scale`, keeping its proportions), turned
     // by `angle` degrees about the centre of `r`.
     void art(const ArtPlace& place, const Rect& r, float scale, float angle, Color tint);
+    // Where a picture's icon goes beside the texts on it (`shown`: the picture as drawn).
+    Rect beside_texts(const UiItem& picture, const std::vector<UiItem>& items, const CanvasScaler& sc,
+                      const Rect& shown);
     // Whether the picture item draws an icon (a glyph or art).
     bool has_icon(const UiItem& picture);
     void item(const UiItem& item, const std::vector<UiItem>& items, const CanvasScaler& sc);

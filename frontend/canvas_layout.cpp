@@ -29,6 +29,28 @@ IconSplit split_for_icon(const Rect& r) {
             {r.x + pad * 2 + side, r.y, r.width - side - pad * 3, r.height}};
 }
 
+bool covers(const Rect& text, const Rect& picture) {
+    const float x0 = std::max(text.x, picture.x), x1 = std::min(text.max().x, picture.max().x);
+    const float y0 = std::max(text.y, picture.y), y1 = std::min(text.max().y, picture.max().y);
+    const float shared = std::max(x1 - x0, 0.0f) * std::max(y1 - y0, 0.0f);
+    return shared >= picture.width * picture.height * 0.8f;
+}
+
+Rect free_square(const Rect& p, const Rect& t) {
+    const Rect sides[4] = {{p.x, p.y, t.x - p.x, p.height},
+                           {t.max().x, p.y, p.max().x - t.max().x, p.height},
+                           {p.x, p.y, p.width, t.y - p.y},
+                           {p.x, t.max().y, p.width, p.max().y - t.max().y}};
+    Rect best{p.x, p.y, 0, 0};
+    for (const Rect& s : sides) {
+        const float side = std::min(s.width, s.height);
+        if (side <= best.width) continue;
+        const Vec2 c = s.center();
+        best = {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
+    }
+    return best;
+}
+
 CanvasScaler CanvasScaler::fit(int window_width, int window_height) {
     CanvasScaler s;
     const float w = static_cast<float>(std::max(window_width, 1));
@@ -233,8 +255,13 @@ CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.color = text->color;
             item.name = text->text;
             item.font_size = text->font_size;
-            // On a picture of its own object, or over one that covers the same box.
-            item.host = own.picture >= 0 ? own.picture : (overlay ? parent.picture : -1);
+            item.object = &object;
+            // On a picture of its own object, over one that covers the same box,
+            // or inside the picture of its parent's box.
+            const Rect& around = parent.rect;
+            const bool inside = r.x >= around.x - 0.5f && r.y >= around.y - 0.5f &&
+                                r.max().x <= around.max().x + 0.5f && r.max().y <= around.max().y + 0.5f;
+            item.host = own.picture >= 0 ? own.picture : (overlay || inside ? parent.picture : -1);
             if (item.host >= 0) items_[static_cast<std::size_t>(item.host)].hosts_text = true;
             items_.push_back(item);
         }

@@ -85,6 +85,11 @@ struct IconSplit {
     Rect text;
 };
 IconSplit split_for_icon(const Rect& r);
+// Whether a text's box takes (nearly) all of its picture, so the two share it by split_for_icon;
+// a smaller text keeps its box and the icon moves to the picture's free side.
+bool covers(const Rect& text, const Rect& picture);
+// The largest square of `picture` beside `taken` (its left, right, bottom or top part).
+Rect free_square(const Rect& picture, const Rect& taken);
 
 class CanvasLayout {
   public:

@@ -147,7 +147,7 @@ void Waypoints::update(const World& world, LookCache& looks, const Mat4& vp, Vec
         plate.kind = UiKind::Image;
         plate.name = kPlateLook;
         plate.value = 1.0f;
-        plate.rect = {934, 644, 120, 56};
+        plate.rect = {928, 644, 78, 56};  // between the instruments and the pause button
         plate.hosts_text = true;
         const int host = static_cast<int>(items_.size());
         items_.push_back(plate);

@@ -41,7 +41,8 @@ class Waypoints {
     static constexpr std::string_view kBeaconLook = "beacon";
     static constexpr std::string_view kPointerLook = "way_pointer";
     static constexpr std::string_view kPlateLook = "way_plate";
-    static constexpr float kTopRow = 640.0f;  // the reference y where the HUD's top row begins
+    static constexpr float kTopRow =
+        596.0f;  // the reference y where the HUD's top row (and its buttons) begins
 
     Waypoints();
     // Forget the counts (a new scene).

@@ -10,6 +10,7 @@
 
 #include "apps/touchdown/shot.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
@@ -40,8 +41,40 @@ bool overlap(const td::Rect& a, const td::Rect& b) {
            b.y + kSliver < a.y + a.height;
 }
 
+// A picture drawn over the whole of a text's box on purpose (a lock over a locked group) hides the
+// text under it rather than colliding with it.
+bool covered(const fr::PlacedText& t, const fr::PlacedIcon& icon) {
+    if (!icon.item || !t.item || icon.item <= t.item) return false;  // drawn after the text, in one list
+    const td::Rect& c = icon.item->rect;
+    const td::Rect& b = t.item->rect;
+    return c.x <= b.x && c.y <= b.y && c.max().x >= b.max().x && c.max().y >= b.max().y;
+}
+
+// The picture of the nearest laid-out ancestor of the text's object (its panel, plate or button), in
+// window pixels, or null.
+const fr::UiItem* container(const fr::PlacedText& t, const std::vector<fr::UiItem>& items) {
+    if (!t.item || !t.item->object) return nullptr;
+    for (const td::SceneObject* o = t.item->object->parent(); o; o = o->parent())
+        for (const fr::UiItem& i : items)
+            if (i.object == o && i.kind == fr::UiKind::Image) {
+                // A picture the game slides by a transform (a carousel's page) takes no children along.
+                for (const td::SceneObject* up = o; up; up = up->parent()) {
+                    const td::Vec3 moved = up->transform().local_position();
+                    if (moved.x != 0.0f || moved.y != 0.0f) return nullptr;
+                }
+                // Nor is what lies off the screen (the carousel's other pages) seen.
+                const td::Rect& r = i.rect;
+                const bool on_screen = r.x >= 0 && r.y >= 0 &&
+                                       r.max().x <= fr::CanvasScaler::kReferenceWidth &&
+                                       r.max().y <= fr::CanvasScaler::kReferenceHeight;
+                return on_screen ? &i : nullptr;
+            }
+    return nullptr;
+}
+
 // One problem a line: what, where, in which language.
-std::vector<std::string> problems(fr::CanvasBatch& batch, const std::string& where) {
+std::vector<std::string> problems(fr::CanvasBatch& batch, const std::vector<fr::UiItem>& items,
+                                  const fr::CanvasScaler& sc, const std::string& where) {
     std::vector<std::string> found;
     const auto& texts = batch.placed_texts();
     const auto& icons = batch.placed_icons();
@@ -49,11 +82,17 @@ std::vector<std::string> problems(fr::CanvasBatch& batch, const std::string& whe
         const fr::PlacedText& t = texts[i];
         if (t.ink.width <= 0) continue;
         if (!t.fits) found.push_back(where + ": " + who(t.item) + " does not fit its box");
+        if (const fr::UiItem* around = container(t, items)) {
+            const td::Rect c = sc.to_window(around->rect);
+            if (t.ink.x < c.x - 1 || t.ink.y < c.y - 1 || t.ink.max().x > c.max().x + 1 ||
+                t.ink.max().y > c.max().y + 1)
+                found.push_back(where + ": " + who(t.item) + " spills out of " + who(around));
+        }
         for (std::size_t j = i + 1; j < texts.size(); ++j)
             if (texts[j].ink.width > 0 && overlap(t.ink, texts[j].ink))
                 found.push_back(where + ": " + who(t.item) + " overlaps " + who(texts[j].item));
         for (const fr::PlacedIcon& icon : icons)
-            if (overlap(t.ink, icon.rect))
+            if (overlap(t.ink, icon.rect) && !covered(t, icon))
                 found.push_back(where + ": " + who(t.item) + " overlaps the icon of " + who(icon.item));
     }
     return found;
@@ -109,11 +148,13 @@ TEST(TextFit, EveryTextOfEveryShippedSceneFitsAndOverlapsNothingInEveryLanguage)
                 std::filesystem::path(engine->scenes().scene(index).file).filename().string() +
                 (m.script.empty() ? "" : " with " + m.script);
             for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{844, 390}}) {
-                batch.build(layout.items(), fr::CanvasScaler::fit(w, h));
+                const fr::CanvasScaler sc = fr::CanvasScaler::fit(w, h);
+                batch.build(layout.items(), sc);
                 texts_seen += static_cast<int>(batch.placed_texts().size());
                 const std::string where =
                     name + " (" + language + ", " + std::to_string(w) + "x" + std::to_string(h) + ")";
-                for (std::string& p : problems(batch, where)) found.push_back(std::move(p));
+                for (std::string& p : problems(batch, layout.items(), sc, where))
+                    found.push_back(std::move(p));
             }
         }
     }
