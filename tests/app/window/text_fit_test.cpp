@@ -15,6 +15,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/localization.h"
+#include "engine/ui/text.h"
 #include "frontend/canvas_batch.h"
 #include "frontend/canvas_layout.h"
 #include "frontend/font.h"
@@ -54,6 +55,16 @@ bool covered(const fr::PlacedText& t, const fr::PlacedIcon& icon) {
 // window pixels, or null.
 const fr::UiItem* container(const fr::PlacedText& t, const std::vector<fr::UiItem>& items) {
     if (!t.item || !t.item->object) return nullptr;
+    // A backdrop: an earlier sibling's picture under the middle of the text's box (a title plate).
+    const td::Vec2 middle = t.item->rect.center();
+    const fr::UiItem* backdrop = nullptr;
+    for (const fr::UiItem& i : items) {
+        if (&i == t.item) break;
+        if (i.kind == fr::UiKind::Image && i.object && i.object != t.item->object &&
+            i.object->parent() == t.item->object->parent() && i.rect.contains(middle))
+            backdrop = &i;
+    }
+    if (backdrop) return backdrop;
     for (const td::SceneObject* o = t.item->object->parent(); o; o = o->parent())
         for (const fr::UiItem& i : items)
             if (i.object == o && i.kind == fr::UiKind::Image) {
@@ -105,7 +116,27 @@ struct Moment {
     std::string script;  // under tests/golden/, or ""
     int frames = 0;
     bool bot = false;
+    bool notices = false;  // then every in-flight notice at once, over the failed panel with its reason
 };
+
+// Leaving the area, off the route, the clock and out of fuel, all shown together.
+void show_every_notice(td::World& world) {
+    const auto text = [&](const char* path, const char* s) {
+        td::SceneObject* o = world.find_path(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->set_active(true);
+        if (auto* t = o->get_component<td::Text>()) {
+            t->text = s;
+            t->set_enabled(true);
+        }
+    };
+    text("FlightUI/BoundaryWarning", "Mission Will Be Failed In Few Seconds ");
+    text("FlightUI/RouteAlert", "");
+    text("FlightUI/RouteAlert/Count", "5");
+    text("FlightUI/Timer", "Time Left : 42");
+    text("Canvas/Failed", "");
+    text("Canvas/Failed/FuelEnd", "Out of fuel");
+}
 
 TEST(TextFit, EveryTextOfEveryShippedSceneFitsAndOverlapsNothingInEveryLanguage) {
     fr::Font font(TOUCHDOWN_FONT_FILE);
@@ -120,6 +151,7 @@ TEST(TextFit, EveryTextOfEveryShippedSceneFitsAndOverlapsNothingInEveryLanguage)
             moments.push_back({std::to_string(i), "", mission ? 400 : 60, mission});
         }
     }
+    moments.push_back({"2", "", 400, true, true});
     moments.push_back({"2", "complete_panel.json", 0, false});
     moments.push_back({"1", "store_panel.json", 0, false});
     moments.push_back({"1", "mission_panel.json", 0, false});
@@ -140,13 +172,14 @@ TEST(TextFit, EveryTextOfEveryShippedSceneFitsAndOverlapsNothingInEveryLanguage)
             shot.bot = m.bot;
             std::ostringstream out, err;
             ASSERT_EQ(touchdown::prepare_shot(*engine, shot, out, err), 0) << err.str();
+            if (m.notices) show_every_notice(engine->world());
             looks.clear();
             looks.prepare(engine->world());
             layout.build(engine->world(), {});
             const int index = engine->scenes().active_index();
             const std::string name =
                 std::filesystem::path(engine->scenes().scene(index).file).filename().string() +
-                (m.script.empty() ? "" : " with " + m.script);
+                (m.script.empty() ? "" : " with " + m.script) + (m.notices ? " with every notice" : "");
             for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{844, 390}}) {
                 const fr::CanvasScaler sc = fr::CanvasScaler::fit(w, h);
                 batch.build(layout.items(), sc);
