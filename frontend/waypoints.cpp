@@ -99,9 +99,11 @@ void Waypoints::update(const World& world, LookCache& looks, const Mat4& vp, Vec
     const Rect free = free_for_markers({v0.x, v0.y, v1.x - v0.x, v1.y - v0.y});
     const Color label{1.0f, 0.95f, 0.75f, 1.0f};
     int slot = 0;
-    bool pointed = false;
+    bool next = true;  // the first target still to fly to gets the pointer when out of view
     for (const Target& t : targets_) {
         if (lowest == 0 || t.number != lowest || !t.pending || !t.object->active_in_hierarchy()) continue;
+        const bool first = next;
+        next = false;
         if (slot >= static_cast<int>(texts_.size()) - 1) break;
         const Vec3 p = t.object->transform().position();
         const float cx = vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3);
@@ -124,8 +126,7 @@ void Waypoints::update(const World& world, LookCache& looks, const Mat4& vp, Vec
             b.rect = {at.at.x - size * 0.5f, at.at.y - size * 0.5f, size, size};
             items_.push_back(b);
             text({at.at.x - 60, at.at.y - size * 0.5f - 26, 120, 24}, slot, 18, label);
-        } else if (!pointed) {
-            pointed = true;  // one pointer: to the next target
+        } else if (first) {
             UiItem a;
             a.kind = UiKind::Image;
             a.name = kPointerLook;

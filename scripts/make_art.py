@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the interface pictures (content/art/*.png): the HUD's button icons, the gauges' icons, the
-speed dial and its needle, the checkpoint beacon and the pointers that show the way.
+speed dial and its needle, the attitude indicator, the checkpoint beacon and the pointer that shows
+the way.
 
 Every picture is drawn here from shapes given by their signed distance (negative inside, in pixels),
 so edges are smoothed by one pixel without supersampling, and written as an 8-bit RGBA PNG with the
@@ -326,9 +327,37 @@ def make_dial():
     write("speed_needle.png", needle)
 
 
+def make_attitude():
+    """The attitude indicator: a case with the aircraft's fixed symbol, and the horizon that the
+    flight controller slides with the pitch and turns with the roll, seen through over the case."""
+    S = 128
+    c = S / 2
+    case = Picture(S, S)
+    case.paint(circle(c, c, 62), (0.04, 0.06, 0.10, 0.82))
+    case.paint(ring(c, c, 60, 4), (0.85, 0.88, 0.95, 1.0))
+    orange = (1.0, 0.6, 0.1, 1.0)
+    case.paint(segment(c - 34, c, c - 12, c, 5), orange)
+    case.paint(segment(c + 12, c, c + 34, c, 5), orange)
+    case.paint(segment(c - 12, c, c, c + 9, 5), orange)
+    case.paint(segment(c, c + 9, c + 12, c, 5), orange)
+    case.paint(circle(c, c, 3), orange)
+    write("attitude_case.png", case)
+
+    # Lines only, short enough to stay on the case as the pitch slides them.
+    horizon = Picture(S, S)
+    horizon.paint(segment(c - 44, c, c + 44, c, 3.5), (1.0, 1.0, 1.0, 0.95))
+    horizon.paint(both(circle(c, c, 44), half_plane(0, 1, c + 2)), (0.6, 0.38, 0.16, 0.35))  # ground side
+    for k, half in ((1, 9), (2, 16), (3, 9)):
+        for side in (-1, 1):
+            y = c + side * k * 10
+            horizon.paint(segment(c - half, y, c + half, y, 2), (1.0, 1.0, 1.0, 0.75))
+    write("attitude_horizon.png", horizon)
+
+
 make_icons()
 make_beacon()
 make_dial()
+make_attitude()
 
 if __name__ == "__main__":
     sys.exit(run("scripts/make_art.py", OUTPUTS, owned=[("art", ["*.png"])]))
