@@ -149,15 +149,23 @@ void CanvasBatch::text(std::string_view s, const Rect& r, int size, Color color,
     if (size < 4) return;
     const Fit f = fit(s, r, size);
     size = f.size;
-    const int lines = f.lines;
-    const Rect ink{r.x + (r.width - f.width) * 0.5f, r.y + (r.height - f.height) * 0.5f, f.width, f.height};
+    const float line_h = font_.line_height(size);
+    // A log (lines broken by the text itself) too long for its box even at the smallest size shows
+    // its newest lines, as a console does.
+    int skip = 0;
+    if (!f.fits && f.height > r.height && s.find('\n') != std::string_view::npos)
+        skip = f.lines - std::max(1, static_cast<int>(r.height / line_h));
+    const int lines = f.lines - skip;
+    const float height = line_h * static_cast<float>(lines);
+    const Rect ink{r.x + (r.width - f.width) * 0.5f, r.y + (r.height - height) * 0.5f, f.width, height};
     if (icon)
         icons_.push_back({ink, current_});
     else
-        texts_.push_back({r, ink, current_, f.fits});
-    const float line_h = font_.line_height(size);
+        texts_.push_back({r, ink, current_, skip > 0 ? f.width <= r.width + 0.5f : f.fits, skip > 0});
     float y = r.y + r.height * 0.5f + line_h * static_cast<float>(lines) * 0.5f - font_.ascender(size);
-    for_each_line(s, size, lines == 1 ? 1e30f : r.width, [&](std::string_view line) {
+    int line_index = 0;
+    for_each_line(s, size, f.lines == 1 ? 1e30f : r.width, [&](std::string_view line) {
+        if (line_index++ < skip) return;
         float x = r.x + (r.width - font_.text_width(line, size)) * 0.5f;
         for (std::size_t i = 0; i < line.size();) {
             const Glyph& g = font_.glyph(next_code_point(line, i), size);

@@ -32,6 +32,7 @@ struct PlacedText {
     Rect ink;
     const UiItem* item = nullptr;
     bool fits = true;
+    bool tail = false;  // a log that showed only its newest lines
 };
 // An icon (a picture's art or glyph) of the last build.
 struct PlacedIcon {

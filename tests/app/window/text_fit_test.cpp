@@ -1,9 +1,12 @@
-// Every text of every shipped scene fits its box and stays clear of the other texts and of the
-// icons, in each of the three languages: each scene is loaded and run a few frames (so the game
-// fills its labels), laid out at the reference size and at a phone's, and every text's ink is
-// checked as the canvas draws it.
+// Every text of every shipped scene fits its box, stays on its panel or plate and clear of the other
+// texts and of the icons, in each of the three languages: each scene as it opens (a mission flown a
+// while by the bot, its HUD up, then with every notice at once), and where the golden frames' and
+// the scenarios' scripts leave the game, laid out at the reference size and at a phone's, every
+// text's ink as the canvas draws it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,15 +86,38 @@ const fr::UiItem* container(const fr::PlacedText& t, const std::vector<fr::UiIte
     return nullptr;
 }
 
+// Whether a panel or dialogue drawn after the text lies over all of it (a dialogue over a panel):
+// the text is hidden then, not in the way of what is drawn over it.
+bool hidden(const fr::PlacedText& t, const std::vector<fr::UiItem>& items, fr::LookCache& looks) {
+    if (!t.item) return false;
+    bool after = false;
+    for (const fr::UiItem& i : items) {
+        if (&i == t.item) after = true;
+        if (!after || i.kind != fr::UiKind::Image) continue;
+        const fr::ImageLook& look = looks.image(i.name);
+        const td::Rect& c = i.rect;
+        const td::Rect& b = t.item->rect;
+        if (look.shape && look.color.a * i.color.a >= 0.8f && c.x <= b.x && c.y <= b.y &&
+            c.max().x >= b.max().x && c.max().y >= b.max().y &&
+            i.rect.width * i.rect.height >= 0.12f * 1280 * 720)
+            return true;
+    }
+    return false;
+}
+
 // One problem a line: what, where, in which language.
 std::vector<std::string> problems(fr::CanvasBatch& batch, const std::vector<fr::UiItem>& items,
-                                  const fr::CanvasScaler& sc, const std::string& where) {
+                                  const fr::CanvasScaler& sc, fr::LookCache& looks,
+                                  const std::string& where) {
     std::vector<std::string> found;
     const auto& texts = batch.placed_texts();
     const auto& icons = batch.placed_icons();
+    std::vector<bool> seen(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        seen[i] = texts[i].ink.width > 0 && !hidden(texts[i], items, looks);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const fr::PlacedText& t = texts[i];
-        if (t.ink.width <= 0) continue;
+        if (!seen[i]) continue;
         if (!t.fits) found.push_back(where + ": " + who(t.item) + " does not fit its box");
         if (const fr::UiItem* around = container(t, items)) {
             const td::Rect c = sc.to_window(around->rect);
@@ -100,7 +126,7 @@ std::vector<std::string> problems(fr::CanvasBatch& batch, const std::vector<fr::
                 found.push_back(where + ": " + who(t.item) + " spills out of " + who(around));
         }
         for (std::size_t j = i + 1; j < texts.size(); ++j)
-            if (texts[j].ink.width > 0 && overlap(t.ink, texts[j].ink))
+            if (seen[j] && overlap(t.ink, texts[j].ink))
                 found.push_back(where + ": " + who(t.item) + " overlaps " + who(texts[j].item));
         for (const fr::PlacedIcon& icon : icons)
             if (overlap(t.ink, icon.rect) && !covered(t, icon))
@@ -113,7 +139,7 @@ std::vector<std::string> problems(fr::CanvasBatch& batch, const std::vector<fr::
 // scenes as they open, and the panels the golden frames show.
 struct Moment {
     std::string scene;
-    std::string script;  // under tests/golden/, or ""
+    std::string script;  // a scenario run first, or ""
     int frames = 0;
     bool bot = false;
     bool notices = false;  // then every in-flight notice at once, over the failed panel with its reason
@@ -152,9 +178,15 @@ TEST(TextFit, EveryTextOfEveryShippedSceneFitsAndOverlapsNothingInEveryLanguage)
         }
     }
     moments.push_back({"2", "", 400, true, true});
-    moments.push_back({"2", "complete_panel.json", 0, false});
-    moments.push_back({"1", "store_panel.json", 0, false});
-    moments.push_back({"1", "mission_panel.json", 0, false});
+    // Where the golden frames and the scenarios leave the game: its panels, dialogues and alerts.
+    const std::filesystem::path golden(TOUCHDOWN_GOLDEN_DIR);
+    for (const char* script : {"complete_panel.json", "store_panel.json", "mission_panel.json"})
+        moments.push_back({"0", (golden / script).string(), 0, false});
+    std::vector<std::filesystem::path> scenarios;
+    for (const auto& e : std::filesystem::directory_iterator(golden.parent_path() / "scenarios"))
+        if (e.path().extension() == ".json") scenarios.push_back(e.path());
+    std::sort(scenarios.begin(), scenarios.end());
+    for (const auto& path : scenarios) moments.push_back({"0", path.string(), 0, false});
     std::vector<std::string> found;
     int texts_seen = 0;
     for (const char* language : {"English", "French", "Russian"}) {
@@ -167,11 +199,16 @@ TEST(TextFit, EveryTextOfEveryShippedSceneFitsAndOverlapsNothingInEveryLanguage)
             ASSERT_TRUE(localization->set_language(language));
             touchdown::ShotConfig shot;
             shot.scene = m.scene;
-            if (!m.script.empty()) shot.script = std::filesystem::path(TOUCHDOWN_GOLDEN_DIR) / m.script;
+            if (!m.script.empty()) shot.script = m.script;
             shot.frames = m.frames;
             shot.bot = m.bot;
             std::ostringstream out, err;
-            ASSERT_EQ(touchdown::prepare_shot(*engine, shot, out, err), 0) << err.str();
+            const int code = touchdown::prepare_shot(*engine, shot, out, err);
+            // A scenario checks English texts; in another language it may stop at such a check, and
+            // what it has opened by then is still laid out.
+            if (std::string(language) == "English" || m.script.empty()) {
+                ASSERT_EQ(code, 0) << err.str();
+            }
             if (m.notices) show_every_notice(engine->world());
             looks.clear();
             looks.prepare(engine->world());
@@ -179,14 +216,15 @@ TEST(TextFit, EveryTextOfEveryShippedSceneFitsAndOverlapsNothingInEveryLanguage)
             const int index = engine->scenes().active_index();
             const std::string name =
                 std::filesystem::path(engine->scenes().scene(index).file).filename().string() +
-                (m.script.empty() ? "" : " with " + m.script) + (m.notices ? " with every notice" : "");
+                (m.script.empty() ? "" : " after " + std::filesystem::path(m.script).filename().string()) +
+                (m.notices ? " with every notice" : "");
             for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{844, 390}}) {
                 const fr::CanvasScaler sc = fr::CanvasScaler::fit(w, h);
                 batch.build(layout.items(), sc);
                 texts_seen += static_cast<int>(batch.placed_texts().size());
                 const std::string where =
                     name + " (" + language + ", " + std::to_string(w) + "x" + std::to_string(h) + ")";
-                for (std::string& p : problems(batch, layout.items(), sc, where))
+                for (std::string& p : problems(batch, layout.items(), sc, looks, where))
                     found.push_back(std::move(p));
             }
         }
