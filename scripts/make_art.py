@@ -277,6 +277,15 @@ def make_icons():
     cash.paint(cut(cut(coin, cross[0]), cross[1]))
     write("cash.png", cash)
 
+    # A finger tapping: where to touch.
+    hand = Picture(S, S)
+    hand.paint(both(ring(c - 4, 16, 12, 3), half_plane(0, -1, -14)))  # the tap's ripple
+    hand.paint(segment(c - 4, 16, c - 4, 40, 9))  # the finger
+    hand.paint(rbox(c + 2, 48, 15, 12, 6))  # the fist
+    for dx in (4, 12):
+        hand.paint(segment(c + dx, 38, c + dx, 44, 7))
+    write("hand.png", hand)
+
     # A pointer for the way: an arrow pointing right, turned on screen toward the target.
     pointer = Picture(S, S)
     pointer.paint(polygon([(8, 12), (58, c), (8, 52), (20, c)]))
