@@ -151,7 +151,7 @@ void show_every_notice(td::World& world) {
         td::SceneObject* o = world.find_path(path);
         ASSERT_NE(o, nullptr) << path;
         o->set_active(true);
-        if (auto* t = o->get_component<td::Text>()) {
+        if (auto* t = o->get_component<td::Text>(); t && s) {
             t->text = s;
             t->set_enabled(true);
         }
@@ -162,6 +162,10 @@ void show_every_notice(td::World& world) {
     text("FlightUI/Timer", "Time Left : 42");
     text("Canvas/Failed", "");
     text("Canvas/Failed/FuelEnd", "Out of fuel");
+    // And every HUD button, the gear's up state with its (localized) caption.
+    for (const char* path : {"FlightUI/Gear", "FlightUI/Gear/Up", "FlightUI/Gear/UpLabel", "FlightUI/Brake"})
+        text(path, nullptr);
+    world.find_path("FlightUI/Gear/Down")->set_active(false);  // the gear shows up or down, not both
 }
 
 TEST(TextFit, EveryTextOfEveryShippedSceneFitsAndOverlapsNothingInEveryLanguage) {
