@@ -15,6 +15,7 @@
 #include "frontend/primitives.h"
 #include "frontend/scene_batch.h"
 #include "frontend/terrain_mesh.h"
+#include "frontend/waypoints.h"
 
 namespace td::frontend {
 
@@ -23,6 +24,7 @@ struct Renderer::Impl {
     LookCache looks;
     SceneBatch scene{looks};
     CanvasBatch canvas{font, looks};
+    Waypoints ways;
     SceneProgram lit;
     SkyProgram sky;
     CanvasProgram ui;
@@ -44,6 +46,7 @@ struct Renderer::Impl {
     GLuint ui_vao = 0, ui_vbo = 0;
     GLsizeiptr ui_capacity = 0;
     GLuint atlas = 0;
+    GLuint art = 0;        // the looks' pictures, sent once
     int atlas_height = 0;  // of the texture as last uploaded
     bool told_glyphs_missing = false;
     std::vector<const SceneObject*> walk;  // the camera search's objects still to visit
@@ -89,6 +92,18 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         upload_atlas();
+
+        const Image& pictures = looks.art_atlas().pixels();
+        glGenTextures(1, &art);
+        glBindTexture(GL_TEXTURE_2D, art);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const std::uint8_t clear_pixel[4] = {0, 0, 0, 0};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(pictures.width, 1), std::max(pictures.height, 1), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, pictures.rgba.empty() ? clear_pixel : pictures.rgba.data());
     }
 
     ~Impl() {
@@ -99,6 +114,7 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &ui_vao);
         glDeleteBuffers(1, &ui_vbo);
         glDeleteTextures(1, &atlas);
+        glDeleteTextures(1, &art);
         glDeleteProgram(lit.id);
         glDeleteProgram(sky.id);
         glDeleteProgram(ui.id);
@@ -283,6 +299,10 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, atlas);
         upload_atlas();
         glUniform1i(ui.atlas, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, art);
+        glUniform1i(ui.art, 1);
+        glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(ui_vao);
         glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
         const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex));
@@ -308,6 +328,7 @@ void Renderer::scene_changed() {
     impl_->scene.scene_changed();
     impl_->terrain_stale = true;
     impl_->looks.clear();
+    impl_->ways.scene_changed();
 }
 
 void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, int width, int height,
@@ -321,6 +342,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    d.ways.clear();
     if (const Camera* camera = d.view_camera(world)) {
         static const Atmosphere daylight;
         const Atmosphere& air = d.atmosphere ? *d.atmosphere : daylight;
@@ -332,6 +354,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
                                            std::max({camera->far_clip, air.draw_distance, 10.0f})) *
                                view_matrix(eye, q);
         d.scene.gather(world, eye, q * Vec3{1, 0, 0}, q * Vec3{0, 1, 0}, frame);
+        d.ways.update(world, d.looks, view_proj, eye, width, height);
         stats_.instances = static_cast<int>(d.scene.instances().size());
         stats_.draw_calls += d.draw_scene(view_proj, eye, air, frame);
         d.draw_sky(view_proj, air, d.atmosphere != nullptr);
@@ -340,7 +363,8 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
 
     // The canvas on top, in one draw call.
     layout_.build(world, gui);
-    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height)) && !d.told_glyphs_missing) {
+    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height), &d.ways.items()) &&
+        !d.told_glyphs_missing) {
         std::fputs(
             "touchdown: this frame shows more letters than the largest glyph texture holds; "
             "some are missing\n",
