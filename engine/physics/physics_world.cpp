@@ -572,13 +572,14 @@ void PhysicsWorld::deliver_to(std::size_t index, SceneObject& target, Collider& 
 namespace {
 
 // One collider's turn in a ray cast; the plain walk and the grid's walk run exactly this.
-void ray_visit(Collider* c, Vec3 origin, Vec3 dir, std::uint32_t layer_mask, bool include_triggers,
-               std::optional<RaycastHit>& best, float& reach) {
+// `shape` is the collider's world shape, or null to take its cached one.
+void ray_visit(Collider* c, const WorldShape* shape, Vec3 origin, Vec3 dir, std::uint32_t layer_mask,
+               bool include_triggers, std::optional<RaycastHit>& best, float& reach) {
     if (c->is_trigger && !include_triggers) return;
     if ((layer_mask & layer_bit(c->object().layer())) == 0) return;
     if (!c->is_active_and_enabled()) return;
     ShapeRayHit h;
-    if (!ray_shape(c->cached_shape(), origin, dir, reach, h)) return;
+    if (!ray_shape(shape ? *shape : c->cached_shape(), origin, dir, reach, h)) return;
     // Strictly nearer only, so of two equally near colliders the earlier one wins.
     if (best && h.distance >= best->distance) return;
     best = RaycastHit{c, &c->object(), h.point, h.normal, h.distance};
@@ -607,6 +608,12 @@ float max_abs(Vec3 v) {
 }
 
 }  // namespace
+
+const WorldShape* PhysicsWorld::static_shape(std::size_t i) const {
+    // While the layout is current no static moved or had a field written since the grid took its
+    // shape, so that shape is the one its cache would give, without walking its transform chain.
+    return colliders_[i]->body_ ? nullptr : &cache_[i].shape;
+}
 
 float PhysicsWorld::query_margin(Vec3 origin) const {
     // Shapes, their bounds, hit points and cell numbers are all rounded to about 1e-7 of the
@@ -709,10 +716,11 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
         gather_ray(origin, dir, max_distance);
         query_looked_at_ = query_candidates_.size();
         for (const std::uint32_t i : query_candidates_)
-            ray_visit(colliders_[i], origin, dir, layer_mask, include_triggers, best, reach);
+            ray_visit(colliders_[i], static_shape(i), origin, dir, layer_mask, include_triggers, best, reach);
     } else {
         query_looked_at_ = colliders_.size();
-        for (Collider* c : colliders_) ray_visit(c, origin, dir, layer_mask, include_triggers, best, reach);
+        for (Collider* c : colliders_)
+            ray_visit(c, nullptr, origin, dir, layer_mask, include_triggers, best, reach);
     }
     return best;
 }
