@@ -390,6 +390,29 @@ bool on_fleet(const td::SceneObject& o, const std::vector<td::SceneObject*>& fle
 // it has been outside the mission area long enough. The ground is walked in square cells, from
 // the start through every cell where the aircraft at the floor height touches nothing it crashes
 // on. How tightly the aircraft turns is left out, so the walk finds at most more than a real roll.
+// Whether box `a` lies inside box `b` with room to spare: then every axis the separating test
+// tries finds the two overlapping by at least a's smallest width, far beyond the rounding of
+// either, so the contact test would report a touch. The slack covers the rounding of this test.
+bool deep_inside(const td::WorldShape& a, const td::WorldShape& b) {
+    if (a.kind != td::ShapeKind::Box || b.kind != td::ShapeKind::Box) return false;
+    const auto largest = [](td::Vec3 v) {
+        return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    };
+    const float slack =
+        1e-4f * (1.0f + largest(a.center) + largest(b.center) + largest(a.half) + largest(b.half));
+    if (!(std::min({a.half.x, a.half.y, a.half.z}) > slack)) return false;
+    const td::Vec3 d = a.center - b.center;
+    const float half_b[3] = {b.half.x, b.half.y, b.half.z};
+    for (int k = 0; k < 3; ++k) {
+        const td::Vec3 u = b.axis[k];
+        const float reach = std::fabs(td::dot(d, u)) + a.half.x * std::fabs(td::dot(a.axis[0], u)) +
+                            a.half.y * std::fabs(td::dot(a.axis[1], u)) +
+                            a.half.z * std::fabs(td::dot(a.axis[2], u));
+        if (!(reach <= half_b[k] - slack)) return false;
+    }
+    return true;
+}
+
 class GroundRoll {
   public:
     // Where the aircraft stands and what it may reach: its footprint's half size, the mission
@@ -402,8 +425,8 @@ class GroundRoll {
     };
 
     GroundRoll(const Scene& scene, const std::vector<td::SceneObject*>& fleet, const Start& s,
-               const std::vector<const td::Collider*>& zones)
-        : s_(s), cell_(2.0f * std::min(s.half.x, s.half.z) * kGroundCellShare) {
+               const std::vector<const td::Collider*>& zones, const FieldCheckPaths& paths)
+        : s_(s), paths_(paths), cell_(2.0f * std::min(s.half.x, s.half.z) * kGroundCellShare) {
         // The ground walked: what the roll can meet, with a free margin round it, as far as it may go.
         td::Bounds span{s.at, s.at};
         const auto take = [&](const td::Bounds& b) {
@@ -447,6 +470,7 @@ class GroundRoll {
         return best;
     }
     float cell() const { return cell_; }
+    const std::vector<int>& steps() const { return steps_; }
 
   private:
     static constexpr int kOpen = -1;
@@ -482,7 +506,13 @@ class GroundRoll {
             for (int x = x0; x <= x1; ++x) {
                 const td::WorldShape aircraft =
                     td::WorldShape::box(centre_of(x, z), td::Quat::identity(), s_.half);
-                if (td::shape_contact(aircraft, shape, 0.0f, contact)) hit(index(x, z));
+                // Most cells under a large solid lie deep inside it; the full test is for its edges.
+                if (!paths_.plain_ground && deep_inside(aircraft, shape)) {
+                    if (paths_.fast_accepts) ++*paths_.fast_accepts;
+                    hit(index(x, z));
+                } else if (td::shape_contact(aircraft, shape, 0.0f, contact)) {
+                    hit(index(x, z));
+                }
             }
     }
 
@@ -510,6 +540,7 @@ class GroundRoll {
     }
 
     Start s_;
+    const FieldCheckPaths& paths_;
     float cell_;
     float min_x_ = 0.0f, min_z_ = 0.0f;
     int nx_ = 0, nz_ = 0;
@@ -518,7 +549,8 @@ class GroundRoll {
 
 // No finish zone or landing pad may be reached on the ground from an aircraft's start: a taxi there
 // would win the mission without flying it. An aircraft that starts in the air has no ground roll.
-void check_ground_roll(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& fleet) {
+void check_ground_roll(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& fleet,
+                       const FieldCheckPaths& paths) {
     std::vector<const td::SceneObject*> zones;
     std::vector<const td::Collider*> triggers;
     for (std::string_view tag : {kFinishZone, kLandingPad})
@@ -549,7 +581,8 @@ void check_ground_roll(Report& r, const Scene& scene, const std::vector<td::Scen
                                        half.y,     start.area_centre.x, start.area_centre.z, start.reach};
         if (std::find(walked.begin(), walked.end(), key) != walked.end()) continue;
         walked.push_back(key);
-        const GroundRoll ground(scene, fleet, start, triggers);
+        const GroundRoll ground(scene, fleet, start, triggers, paths);
+        if (paths.ground_steps) paths.ground_steps->push_back(ground.steps());
         if (!ground.walked()) {
             r.add(a, "HeliController", "boundry_val",
                   "the ground a roll from the start could cover is too large to check");
@@ -677,7 +710,8 @@ void check_seagull(Report& r, const Scene& scene, const game::Game_Manager& gm) 
 }  // namespace
 
 std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>& objects,
-                                             const std::string& file, int scene_index) {
+                                             const std::string& file, int scene_index,
+                                             const FieldCheckPaths& paths) {
     std::vector<std::string> problems;
     Report r(file, problems);
     const Scene scene(objects);
@@ -743,7 +777,7 @@ std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>
     check_landing(r, scene, targets, ceiling);
     check_checkpoints(r, scene, targets, ceiling);
     check_tags(r, scene, fleet);
-    check_ground_roll(r, scene, fleet);
+    check_ground_roll(r, scene, fleet, paths);
     check_aircraft(r, scene, gm, fleet, targets);
     if (gm.isSegull_level) check_seagull(r, scene, gm);
     return problems;
