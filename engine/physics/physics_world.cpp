@@ -358,10 +358,15 @@ void PhysicsWorld::gather_candidates(std::size_t m, std::size_t from) {
     auto take = [&](std::uint32_t i) {
         if (i >= from) candidates_.push_back(i);
     };
+    // Pairs whose bounds are apart by more than the widest pair margin are refused by visit_pair
+    // before it does anything; leaving them out here saves the visit.
+    auto take_near = [&](std::uint32_t i) {
+        if (i >= from && cache_[i].bounds.overlaps(b, kContactOffset)) candidates_.push_back(i);
+    };
     if (!broadphase_ || !finite(b)) {
         for (const std::uint32_t i : g.all) take(i);
     } else {
-        for (const std::uint32_t i : g.wide) take(i);
+        for (const std::uint32_t i : g.wide) take_near(i);
         if (g.nx > 0) {
             // The widest margin a pair test uses, so no pair it would accept is left out.
             const float margin = kContactOffset;
@@ -369,7 +374,7 @@ void PhysicsWorld::gather_candidates(std::size_t m, std::size_t from) {
             const int x1 = cell_of(b.max.x + margin, g.min_x, g.cell, g.nx);
             const int z0 = cell_of(b.min.z - margin, g.min_z, g.cell, g.nz);
             const int z1 = cell_of(b.max.z + margin, g.min_z, g.cell, g.nz);
-            for (int z = z0; z <= z1; ++z) g.take_row(z, x0, x1, seen_in_query_, query_, take);
+            for (int z = z0; z <= z1; ++z) g.take_row(z, x0, x1, seen_in_query_, query_, take_near);
         }
     }
     for (const std::size_t k : movers_)
