@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <set>
 
 #include "engine/core/scene_object.h"
@@ -383,6 +384,34 @@ bool on_fleet(const td::SceneObject& o, const std::vector<td::SceneObject*>& fle
     return false;
 }
 
+// What the contact test of two boxes says, when it can be told without it: touching when the centre
+// of `a` lies inside `b` (every axis the separating test tries then finds them overlapping by at
+// least a's smallest half width), apart when one of b's faces separates them. Both hold with a slack
+// far beyond the rounding of either test; nearer the surface, nothing is told.
+std::optional<bool> sure_contact(const td::WorldShape& a, const td::WorldShape& b) {
+    if (a.kind != td::ShapeKind::Box || b.kind != td::ShapeKind::Box) return std::nullopt;
+    const auto largest = [](td::Vec3 v) {
+        return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    };
+    const float slack =
+        1e-4f * (1.0f + largest(a.center) + largest(b.center) + largest(a.half) + largest(b.half));
+    if (!(std::min({a.half.x, a.half.y, a.half.z}) > slack)) return std::nullopt;
+    const td::Vec3 d = a.center - b.center;
+    const float half_b[3] = {b.half.x, b.half.y, b.half.z};
+    bool centre_inside = true;
+    for (int k = 0; k < 3; ++k) {
+        const td::Vec3 u = b.axis[k];
+        const float along = std::fabs(td::dot(d, u));
+        const float reach = a.half.x * std::fabs(td::dot(a.axis[0], u)) +
+                            a.half.y * std::fabs(td::dot(a.axis[1], u)) +
+                            a.half.z * std::fabs(td::dot(a.axis[2], u));
+        if (along - reach > half_b[k] + slack) return false;
+        if (!(along <= half_b[k] - slack)) centre_inside = false;
+    }
+    if (centre_inside) return true;
+    return std::nullopt;
+}
+
 // The ground a taxiing aircraft can reach from its start. On the ground the aircraft rests at the
 // floor height and nothing lifts it without pitch, but the stick still turns it (the heading
 // follows the stick there too), and over water it rolls on as long as it keeps moving; only what
@@ -390,29 +419,6 @@ bool on_fleet(const td::SceneObject& o, const std::vector<td::SceneObject*>& fle
 // it has been outside the mission area long enough. The ground is walked in square cells, from
 // the start through every cell where the aircraft at the floor height touches nothing it crashes
 // on. How tightly the aircraft turns is left out, so the walk finds at most more than a real roll.
-// Whether box `a` lies inside box `b` with room to spare: then every axis the separating test
-// tries finds the two overlapping by at least a's smallest width, far beyond the rounding of
-// either, so the contact test would report a touch. The slack covers the rounding of this test.
-bool deep_inside(const td::WorldShape& a, const td::WorldShape& b) {
-    if (a.kind != td::ShapeKind::Box || b.kind != td::ShapeKind::Box) return false;
-    const auto largest = [](td::Vec3 v) {
-        return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-    };
-    const float slack =
-        1e-4f * (1.0f + largest(a.center) + largest(b.center) + largest(a.half) + largest(b.half));
-    if (!(std::min({a.half.x, a.half.y, a.half.z}) > slack)) return false;
-    const td::Vec3 d = a.center - b.center;
-    const float half_b[3] = {b.half.x, b.half.y, b.half.z};
-    for (int k = 0; k < 3; ++k) {
-        const td::Vec3 u = b.axis[k];
-        const float reach = std::fabs(td::dot(d, u)) + a.half.x * std::fabs(td::dot(a.axis[0], u)) +
-                            a.half.y * std::fabs(td::dot(a.axis[1], u)) +
-                            a.half.z * std::fabs(td::dot(a.axis[2], u));
-        if (!(reach <= half_b[k] - slack)) return false;
-    }
-    return true;
-}
-
 class GroundRoll {
   public:
     // Where the aircraft stands and what it may reach: its footprint's half size, the mission
@@ -507,12 +513,10 @@ class GroundRoll {
                 const td::WorldShape aircraft =
                     td::WorldShape::box(centre_of(x, z), td::Quat::identity(), s_.half);
                 // Most cells under a large solid lie deep inside it; the full test is for its edges.
-                if (!paths_.plain_ground && deep_inside(aircraft, shape)) {
-                    if (paths_.fast_accepts) ++*paths_.fast_accepts;
-                    hit(index(x, z));
-                } else if (td::shape_contact(aircraft, shape, 0.0f, contact)) {
-                    hit(index(x, z));
-                }
+                const std::optional<bool> sure =
+                    paths_.plain_ground ? std::nullopt : sure_contact(aircraft, shape);
+                if (sure && paths_.fast_answers) ++*paths_.fast_answers;
+                if (sure ? *sure : td::shape_contact(aircraft, shape, 0.0f, contact)) hit(index(x, z));
             }
     }
 

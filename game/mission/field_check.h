@@ -19,11 +19,11 @@ namespace game {
 
 // The check's fast paths, for pinning them against the plain ones: `plain_ground` tests every
 // ground cell with the full contact test; `ground_steps`, when set, receives each walked start's
-// cell steps, and `fast_accepts` counts the cells taken without the full test.
+// cell steps, and `fast_answers` counts the cells told without the full test.
 struct FieldCheckPaths {
     bool plain_ground = false;
     std::vector<std::vector<int>>* ground_steps = nullptr;
-    std::size_t* fast_accepts = nullptr;
+    std::size_t* fast_answers = nullptr;
 };
 
 // `objects` are the scene built from `file`, in creation order: the objects of one build, before

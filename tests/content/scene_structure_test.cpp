@@ -92,22 +92,23 @@ TEST(SceneStructure, EveryMissionSceneHoldsAPlayableField) {
     }
 }
 
-// Cells deep inside a solid box are taken as blocked without the full contact test; on every
-// mission the ground walked from each start is the same cell for cell as with the full test.
+// Ground cells whose centre lies inside a solid box, or that one of its faces clearly separates, are
+// told without the full contact test; on every mission the ground walked from each start is the
+// same cell for cell as with the full test.
 TEST(SceneStructure, GroundRollFastPathWalksTheSameGroundOnEveryMission) {
     std::size_t fast = 0, starts = 0;
     for (const auto& s : mission_scenes()) {
         SCOPED_TRACE(s.file);
         std::vector<std::vector<int>> quick, plain;
         std::size_t accepts = 0;
-        check(read(s.file), s.file, s.index, {.ground_steps = &quick, .fast_accepts = &accepts});
+        check(read(s.file), s.file, s.index, {.ground_steps = &quick, .fast_answers = &accepts});
         check(read(s.file), s.file, s.index, {.plain_ground = true, .ground_steps = &plain});
         EXPECT_EQ(quick, plain);
         fast += accepts;
         starts += quick.size();
     }
     EXPECT_GT(starts, 0u) << "no start was walked";
-    EXPECT_GT(fast, 0u) << "the fast path took no cell on any mission";
+    EXPECT_GT(fast, 0u) << "the fast path told no cell on any mission";
 }
 
 TEST(SceneStructure, TheMissionsCoverTimedSeagullAndTutorialKinds) {
