@@ -346,7 +346,7 @@ class Reader {
             }
             if (auto it = desc.find("fields"); it != desc.end()) {
                 if (!it->is_object()) fail(cw, "\"fields\" must be an object, got " + shown(*it));
-                for (auto& [name, value] : it->items()) set_field(c, name, value, ctx, cw.at_field(name));
+                for (auto& [name, value] : it->items()) set_field(c, name, value, ctx, cw);
             }
         }
     }
@@ -357,15 +357,18 @@ class Reader {
         return out.empty() ? "no fields" : out;
     }
 
+    // `cw` names the component; the field's own place is spelled out only for a message or a
+    // reference resolved later, as most fields are written without either.
     void set_field(GameComponent& c, const std::string& name, const json& value, const FileCtx& ctx,
-                   const Where& w) {
+                   const Where& cw) {
         const FieldInfo* f = c.class_info().find_field(name);
         if (!f)
-            fail(w, "unknown field (" + c.class_info().name + " has: " + field_list(c.class_info()) + ")");
+            fail(cw.at_field(name),
+                 "unknown field (" + c.class_info().name + " has: " + field_list(c.class_info()) + ")");
         try {
             if (f->kind == ValueKind::Object || f->kind == ValueKind::Component) {
                 check_field_value(*f, value);
-                pending_.push_back({&c, f, value, ctx.scope, w});
+                pending_.push_back({&c, f, value, ctx.scope, cw.at_field(name)});
                 return;
             }
             if (f->is_static) {
@@ -375,9 +378,9 @@ class Reader {
             write_field_value(*f, &c, value, no_lookup_);
             if (record_) record_->note_write(c, *f);
         } catch (const FieldValueError& e) {
-            fail(w, e.what());
+            fail(cw.at_field(name), e.what());
         } catch (const json::exception& e) {
-            fail(w, e.what());
+            fail(cw.at_field(name), e.what());
         }
     }
 
@@ -486,7 +489,7 @@ class Reader {
                         c->set_enabled(value.get<bool>());
                         continue;
                     }
-                    set_field(*c, name, value, ctx, cw.at_field(name));
+                    set_field(*c, name, value, ctx, cw);
                 }
             }
         }
