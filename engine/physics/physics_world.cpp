@@ -379,7 +379,7 @@ void PhysicsWorld::gather_candidates(std::size_t m, std::size_t from) {
     }
     for (const std::size_t k : movers_)
         if (k > m) take(static_cast<std::uint32_t>(k));
-    std::sort(candidates_.begin(), candidates_.end());
+    if (candidates_.size() > 1) std::sort(candidates_.begin(), candidates_.end());
 }
 
 void PhysicsWorld::detect() {
