@@ -131,7 +131,8 @@ void CanvasBatch::item(const UiItem& item, const CanvasScaler& sc) {
             const ImageLook& look = looks_.image(item.name);
             Color c = mul(look.color, item.color);
             if (item.pressed) c = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
-            const float radius = look.radius * std::min(r.width, r.height);
+            const float radius =
+                look.corner > 0.0f ? look.corner * sc.scale : look.radius * std::min(r.width, r.height);
             Rect shown = r;
             if (item.pressed) shown = {r.x + 2 * sc.scale, r.y - 2 * sc.scale, r.width, r.height};
             if (item.button && !item.pressed)

@@ -104,6 +104,8 @@ ImageLook read_image(const json& e, const Where& at) {
             look.color = color(v, at, "color");
         } else if (key == "radius") {
             look.radius = number(v, at, "radius", 0, 0.5f);
+        } else if (key == "corner") {
+            look.corner = number(v, at, "corner", 0, 1000);
         } else if (key == "icon") {
             look.icon = text(v, at, "icon");
         } else if (key == "title") {

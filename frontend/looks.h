@@ -16,7 +16,8 @@
 // Mesh fields: primitive (box sphere capsule cylinder plane ring disc quad), shade (lit, water,
 // billboard: a camera-facing frame, glow: unlit), color (3 or 4 channels in [0, 1]), size (the
 // shape's extent without a box collider, 1), markings (runway paint). Image fields: color, radius (of
-// the short side, 0 to 0.5), icon (UTF-8 text drawn on it), title (the icon is a title line across a
+// the short side, 0 to 0.5), corner (a radius in reference pixels, so that panels of every size share
+// one), icon (UTF-8 text drawn on it), title (the icon is a title line across a
 // full-screen picture), thickness (of the height drawn, a needle is a thin bar), fill (of the width
 // drawn, 0 to 1), track (drawn at full width beneath the fill). Unknown fields are errors.
 #pragma once
@@ -61,6 +62,7 @@ struct ImageLook {
     std::string name;
     Color color = Color::white();
     float radius = 0.0f;
+    float corner = 0.0f;  // reference pixels, whatever the size: when set, instead of radius
     std::string icon;
     bool title = false;
     float thickness = 1.0f;
