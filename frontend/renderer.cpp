@@ -8,6 +8,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
+#include "engine/services/localization.h"
 #include "frontend/canvas_batch.h"
 #include "frontend/gl.h"
 #include "frontend/gl_math.h"
@@ -38,6 +40,18 @@ struct Renderer::Impl {
     int atlas_height = 0;  // of the texture as last uploaded
     bool told_glyphs_missing = false;
     std::vector<const SceneObject*> walk;  // the camera search's objects still to visit
+    // The request to turn the phone in the current language, looked up again only when it changes.
+    std::string turn_language;
+    std::string turn_text = "Turn your phone sideways to play";
+
+    const std::string& turn_request(const World& world) {
+        Localization* localization = world.has_engine() ? world.engine().system<Localization>() : nullptr;
+        if (localization && localization->current_language() != turn_language) {
+            turn_language = localization->current_language();
+            turn_text = localization->text(kTurnRequestKey);
+        }
+        return turn_text;
+    }
 
     Impl(Font& f, LookTable table, ShaderDialect dialect) : font(f), looks(std::move(table)) {
         lit = build_scene_program(dialect);
@@ -268,8 +282,12 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     }
 
     // The canvas on top, in one draw call.
-    layout_.build(world, gui);
-    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height)) && !d.told_glyphs_missing) {
+    const CanvasScaler scaler = CanvasScaler::fit(width, height);
+    if (scaler.upright_window)
+        layout_.build_turn_request(d.turn_request(world), scaler, width, height);
+    else
+        layout_.build(world, gui);
+    if (!d.canvas.build(layout_.items(), scaler) && !d.told_glyphs_missing) {
         std::fputs(
             "touchdown: this frame shows more letters than the largest glyph texture holds; "
             "some are missing\n",
