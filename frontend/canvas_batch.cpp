@@ -6,6 +6,7 @@
 
 #include "frontend/font.h"
 #include "frontend/looks.h"
+#include "frontend/model_picture.h"
 
 namespace td::frontend {
 
@@ -124,6 +125,28 @@ void CanvasBatch::text(std::string_view s, const Rect& r, int size, Color color)
     });
 }
 
+void CanvasBatch::picture(const ModelPicture& pic, const Rect& box, float alpha) {
+    const ModelPicture::Candidate* shown = pic.shown();
+    if (!shown || box.width <= 0.0f || box.height <= 0.0f) return;
+    const float s =
+        std::min(box.width / std::max(shown->size.x, 1e-6f), box.height / std::max(shown->size.y, 1e-6f));
+    const Vec2 centre = box.center();
+    // Polygons are filled whole: their local coordinates stay far inside a huge box.
+    constexpr Vec2 kFilled{1e4f, 1e4f};
+    for (std::uint32_t i = shown->first; i < shown->first + shown->count; ++i) {
+        const PictureShape& shape = pic.shapes[i];
+        Vec2 c[4];
+        for (int k = 0; k < 4; ++k) c[k] = centre + shape.corner[k] * s;
+        const Color color{shape.color.r, shape.color.g, shape.color.b, shape.color.a * alpha};
+        if (shape.round > 0.0f) {
+            const float r = std::max(shape.round * s, 0.5f);
+            quad(c[0], c[1], c[2], c[3], {r, r}, r, color);
+        } else {
+            quad(c[0], c[1], c[2], c[3], kFilled, 0.0f, color);
+        }
+    }
+}
+
 void CanvasBatch::item(const UiItem& item, const CanvasScaler& sc) {
     const Rect r = sc.to_window(item.rect);
     switch (item.kind) {
@@ -146,6 +169,14 @@ void CanvasBatch::item(const UiItem& item, const CanvasScaler& sc) {
                 shown.height *= look.thickness;
             }
             if (shown.width > 0.0f) turned_rect(shown, item.angle, radius, c);
+            if (pictures_)
+                if (const ModelPicture* pic = pictures_->find(look)) {
+                    const Rect& f = look.model_box;
+                    picture(*pic,
+                            {shown.x + shown.width * f.x, shown.y + shown.height * f.y, shown.width * f.width,
+                             shown.height * f.height},
+                            item.color.a);
+                }
             if (!look.icon.empty() && item.angle == 0.0f) {
                 const int size = static_cast<int>(std::min(shown.height * 0.62f, shown.width * 0.8f));
                 text(look.icon, shown, look.title ? static_cast<int>(r.height * 0.12f) : size,

@@ -17,6 +17,8 @@ namespace td::frontend {
 
 class Font;
 class LookCache;
+class ModelPictures;
+struct ModelPicture;
 
 struct UiVertex {
     float x, y, lx, ly;  // window pixels; shape-local pixels from the centre, or atlas pixels
@@ -33,6 +35,8 @@ class CanvasBatch {
     // points into the atlas as it now stands; returns false if even that was not enough.
     bool build(const std::vector<UiItem>& items, const CanvasScaler& scaler);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
+    // The pictures of scene models that looks may name (model_picture.h); none by default.
+    void set_pictures(const ModelPictures* pictures) { pictures_ = pictures; }
 
   private:
     void quad(Vec2 c0, Vec2 c1, Vec2 c2, Vec2 c3, Vec2 half, float radius, Color color, bool glyph = false,
@@ -44,9 +48,11 @@ class CanvasBatch {
     void for_each_line(std::string_view s, int size, float width, Emit&& emit);
     void text(std::string_view s, const Rect& r, int size, Color color);
     void item(const UiItem& item, const CanvasScaler& sc);
+    void picture(const ModelPicture& picture, const Rect& box, float alpha);
 
     Font& font_;
     LookCache& looks_;
+    const ModelPictures* pictures_ = nullptr;
     std::vector<UiVertex> vertices_;
 };
 

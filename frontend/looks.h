@@ -17,9 +17,11 @@
 // billboard: a camera-facing frame, glow: unlit), color (3 or 4 channels in [0, 1]), size (the
 // shape's extent without a box collider, 1), markings (runway paint). Image fields: color, radius (of
 // the short side, 0 to 0.5), corner (a radius in reference pixels, so that panels of every size share
-// one), icon (UTF-8 text drawn on it), title (the icon is a title line across a
-// full-screen picture), thickness (of the height drawn, a needle is a thin bar), fill (of the width
-// drawn, 0 to 1), track (drawn at full width beneath the fill). Unknown fields are errors.
+// one), model (the path of a scene object drawn on it, frontend/model_picture.h) and model_box (the
+// part of the rectangle it fills: left, bottom, right, top, each 0 to 1), icon (UTF-8 text drawn on it),
+// title (the icon is a title line across a full-screen picture), thickness (of the height drawn, a needle is
+// a thin bar), fill (of the width drawn, 0 to 1), track (drawn at full width beneath the fill). Unknown
+// fields are errors.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/math/rect.h"
 #include "frontend/primitives.h"
 
 namespace td {
@@ -64,6 +67,8 @@ struct ImageLook {
     float radius = 0.0f;
     float corner = 0.0f;  // reference pixels, whatever the size: when set, instead of radius
     std::string icon;
+    std::string model;  // the path of a scene object pictured on it (model_picture.h)
+    Rect model_box{0.08f, 0.08f, 0.84f, 0.84f};  // where in the rectangle, as parts of it
     bool title = false;
     float thickness = 1.0f;
     float fill = 1.0f;

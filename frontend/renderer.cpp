@@ -13,6 +13,7 @@
 #include "frontend/canvas_batch.h"
 #include "frontend/gl.h"
 #include "frontend/gl_math.h"
+#include "frontend/model_picture.h"
 #include "frontend/primitives.h"
 #include "frontend/scene_batch.h"
 
@@ -23,6 +24,7 @@ struct Renderer::Impl {
     LookCache looks;
     SceneBatch scene{looks};
     CanvasBatch canvas{font, looks};
+    ModelPictures pictures;
     SceneProgram lit;
     SkyProgram sky;
     CanvasProgram ui;
@@ -252,6 +254,7 @@ const LookTable& Renderer::looks() const {
 void Renderer::scene_changed() {
     impl_->scene.scene_changed();
     impl_->looks.clear();
+    impl_->pictures.clear();
 }
 
 void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, int width, int height,
@@ -259,6 +262,8 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     Impl& d = *impl_;
     stats_ = {};
     d.looks.prepare(world);
+    d.pictures.prepare(world, d.looks);
+    d.canvas.set_pictures(&d.pictures);
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
