@@ -80,7 +80,9 @@ TEST_F(MissionFrame, APanelShownOverTheFlightHudHidesTheHudButtonsBeneathIt) {
     int overlaps = 0;
     for (const char* panel : panels) {
         for (const char* button : buttons) {
-            const td::Rect p = at(panel).get_component<td::RectTransform>()->screen_rect();
+            // A panel over a dimmed screen has its box in its Frame.
+            const td::SceneObject* frame = engine->world().find_path(std::string(panel) + "/Frame");
+            const td::Rect p = (frame ? *frame : at(panel)).get_component<td::RectTransform>()->screen_rect();
             const td::Rect b = at(button).get_component<td::RectTransform>()->screen_rect();
             const float x0 = std::max(p.x, b.x), x1 = std::min(p.max().x, b.max().x);
             const float y0 = std::max(p.y, b.y), y1 = std::min(p.max().y, b.max().y);
