@@ -255,6 +255,7 @@ CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.color = text->color;
             item.name = text->text;
             item.font_size = text->font_size;
+            item.object = &object;
             items_.push_back(item);
         }
     }
