@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "frontend/canvas_layout.h"
 #include "frontend/looks.h"
+#include "frontend/waypoints.h"
 #include "game/core/shared_state.h"
 #include "game/flight/Aircraft_Handle.h"
 #include "game/flight/speedometer.h"
@@ -23,11 +24,16 @@ using td::frontend::LookTable;
 
 // Every look name the shipped scenes hold once loaded, plus those the code names itself.
 std::set<std::string> names_in_use(std::set<std::string>& meshes) {
-    std::set<std::string> images = {
-        std::string(td::frontend::kPadLook),        std::string(td::frontend::kButtonLook),
-        std::string(td::frontend::kTurnCoverLook),  std::string(td::frontend::kTurnPhoneLook),
-        std::string(td::frontend::kTurnScreenLook), std::string(td::frontend::kTurnArrowLook),
-        game::Aircraft_Handle::kKnobTexture};
+    std::set<std::string> images = {std::string(td::frontend::kPadLook),
+                                    std::string(td::frontend::kButtonLook),
+                                    std::string(td::frontend::kTurnCoverLook),
+                                    std::string(td::frontend::kTurnPhoneLook),
+                                    std::string(td::frontend::kTurnScreenLook),
+                                    std::string(td::frontend::kTurnArrowLook),
+                                    game::Aircraft_Handle::kKnobTexture,
+                                    std::string(td::frontend::Waypoints::kBeaconLook),
+                                    std::string(td::frontend::Waypoints::kPointerLook),
+                                    std::string(td::frontend::Waypoints::kPlateLook)};
     game::reset_shared_state();
     auto engine = touchdown::make_headless_engine(true);
     for (int i = 0; i < engine->scenes().count(); ++i) {
