@@ -239,7 +239,9 @@ struct Renderer::Impl {
         const auto& vertices = canvas.vertices();
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Colours blend; the frame stays opaque, so a shot (or a page behind a browser's canvas) shows
+        // the translucent panels as the screen does, not washed out by the alpha they leave.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glUseProgram(ui.id);
         glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);

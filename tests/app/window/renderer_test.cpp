@@ -72,6 +72,17 @@ TEST_F(MissionFrame, TheSkyDeepensFromTheHorizonUpwards) {
     EXPECT_GT(int(top[2]) - top[0], 100);
 }
 
+TEST_F(MissionFrame, TranslucentPanelsLeaveTheFrameOpaque) {
+    // A screenshot (or a page behind a browser's canvas) would show through where the frame's alpha
+    // dropped under a translucent panel.
+    at("Canvas/Pause").set_active(true);
+    const auto frame = draw(160, 90);
+    int translucent = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) translucent += frame.pixel(x, y)[3] != 255;
+    EXPECT_EQ(translucent, 0);
+}
+
 TEST_F(MissionFrame, APanelShownOverTheFlightHudHidesTheHudButtonsBeneathIt) {
     const char* const panels[] = {"Canvas/Pause", "Canvas/Failed", "Canvas/AlertFuel", "Canvas/Complete",
                                   "Canvas/Alert"};
