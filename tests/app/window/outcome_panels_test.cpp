@@ -17,6 +17,7 @@
 #include "frontend/model_picture.h"
 #include "game/flight/collisionDetect.h"
 #include "game/mission/Game_Manager.h"
+#include "harness/bot.h"
 #include "harness/runtime_setup.h"
 #include "tests/game/menu/menu_fixture.h"
 
@@ -118,6 +119,31 @@ TEST_F(OutcomePanels, TheCompletePanelShowsTheStarsCoinsAndBonusTheMissionFlowWo
             EXPECT_EQ(count(items, UiKind::Text, text(key)), 1) << key;
         expect_apart(items);
     }
+}
+
+TEST_F(OutcomePanels, AFlownMissionsCompletePanelShowsWhatTheFlightEarned) {
+    store().set_int(game::keys::health_Index, 100000);
+    store().set_int(game::keys::level_played, 1);
+    engine().scenes().load_now(2);
+    frame();
+    const int life_before = store().get_int(game::keys::health_Index);
+    touchdown::BotPilot bot(engine());
+    std::string why;
+    ASSERT_TRUE(bot.attach(why)) << why;
+    for (int i = 0; i < 60 * 200 && !active("Canvas/Complete"); ++i) {
+        bot.step();
+        frame();
+    }
+    ASSERT_TRUE(active("Canvas/Complete")) << "the bot did not land: " << bot.phase_name();
+    const int sprites = bot.sprites_passed();
+    const int stars = sprites >= 4 ? 3 : (sprites >= 2 ? 2 : 1);
+    const auto items = shown_in("Canvas/Complete");
+    EXPECT_EQ(count(items, UiKind::Image, "star"), stars);
+    EXPECT_EQ(count(items, UiKind::Text, std::to_string(game::Game_Manager::instance->current_score)), 1);
+    // The bonus as the store now holds it (the fee was charged before the flight began).
+    const int bonus = store().get_int(game::keys::health_Index) - life_before;
+    EXPECT_EQ(count(items, UiKind::Text, std::to_string(bonus)), 1);
+    expect_apart(items);
 }
 
 TEST_F(OutcomePanels, TheFailedPanelShowsItsReason) {
