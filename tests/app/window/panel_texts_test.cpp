@@ -109,7 +109,7 @@ TEST_F(PanelTexts, StayInsideTheirPanelsAndOffEachOtherAndTheIconsInEveryLanguag
     const std::vector<PanelCase> menu = {
         {1, "Canvas/Menu", "Canvas/Menu", {}, {}},
         {1, "Canvas/Settings", "Canvas/Settings", {}, {}},
-        {1, "Canvas/Quit", "Canvas/Quit", {}, {}},
+        {1, "Canvas/Quit", "Canvas/Quit/Background", {}, {}},
         {1, "Canvas/Levels", "Canvas/Levels", {"Canvas/Levels/VideoOffer"}, {}},
         {1,
          "Store/StorePanel",
@@ -121,9 +121,9 @@ TEST_F(PanelTexts, StayInsideTheirPanelsAndOffEachOtherAndTheIconsInEveryLanguag
          "Store/StorePanel",
          {"Store/StorePanel/PriceTag", "Store/StorePanel/SelectMission"},
          {"Store/StorePanel/Owned"}},
-        {1, "Store/LifeOffer", "Store/LifeOffer", {}, {}},
-        {1, "Store/CoinOffer", "Store/CoinOffer", {}, {}},
-        {1, "Store/Social", "Store/Social", {}, {}},
+        {1, "Store/LifeOffer", "Store/LifeOffer/Frame", {}, {}},
+        {1, "Store/CoinOffer", "Store/CoinOffer/Frame", {}, {}},
+        {1, "Store/Social", "Store/Social/Frame", {}, {}},
     };
     const std::vector<PanelCase> mission = {
         {2, "Canvas/Pause", "Canvas/Pause/Frame", {}, {}},
