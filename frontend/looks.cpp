@@ -71,8 +71,13 @@ constexpr std::pair<const char*, Primitive> kPrimitives[] = {
     {"box", Primitive::Box},           {"sphere", Primitive::Sphere}, {"capsule", Primitive::Capsule},
     {"cylinder", Primitive::Cylinder}, {"plane", Primitive::Plane},   {"ring", Primitive::Ring},
     {"disc", Primitive::Disc},         {"quad", Primitive::Quad}};
-constexpr std::pair<const char*, Shade> kShades[] = {
-    {"lit", Shade::Lit}, {"water", Shade::Water}, {"billboard", Shade::Billboard}, {"glow", Shade::Glow}};
+constexpr std::pair<const char*, Shade> kShades[] = {{"lit", Shade::Lit},
+                                                     {"water", Shade::Water},
+                                                     {"billboard", Shade::Billboard},
+                                                     {"glow", Shade::Glow},
+                                                     {"shadow", Shade::Shadow}};
+constexpr std::pair<const char*, Markings> kMarkings[] = {
+    {"none", Markings::None}, {"runway", Markings::Runway}, {"pad", Markings::Pad}};
 
 MeshLook read_mesh(const json& e, const Where& at) {
     MeshLook look;
@@ -88,7 +93,7 @@ MeshLook read_mesh(const json& e, const Where& at) {
         else if (key == "size")
             look.size = number(v, at, "size", 0.001f, 100000.0f);
         else if (key == "markings")
-            look.markings = flag(v, at, "markings");
+            look.markings = choice(v, at, "markings", kMarkings);
         else
             at.fail("unknown field \"" + key + "\"");
     }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace td::frontend {
 
@@ -139,9 +140,24 @@ MeshData quad() {
     return m;
 }
 
-}  // namespace
+// Every triangle wound counter-clockwise seen from the side its vertex normals face, so the
+// renderer can cull the back faces of closed shapes.
+MeshData wound_outward(MeshData m) {
+    const auto at = [&](std::uint32_t i) { return m.vertices[i]; };
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const MeshVertex a = at(m.indices[t]), b = at(m.indices[t + 1]), c = at(m.indices[t + 2]);
+        float e1[3], e2[3], facing = 0;
+        for (int k = 0; k < 3; ++k)
+            e1[k] = b.position[k] - a.position[k], e2[k] = c.position[k] - a.position[k];
+        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                            e1[0] * e2[1] - e1[1] * e2[0]};
+        for (int k = 0; k < 3; ++k) facing += n[k] * (a.normal[k] + b.normal[k] + c.normal[k]);
+        if (facing < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+    }
+    return m;
+}
 
-MeshData make_primitive(Primitive p) {
+MeshData build(Primitive p) {
     switch (p) {
         case Primitive::Box:
             return box();
@@ -162,6 +178,17 @@ MeshData make_primitive(Primitive p) {
             break;
     }
     return quad();
+}
+
+}  // namespace
+
+MeshData make_primitive(Primitive p) {
+    return wound_outward(build(p));
+}
+
+bool is_closed(Primitive p) {
+    return p == Primitive::Box || p == Primitive::Sphere || p == Primitive::Capsule ||
+           p == Primitive::Cylinder || p == Primitive::Ring;
 }
 
 }  // namespace td::frontend

@@ -24,6 +24,9 @@ inline constexpr int kPrimitiveCount = static_cast<int>(Primitive::Count);
 // Box: 1x1x1. Sphere: diameter 1. Capsule and cylinder: diameter 1, height 2 along y (capsule caps
 // included). Plane: 1x1 in x-z facing +y. Ring: a torus of outer diameter 1 in the x-y plane. Disc:
 // diameter 1 in x-z facing +y. Quad: 1x1 in x-y facing -z (billboards).
+// Triangles are wound counter-clockwise seen from outside (from the side the normals face).
 MeshData make_primitive(Primitive p);
+// Whether the shape encloses a volume, so its back faces never show from outside.
+bool is_closed(Primitive p);
 
 }  // namespace td::frontend

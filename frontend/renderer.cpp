@@ -3,7 +3,10 @@
 #include "frontend/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -21,7 +24,7 @@ struct Renderer::Impl {
     LookCache looks;
     SceneBatch scene{looks};
     CanvasBatch canvas{font, looks};
-    SceneProgram lit;
+    SceneProgram programs[kSceneShadingCount];
     SkyProgram sky;
     CanvasProgram ui;
     struct Mesh {
@@ -38,9 +41,16 @@ struct Renderer::Impl {
     int atlas_height = 0;  // of the texture as last uploaded
     bool told_glyphs_missing = false;
     std::vector<const SceneObject*> walk;  // the camera search's objects still to visit
+    const PhysicsWorld* physics = nullptr;
+    float render_scale = 1.0f;
+    // The framebuffer a scaled-down 3D view is drawn into before it is stretched over the window.
+    GLuint scaled_fbo = 0, scaled_color = 0, scaled_depth = 0;
+    int scaled_width = 0, scaled_height = 0;
 
     Impl(Font& f, LookTable table, ShaderDialect dialect) : font(f), looks(std::move(table)) {
-        lit = build_scene_program(dialect);
+        static_assert(static_cast<int>(Shade::Shadow) == static_cast<int>(SceneShading::Shadow));
+        for (int k = 0; k < kSceneShadingCount; ++k)
+            programs[k] = build_scene_program(dialect, static_cast<SceneShading>(k));
         sky = build_sky_program(dialect);
         ui = build_canvas_program(dialect);
 
@@ -109,7 +119,10 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &ui_vao);
         glDeleteBuffers(1, &ui_vbo);
         glDeleteTextures(1, &atlas);
-        glDeleteProgram(lit.id);
+        for (const SceneProgram& p : programs) glDeleteProgram(p.id);
+        glDeleteFramebuffers(1, &scaled_fbo);
+        glDeleteRenderbuffers(1, &scaled_color);
+        glDeleteRenderbuffers(1, &scaled_depth);
         glDeleteProgram(sky.id);
         glDeleteProgram(ui.id);
     }
@@ -145,18 +158,38 @@ struct Renderer::Impl {
         return camera;
     }
 
-    int draw_scene(const Mat4& view_proj, Vec3 eye, Vec3 fog, std::uint64_t frame) {
+    // The light, fog and time every scene program reads, set on each as it is first used in a frame.
+    struct SceneUniforms {
+        const Mat4* view_proj;
+        Vec3 eye, sun, fog, sky;
+        float time;
+    };
+
+    void use_program(Shade shade, const SceneUniforms& u) {
+        const SceneProgram& p = programs[static_cast<int>(shade)];
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, u.view_proj->m.data());
+        glUniform3f(p.eye, u.eye.x, u.eye.y, u.eye.z);
+        glUniform3f(p.sun, u.sun.x, u.sun.y, u.sun.z);
+        glUniform3f(p.fog, u.fog.x, u.fog.y, u.fog.z);
+        glUniform1f(p.fog_density, 1.0f / 900.0f);
+        if (p.time >= 0) glUniform1f(p.time, u.time);
+        if (p.sky >= 0) glUniform3f(p.sky, u.sky.x, u.sky.y, u.sky.z);
+        if (shade == Shade::Shadow) {
+            // Blended over what is drawn, leaving the depth as it is.
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+    }
+
+    int draw_scene(const SceneUniforms& u) {
         const auto& instances = scene.instances();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glUseProgram(lit.id);
-        glUniformMatrix4fv(lit.view_proj, 1, GL_FALSE, view_proj.m.data());
-        glUniform3f(lit.eye, eye.x, eye.y, eye.z);
-        const Vec3 sun = normalized(Vec3{-0.45f, 0.8f, -0.35f});
-        glUniform3f(lit.sun, sun.x, sun.y, sun.z);
-        glUniform3f(lit.fog, fog.x, fog.y, fog.z);
-        glUniform1f(lit.fog_density, 1.0f / 900.0f);
-        glUniform1f(lit.time, static_cast<float>(frame) / 60.0f);
+        // The view matrix mirrors z, so what faces the camera is wound clockwise on screen.
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         if (instances.empty()) return 0;
         const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
@@ -166,11 +199,24 @@ struct Renderer::Impl {
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
         int calls = 0;
+        int shade = -1, culled = -1;
         std::size_t i = 0;
         while (i < instances.size()) {
             std::size_t j = i;
             while (j < instances.size() && instances[j].key == instances[i].key) ++j;
-            const Mesh& m = meshes[static_cast<int>(instances[i].primitive())];
+            const Instance& first = instances[i];
+            if (static_cast<int>(first.shade()) != shade) {
+                shade = static_cast<int>(first.shade());
+                use_program(first.shade(), u);
+            }
+            if (static_cast<int>(!first.two_sided()) != culled) {
+                culled = !first.two_sided();
+                if (culled)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+            const Mesh& m = meshes[static_cast<int>(first.primitive())];
             glBindVertexArray(m.vao);
             const std::size_t base = i * sizeof(Instance);
             for (GLuint a = 0; a < 4; ++a)
@@ -178,29 +224,54 @@ struct Renderer::Impl {
                                       reinterpret_cast<void*>(base + offsetof(Instance, model) + a * 16));
             glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(base + offsetof(Instance, color)));
-            glUniform1i(lit.kind, static_cast<int>(instances[i].shade()));
             glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(j - i));
             ++calls;
             i = j;
         }
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
         return calls;
     }
 
-    // The sky after the scene, only where nothing was drawn: its depth is the far plane.
-    void draw_sky(const Mat4& view_proj, Vec3 horizon, Vec3 zenith, Vec3 ground) {
+    // The sky after the scene, only where nothing was drawn: its depth is the far plane. `right` and
+    // `up` reach the edges of the view.
+    void draw_sky(Vec3 forward, Vec3 right, Vec3 up, Vec3 horizon, Vec3 zenith, Vec3 ground) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glUseProgram(sky.id);
-        const Mat4 inv = inverse(view_proj);
-        glUniformMatrix4fv(sky.inv_view_proj, 1, GL_FALSE, inv.m.data());
+        glUniform3f(sky.forward, forward.x, forward.y, forward.z);
+        glUniform3f(sky.right, right.x, right.y, right.z);
+        glUniform3f(sky.up, up.x, up.y, up.z);
         glUniform3f(sky.horizon, horizon.x, horizon.y, horizon.z);
         glUniform3f(sky.zenith, zenith.x, zenith.y, zenith.z);
         glUniform3f(sky.ground, ground.x, ground.y, ground.z);
+        constexpr int kColumns = 24, kRows = 40;  // rows are closer: the gradient runs up the screen
+        glUniform2i(sky.cells, kColumns, kRows);
         glBindVertexArray(sky_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, kColumns * kRows * 6);
         glDepthMask(GL_TRUE);
+    }
+
+    // The framebuffer for a 3D view of this size, (re)made when the size changes.
+    void bind_scaled(int width, int height) {
+        if (!scaled_fbo) {
+            glGenFramebuffers(1, &scaled_fbo);
+            glGenRenderbuffers(1, &scaled_color);
+            glGenRenderbuffers(1, &scaled_depth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo);
+        if (width == scaled_width && height == scaled_height) return;
+        scaled_width = width;
+        scaled_height = height;
+        glBindRenderbuffer(GL_RENDERBUFFER, scaled_color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, scaled_depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth);
     }
 
     void draw_canvas(int width, int height) {
@@ -235,6 +306,21 @@ const LookTable& Renderer::looks() const {
     return impl_->looks.table();
 }
 
+void Renderer::set_physics(const PhysicsWorld* physics) {
+    impl_->physics = physics;
+}
+
+void Renderer::set_render_scale(float scale) {
+    if (!valid_render_scale(scale))
+        throw std::invalid_argument("render scale " + std::to_string(scale) + " is outside " +
+                                    std::to_string(kMinRenderScale) + " to 1");
+    impl_->render_scale = scale;
+}
+
+float Renderer::render_scale() const {
+    return impl_->render_scale;
+}
+
 void Renderer::scene_changed() {
     impl_->scene.scene_changed();
     impl_->looks.clear();
@@ -245,7 +331,17 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     Impl& d = *impl_;
     stats_ = {};
     d.looks.prepare(world);
-    glViewport(0, 0, width, height);
+    GLint window_fbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_fbo);
+    // The 3D view at the render scale: straight into the window at 1, else into a smaller
+    // framebuffer stretched over the window before the canvas is drawn sharp on top.
+    const bool scaled = d.render_scale < 1.0f;
+    const int scene_width =
+        scaled ? std::max(1, static_cast<int>(std::lround(width * d.render_scale))) : width;
+    const int scene_height =
+        scaled ? std::max(1, static_cast<int>(std::lround(height * d.render_scale))) : height;
+    if (scaled) d.bind_scaled(scene_width, scene_height);
+    glViewport(0, 0, scene_width, scene_height);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -260,10 +356,23 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
         const Mat4 view_proj = perspective(camera->field_of_view, aspect, std::max(camera->near_clip, 0.05f),
                                            std::max(camera->far_clip, 10.0f)) *
                                view_matrix(eye, q);
-        d.scene.gather(world, eye, q * Vec3{1, 0, 0}, q * Vec3{0, 1, 0}, frame);
+        const Vec3 right = q * Vec3{1, 0, 0}, up = q * Vec3{0, 1, 0}, forward = q * Vec3{0, 0, 1};
+        d.scene.gather(world, d.physics, eye, right, up, frame);
         stats_.instances = static_cast<int>(d.scene.instances().size());
-        stats_.draw_calls += d.draw_scene(view_proj, eye, horizon, frame);
-        d.draw_sky(view_proj, horizon, zenith, ground);
+        const Impl::SceneUniforms uniforms{&view_proj, eye,    normalized(Vec3{-0.45f, 0.8f, -0.35f}),
+                                           horizon,    zenith, static_cast<float>(frame) / 60.0f};
+        stats_.draw_calls += d.draw_scene(uniforms);
+        const float tan_half = std::tan(camera->field_of_view * 3.14159265f / 360.0f);
+        d.draw_sky(forward, right * (tan_half * aspect), up * tan_half, horizon, zenith, ground);
+        ++stats_.draw_calls;
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.scaled_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(window_fbo));
+        glBlitFramebuffer(0, 0, scene_width, scene_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_fbo));
+        glViewport(0, 0, width, height);
         ++stats_.draw_calls;
     }
 

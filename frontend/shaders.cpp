@@ -16,7 +16,7 @@ const char* version_line(ShaderDialect d) {
 }
 constexpr const char* kPrecision = "precision highp float;\n";
 
-constexpr const char* kLitVertex = R"(
+constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_model0;
@@ -25,85 +25,130 @@ layout(location = 4) in vec4 a_model2;
 layout(location = 5) in vec4 a_model3;
 layout(location = 6) in vec4 a_color;
 uniform mat4 u_view_proj;
-uniform vec3 u_eye;
 out vec3 v_normal;
 out vec3 v_world;
 out vec4 v_color;
-out vec2 v_local;
+out vec3 v_local;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = normalize(transpose(inverse(mat3(model))) * a_normal);
     v_color = a_color;
-    v_local = a_position.xy;
+    v_local = a_position;
     gl_Position = u_view_proj * world;
 }
 )";
 
-constexpr const char* kLitFragment = R"(
+// What every scene fragment shader starts with: the inputs, the light and the fog.
+constexpr const char* kSceneFragmentCommon = R"(
 in vec3 v_normal;
 in vec3 v_world;
 in vec4 v_color;
-in vec2 v_local;
+in vec3 v_local;
 uniform vec3 u_eye;
 uniform vec3 u_sun;
 uniform vec3 u_fog;
 uniform float u_fog_density;
-uniform int u_kind;   // 0 lit, 1 water, 2 billboard frame, 3 glow
-uniform float u_time;
 out vec4 o_color;
-void main() {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 base = v_color.rgb;
-    vec3 lit;
-    if (u_kind == 2) {
-        vec2 q = abs(v_local) * 2.0;
-        float edge = max(q.x, q.y);
-        if (edge < 0.78) discard;
-        lit = base;
-    } else if (u_kind == 3) {
-        lit = base;
-    } else {
-        float diffuse = max(dot(n, u_sun), 0.0);
-        lit = base * (0.38 + 0.72 * diffuse);
-        if (u_kind == 1) {
-            vec3 view = normalize(u_eye - v_world);
-            vec3 h = normalize(view + u_sun);
-            float ripple = 0.5 + 0.5 * sin(v_world.x * 0.35 + u_time * 1.7) * sin(v_world.z * 0.29 - u_time * 1.3);
-            lit += vec3(0.9) * pow(max(dot(n, h), 0.0), 60.0) + base * 0.12 * ripple;
-        }
-    }
-    float dist = length(v_world - u_eye);
-    float fog = 1.0 - exp(-pow(dist * u_fog_density, 1.6));
-    o_color = vec4(mix(lit, u_fog, clamp(fog, 0.0, 1.0)), 1.0);
+// How much of the fog colour covers what lies at this distance.
+float fog_at(float dist) {
+    return clamp(1.0 - exp2(-exp2(1.6 * log2(max(dist * u_fog_density, 1e-6))) * 1.442695), 0.0, 1.0);
 }
 )";
 
-constexpr const char* kSkyVertex = R"(
-out vec2 v_ndc;
+constexpr const char* kLitFragment = R"(
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
+    vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
+    float diffuse = max(dot(n, u_sun), 0.0);
+    // Ambient light from the sky above, less from the ground below.
+    float ambient = 0.31 + 0.1 * n.y;
+    vec3 lit = v_color.rgb * (ambient + 0.72 * diffuse);
+    o_color = vec4(mix(lit, u_fog, fog_at(length(v_world - u_eye))), 1.0);
+}
+)";
+
+constexpr const char* kWaterFragment = R"(
+uniform float u_time;
+uniform vec3 u_sky;
+void main() {
+    vec3 to_eye = u_eye - v_world;
+    float dist = length(to_eye);
+    vec3 view = to_eye / dist;
+    vec3 n = normalize(v_normal);
+    if (n.y > 0.5) {
+        // The slope of three wave trains (two swells and a short chop), calmer with distance so
+        // that far water does not shimmer.
+        vec2 p = v_world.xz;
+        vec2 k1 = vec2(0.11, 0.045), k2 = vec2(-0.035, 0.13), k3 = vec2(0.33, -0.25);
+        vec2 slope = k1 * (0.9 * cos(dot(p, k1) + u_time * 1.1)) + k2 * (0.8 * cos(dot(p, k2) + u_time * 1.4)) +
+                     k3 * (0.28 * cos(dot(p, k3) + u_time * 2.3));
+        slope *= 1.0 / (1.0 + dist * 0.004);
+        n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    }
+    float facing = max(dot(n, view), 0.0);
+    float fresnel = 0.05 + 0.95 * pow(1.0 - facing, 5.0);
+    vec3 r = reflect(-view, n);
+    vec3 sky = mix(u_fog, u_sky, clamp(r.y * 1.6, 0.0, 1.0));
+    vec3 deep = v_color.rgb * (0.4 + 0.45 * max(dot(n, u_sun), 0.0));
+    vec3 c = mix(deep, sky, fresnel * 0.9);
+    vec3 h = normalize(view + u_sun);
+    c += vec3(1.0, 0.95, 0.85) * (1.3 * pow(max(dot(n, h), 0.0), 120.0));
+    o_color = vec4(mix(c, u_fog, fog_at(dist)), 1.0);
+}
+)";
+
+constexpr const char* kBillboardFragment = R"(
+void main() {
+    vec2 q = abs(v_local.xy) * 2.0;
+    if (max(q.x, q.y) < 0.78) discard;
+    o_color = vec4(mix(v_color.rgb, u_fog, fog_at(length(v_world - u_eye))), 1.0);
+}
+)";
+
+constexpr const char* kGlowFragment = R"(
+void main() {
+    o_color = vec4(mix(v_color.rgb, u_fog, fog_at(length(v_world - u_eye))), 1.0);
+}
+)";
+
+// The blob is darkest in its middle and fades to nothing at its rim (the disc's radius is 0.5).
+constexpr const char* kShadowFragment = R"(
+void main() {
+    float r = length(v_local.xz) * 2.0;
+    float a = v_color.a * (1.0 - smoothstep(0.3, 1.0, r)) * (1.0 - fog_at(length(v_world - u_eye)));
+    o_color = vec4(0.03, 0.04, 0.06, a);
+}
+)";
+
+// The sky is a grid over the screen whose corners take the colour of their view direction: the
+// gradient changes slowly across the screen, so colours found per corner and blended are as good
+// as colours found per pixel, at a fraction of the cost.
+constexpr const char* kSkyVertex = R"(
+uniform vec3 u_forward;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_ground;
+uniform ivec2 u_cells;
+out vec3 v_color;
+void main() {
+    int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+    int cx = cell - (cell / u_cells.x) * u_cells.x + ((corner == 1 || corner == 2 || corner == 4) ? 1 : 0);
+    int cy = cell / u_cells.x + ((corner == 2 || corner == 4 || corner == 5) ? 1 : 0);
+    vec2 p = vec2(float(cx), float(cy)) / vec2(u_cells) * 2.0 - 1.0;
+    float t = normalize(u_forward + p.x * u_right + p.y * u_up).y;
+    v_color = t >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.55, t)) : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -t));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
-uniform vec3 u_horizon;
-uniform vec3 u_zenith;
-uniform vec3 u_ground;
+in vec3 v_color;
 out vec4 o_color;
 void main() {
-    vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
-    vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float t = dir.y;
-    vec3 c = t >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.55, t)) : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -t));
-    o_color = vec4(c, 1.0);
+    o_color = vec4(v_color, 1.0);
 }
 )";
 
@@ -155,10 +200,11 @@ std::string info_log(GLuint object, GetLength get_length, GetLog get_log) {
     return log;
 }
 
-GLuint compile(ShaderDialect dialect, GLenum type, const char* body, const char* what) {
+// `common` (may be empty) goes between the precision line and the body.
+GLuint compile(ShaderDialect dialect, GLenum type, const char* common, const char* body, const char* what) {
     const GLuint s = glCreateShader(type);
-    const char* parts[3] = {version_line(dialect), kPrecision, body};
-    glShaderSource(s, 3, parts, nullptr);
+    const char* parts[4] = {version_line(dialect), kPrecision, common, body};
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -170,10 +216,11 @@ GLuint compile(ShaderDialect dialect, GLenum type, const char* body, const char*
     return s;
 }
 
-GLuint program(ShaderDialect dialect, const char* vs, const char* fs, const char* what) {
+GLuint program(ShaderDialect dialect, const char* vs, const char* fs, const char* what,
+               const char* fs_common = "") {
     const GLuint p = glCreateProgram();
-    const GLuint v = compile(dialect, GL_VERTEX_SHADER, vs, what),
-                 f = compile(dialect, GL_FRAGMENT_SHADER, fs, what);
+    const GLuint v = compile(dialect, GL_VERTEX_SHADER, "", vs, what),
+                 f = compile(dialect, GL_FRAGMENT_SHADER, fs_common, fs, what);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -191,26 +238,39 @@ GLuint program(ShaderDialect dialect, const char* vs, const char* fs, const char
 
 }  // namespace
 
-SceneProgram build_scene_program(ShaderDialect dialect) {
+SceneProgram build_scene_program(ShaderDialect dialect, SceneShading shading) {
+    struct Source {
+        const char* fragment;
+        const char* what;
+    };
+    static constexpr Source kSources[kSceneShadingCount] = {{kLitFragment, "lit scene"},
+                                                            {kWaterFragment, "water"},
+                                                            {kBillboardFragment, "billboard"},
+                                                            {kGlowFragment, "glow"},
+                                                            {kShadowFragment, "shadow"}};
+    const Source& source = kSources[static_cast<int>(shading)];
     SceneProgram p;
-    p.id = program(dialect, kLitVertex, kLitFragment, "scene");
+    p.id = program(dialect, kSceneVertex, source.fragment, source.what, kSceneFragmentCommon);
     p.view_proj = glGetUniformLocation(p.id, "u_view_proj");
     p.eye = glGetUniformLocation(p.id, "u_eye");
     p.sun = glGetUniformLocation(p.id, "u_sun");
     p.fog = glGetUniformLocation(p.id, "u_fog");
     p.fog_density = glGetUniformLocation(p.id, "u_fog_density");
-    p.kind = glGetUniformLocation(p.id, "u_kind");
     p.time = glGetUniformLocation(p.id, "u_time");
+    p.sky = glGetUniformLocation(p.id, "u_sky");
     return p;
 }
 
 SkyProgram build_sky_program(ShaderDialect dialect) {
     SkyProgram p;
     p.id = program(dialect, kSkyVertex, kSkyFragment, "sky");
-    p.inv_view_proj = glGetUniformLocation(p.id, "u_inv_view_proj");
+    p.forward = glGetUniformLocation(p.id, "u_forward");
+    p.right = glGetUniformLocation(p.id, "u_right");
+    p.up = glGetUniformLocation(p.id, "u_up");
     p.horizon = glGetUniformLocation(p.id, "u_horizon");
     p.zenith = glGetUniformLocation(p.id, "u_zenith");
     p.ground = glGetUniformLocation(p.id, "u_ground");
+    p.cells = glGetUniformLocation(p.id, "u_cells");
     return p;
 }
 

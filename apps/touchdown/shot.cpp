@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "apps/touchdown/window.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
@@ -33,6 +34,7 @@ fr::Image render_offscreen(td::Engine& engine, int width, int height,
     const std::unique_ptr<fr::Platform> platform = fr::open_platform(pc);
     fr::Font font(TOUCHDOWN_FONT_FILE);
     fr::Renderer renderer(font, fr::LookTable::load(fr::LookTable::file_in(content_dir)));
+    renderer.set_physics(engine.system<td::PhysicsWorld>());
     show_joystick_pad(renderer);
     const auto* gui = engine.system<td::ImmediateGui>();
     const std::vector<td::DrawCommand> none;

@@ -18,6 +18,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/immediate_gui.h"
@@ -88,6 +89,7 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     renderer_ = std::make_unique<fr::Renderer>(
         *font_, fr::LookTable::load(fr::LookTable::file_in(config.content_dir.empty() ? default_content_dir()
                                                                                       : config.content_dir)));
+    renderer_->set_physics(engine_.system<td::PhysicsWorld>());
     mixer_ = std::make_unique<fr::Mixer>();
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
     // Last of what can fail: from here on the engine holds pointers back into this window.
