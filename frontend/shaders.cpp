@@ -76,22 +76,24 @@ void main() {
     float dist = length(to_eye);
     vec3 view = to_eye / dist;
     vec3 n = normalize(v_normal);
+    float crest = 0.0;
     if (n.y > 0.5) {
-        // The slope of three wave trains (two swells and a short chop), calmer with distance so
-        // that far water does not shimmer.
+        // Three wave trains (two swells and a short chop) bend the normal and whiten the crests;
+        // they calm with distance, the chop first, so that far water does not shimmer.
         vec2 p = v_world.xz;
         vec2 k1 = vec2(0.11, 0.045), k2 = vec2(-0.035, 0.13), k3 = vec2(0.33, -0.25);
-        vec2 slope = k1 * (0.9 * cos(dot(p, k1) + u_time * 1.1)) + k2 * (0.8 * cos(dot(p, k2) + u_time * 1.4)) +
-                     k3 * (0.28 * cos(dot(p, k3) + u_time * 2.3));
-        slope *= 1.0 / (1.0 + dist * 0.004);
+        float a1 = dot(p, k1) + u_time * 1.1, a2 = dot(p, k2) + u_time * 1.4, a3 = dot(p, k3) + u_time * 2.3;
+        float swell = 1.0 / (1.0 + dist * 0.008), chop = exp(-dist * 0.012);
+        vec2 slope = (k1 * (1.6 * cos(a1)) + k2 * (1.3 * cos(a2))) * swell + k3 * (0.5 * chop * cos(a3));
         n = normalize(vec3(-slope.x, 1.0, -slope.y));
+        crest = smoothstep(1.1, 1.9, sin(a1) + sin(a2) + 0.5 * sin(a3)) * swell;
     }
     float facing = max(dot(n, view), 0.0);
     float fresnel = 0.05 + 0.95 * pow(1.0 - facing, 5.0);
     vec3 r = reflect(-view, n);
     vec3 sky = mix(u_fog, u_sky, clamp(r.y * 1.6, 0.0, 1.0));
-    vec3 deep = v_color.rgb * (0.4 + 0.45 * max(dot(n, u_sun), 0.0));
-    vec3 c = mix(deep, sky, fresnel * 0.9);
+    vec3 deep = v_color.rgb * (0.35 + 0.6 * max(dot(n, u_sun), 0.0));
+    vec3 c = mix(deep, sky, fresnel * 0.9) + vec3(0.16, 0.18, 0.2) * crest;
     vec3 h = normalize(view + u_sun);
     c += vec3(1.0, 0.95, 0.85) * (1.3 * pow(max(dot(n, h), 0.0), 120.0));
     o_color = vec4(mix(c, u_fog, fog_at(dist)), 1.0);

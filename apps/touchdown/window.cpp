@@ -4,6 +4,8 @@
 
 #include "apps/touchdown/window.h"
 
+#include "apps/touchdown/render_scale.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -90,6 +92,15 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
         *font_, fr::LookTable::load(fr::LookTable::file_in(config.content_dir.empty() ? default_content_dir()
                                                                                       : config.content_dir)));
     renderer_->set_physics(engine_.system<td::PhysicsWorld>());
+    static_assert(kMinRenderScalePercent == static_cast<int>(fr::kMinRenderScale * 100));
+    if (config.render_scale > 0.0f) {
+        renderer_->set_render_scale(config.render_scale);  // throws when out of range
+        store_render_scale(engine_.store(), config.render_scale);
+    } else {
+        std::string why;
+        renderer_->set_render_scale(stored_render_scale(engine_.store(), why));
+        if (!why.empty()) std::cerr << "play: " << why << "\n";
+    }
     mixer_ = std::make_unique<fr::Mixer>();
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
     // Last of what can fail: from here on the engine holds pointers back into this window.
