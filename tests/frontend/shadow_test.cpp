@@ -1,0 +1,128 @@
+// Shadows lie on whatever solid is straight below their caster (ground, water, a deck), looking
+// through the caster's own colliders and through triggers, and fade out with height; the scene
+// batch draws the blob there rather than where the shadow object hangs below its caster.
+#include "frontend/shadow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "engine/render/render_classes.h"
+#include "engine/render/renderers.h"
+#include "frontend/scene_batch.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace {
+
+using td::SceneObject;
+using td::Vec3;
+namespace fr = td::frontend;
+
+constexpr float kRest = 1.95f;  // the aircraft's shadow hangs this far below it
+
+// Ground whose top is y = 0 round the origin, the sea (top 0.5) to the east, a ship's deck (top
+// 12) to the west, a trigger zone above the ground, and nothing at all far to the north.
+class ShadowScene : public td::test::PhysicsTest {
+  protected:
+    void SetUp() override {
+        td::register_render_classes();
+        box(make("Ground", {0, -5, 0}), {100, 10, 100});
+        box(make("Sea", {150, -4.5f, 0}), {200, 10, 100});
+        box(make("Deck", {-100, 11, 0}), {40, 2, 40});
+        box(make("Zone", {0, 20, 30}), {20, 10, 20}, true);
+        caster = &make("Aircraft", {0, 0, 0});
+        // Like the aircraft's own colliders: one round its origin, one (a float) below it.
+        box(*caster, {3, 1.5f, 5}, true);
+        SceneObject& float_part = make("Float", {0, -1.2f, 0}, caster);
+        box(float_part, {0.5f, 0.4f, 3});
+        shadow = &make("Shadow", {0, -kRest, 0}, caster);
+        shadow->transform().set_local_position({0, -kRest, 0});
+        shadow->add_component<td::MeshRenderer>().mesh = "shadow";
+    }
+
+    std::optional<fr::ShadowSpot> spot_at(Vec3 position) {
+        caster->transform().set_position(position);
+        return fr::shadow_below(physics, *caster, kRest);
+    }
+
+    SceneObject* caster = nullptr;
+    SceneObject* shadow = nullptr;
+};
+
+struct SpotCase {
+    const char* name;
+    Vec3 caster;
+    bool found;
+    float surface_y;  // of the surface hit
+    float height;     // of the caster above its rest over it
+};
+
+class ShadowSpots : public ShadowScene, public ::testing::WithParamInterface<SpotCase> {};
+
+TEST_P(ShadowSpots, LieOnTheSolidBelowTheCaster) {
+    const SpotCase& c = GetParam();
+    const auto spot = spot_at(c.caster);
+    ASSERT_EQ(spot.has_value(), c.found);
+    if (!spot) return;
+    EXPECT_NEAR(spot->point.x, c.caster.x, 1e-4f);
+    EXPECT_NEAR(spot->point.z, c.caster.z, 1e-4f);
+    EXPECT_NEAR(spot->point.y, c.surface_y + fr::kShadowLift, 1e-4f);
+    EXPECT_NEAR(spot->normal.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(spot->height, c.height, 1e-3f);
+    const float fade = 1.0f - c.height / fr::kShadowReach;
+    EXPECT_NEAR(spot->strength, fr::kShadowMaxStrength * fade * fade, 1e-4f);
+    EXPECT_NEAR(spot->spread, 1.0f + c.height / 60.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, ShadowSpots,
+    ::testing::Values(SpotCase{"at_rest_on_the_ground", {0, kRest, 0}, true, 0, 0},
+                      SpotCase{"in_flight_over_the_ground", {10, 40, -10}, true, 0, 40 - kRest},
+                      SpotCase{"through_a_trigger_zone", {0, 50, 30}, true, 0, 50 - kRest},
+                      SpotCase{"over_the_sea", {150, 30, 0}, true, 0.5f, 30 - 0.5f - kRest},
+                      SpotCase{"on_a_ship_deck", {-100, 20, 0}, true, 12, 20 - 12 - kRest},
+                      SpotCase{"too_high_to_show", {0, 160, 0}, false, 0, 0},
+                      SpotCase{"nothing_below", {0, 40, 400}, false, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShadowScene, FadesAsTheCasterClimbs) {
+    float last = 1.0f;
+    for (float y : {2.0f, 10.0f, 40.0f, 90.0f, 120.0f}) {
+        const auto spot = spot_at({0, y, 0});
+        ASSERT_TRUE(spot) << y;
+        EXPECT_LT(spot->strength, last) << y;
+        last = spot->strength;
+    }
+}
+
+TEST_F(ShadowScene, TheBatchDrawsTheBlobOnTheGroundBelowAFlyingCaster) {
+    fr::LookCache looks(fr::LookTable::from_json_text(
+        R"({"meshes": [{"name": "shadow", "primitive": "disc", "shade": "shadow", "color": [0, 0, 0], "size": 6}]})",
+        "looks"));
+    fr::SceneBatch batch(looks);
+    caster->transform().set_position({20, 30, 10});
+    caster->transform().set_euler_angles({0, 90, 0});
+    looks.prepare(engine.world());
+    batch.gather(engine.world(), &physics, {0, 50, -50}, {1, 0, 0}, {0, 1, 0}, 1);
+    ASSERT_EQ(batch.instances().size(), 1u);
+    const fr::Instance& blob = batch.instances()[0];
+    EXPECT_EQ(blob.shade(), fr::Shade::Shadow);
+    // The model matrix's translation is the spot on the ground, not 1.95 below the caster.
+    EXPECT_NEAR(blob.model[12], 20.0f, 1e-4f);
+    EXPECT_NEAR(blob.model[13], fr::kShadowLift, 1e-4f);
+    EXPECT_NEAR(blob.model[14], 10.0f, 1e-4f);
+    const auto spot = fr::shadow_below(physics, *caster, kRest);
+    ASSERT_TRUE(spot);
+    EXPECT_NEAR(blob.color[3], spot->strength, 1e-5f);
+    // Wider by its spread, and turned with the caster's heading (its x axis now points down -z).
+    EXPECT_NEAR(std::hypot(blob.model[0], blob.model[2]), 6.0f * spot->spread, 1e-3f);
+    EXPECT_NEAR(blob.model[2], -6.0f * spot->spread, 1e-3f);
+
+    // Without the physics world it hangs where the shadow object is.
+    batch.gather(engine.world(), nullptr, {0, 50, -50}, {1, 0, 0}, {0, 1, 0}, 2);
+    ASSERT_EQ(batch.instances().size(), 1u);
+    EXPECT_NEAR(batch.instances()[0].model[13], 30.0f - kRest + fr::kShadowLift, 1e-4f);
+}
+
+}  // namespace
