@@ -70,7 +70,7 @@ E choice(const json& v, const Where& at, const char* field, const std::pair<cons
 constexpr std::pair<const char*, Primitive> kPrimitives[] = {
     {"box", Primitive::Box},           {"sphere", Primitive::Sphere}, {"capsule", Primitive::Capsule},
     {"cylinder", Primitive::Cylinder}, {"plane", Primitive::Plane},   {"ring", Primitive::Ring},
-    {"disc", Primitive::Disc},         {"quad", Primitive::Quad}};
+    {"disc", Primitive::Disc},         {"quad", Primitive::Quad},     {"bird", Primitive::Bird}};
 constexpr std::pair<const char*, Shade> kShades[] = {{"lit", Shade::Lit},
                                                      {"water", Shade::Water},
                                                      {"billboard", Shade::Billboard},

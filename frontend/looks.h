@@ -13,7 +13,7 @@
 //     "images": [ { "name": "button", "color": [0.17, 0.42, 0.72, 0.92], "radius": 0.25 },
 //                 { "name": "fuel_5", "color": [...], "fill": 0.4545, "track": [0.08, 0.08, 0.1, 0.7] } ] }
 //
-// Mesh fields: primitive (box sphere capsule cylinder plane ring disc quad), shade (lit, water,
+// Mesh fields: primitive (box sphere capsule cylinder plane ring disc quad bird), shade (lit, water,
 // billboard: a camera-facing frame, glow: unlit, shadow: a soft blob laid on whatever solid lies
 // straight below the object's parent, see shadow.h), color (3 or 4 channels in [0, 1]), size (the
 // shape's extent without a box collider, 1), markings (paint on a flat shape: "runway" for centre

@@ -140,6 +140,60 @@ MeshData quad() {
     return m;
 }
 
+// Appends `part` scaled by `s`, turned by `deg` degrees about z and then about x, and moved to `t`.
+void append(MeshData& into, const MeshData& part, const float s[3], float about_z, float about_x,
+            const float t[3]) {
+    const float cz = std::cos(about_z * kPi / 180), sz = std::sin(about_z * kPi / 180);
+    const float cx = std::cos(about_x * kPi / 180), sx = std::sin(about_x * kPi / 180);
+    const auto turn = [&](float v[3]) {
+        const float x = v[0] * cz - v[1] * sz, y = v[0] * sz + v[1] * cz;
+        v[0] = x, v[1] = y * cx - v[2] * sx, v[2] = y * sx + v[2] * cx;
+    };
+    const auto base = static_cast<std::uint32_t>(into.vertices.size());
+    for (const MeshVertex& pv : part.vertices) {
+        MeshVertex v;
+        float len = 0;
+        for (int k = 0; k < 3; ++k) {
+            v.position[k] = pv.position[k] * s[k];
+            v.normal[k] = pv.normal[k] / s[k];  // the inverse transpose of the scale
+            len += v.normal[k] * v.normal[k];
+        }
+        len = len > 0 ? 1.0f / std::sqrt(len) : 0.0f;
+        for (float& n : v.normal) n *= len;
+        turn(v.position);
+        turn(v.normal);
+        for (int k = 0; k < 3; ++k) v.position[k] += t[k];
+        into.vertices.push_back(v);
+    }
+    for (std::uint32_t i : part.indices) into.indices.push_back(base + i);
+}
+
+MeshData bird() {
+    MeshData m;
+    const MeshData ball = stretched_sphere(0.0f, 8, 12), block = box();
+    struct Part {
+        const MeshData& mesh;
+        float scale[3];
+        float about_z, about_x;
+        float at[3];
+    };
+    const Part parts[] = {
+        {ball, {0.13f, 0.12f, 0.46f}, 0, 0, {0, 0, 0}},             // body
+        {ball, {0.09f, 0.085f, 0.11f}, 0, 0, {0, 0.045f, 0.22f}},   // head
+        {block, {0.025f, 0.02f, 0.08f}, 0, 8, {0, 0.035f, 0.3f}},   // beak, tipped down
+        {block, {0.13f, 0.015f, 0.14f}, 0, 0, {0, 0.01f, -0.26f}},  // tail
+    };
+    for (const Part& p : parts) append(m, p.mesh, p.scale, p.about_z, p.about_x, p.at);
+    for (float side : {-1.0f, 1.0f}) {
+        // Shoulder to wrist rising, wrist to tip falling and narrower: the gull's bent wing.
+        const float inner_s[3] = {0.24f, 0.02f, 0.16f}, outer_s[3] = {0.24f, 0.016f, 0.1f};
+        const float inner_at[3] = {side * 0.13f, 0.035f, 0.0f}, outer_at[3] = {side * 0.36f, 0.05f, -0.03f};
+        append(m, block, inner_s, side * 14.0f, 0, inner_at);
+        append(m, block, outer_s, side * -10.0f, 0, outer_at);
+    }
+    return m;
+}
+
 // Every triangle wound counter-clockwise seen from the side its vertex normals face, so the
 // renderer can cull the back faces of closed shapes.
 MeshData wound_outward(MeshData m) {
@@ -173,6 +227,8 @@ MeshData build(Primitive p) {
             return ring();
         case Primitive::Disc:
             return flat(true);
+        case Primitive::Bird:
+            return bird();
         case Primitive::Quad:
         case Primitive::Count:
             break;
@@ -188,7 +244,7 @@ MeshData make_primitive(Primitive p) {
 
 bool is_closed(Primitive p) {
     return p == Primitive::Box || p == Primitive::Sphere || p == Primitive::Capsule ||
-           p == Primitive::Cylinder || p == Primitive::Ring;
+           p == Primitive::Cylinder || p == Primitive::Ring || p == Primitive::Bird;
 }
 
 }  // namespace td::frontend

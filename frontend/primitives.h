@@ -1,5 +1,5 @@
 // Meshes for the primitive shapes scene data names (box, sphere, capsule, cylinder, plane) and a few
-// the view needs (ring, disc, billboard quad). Unit sized and centred, so an object's scale or
+// the view needs (ring, disc, billboard quad, bird). Unit sized and centred, so an object's scale or
 // collider size stretches them; built on the CPU once and uploaded by the renderer.
 #pragma once
 
@@ -18,12 +18,14 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
-enum class Primitive : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Ring, Disc, Quad, Count };
+enum class Primitive : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Ring, Disc, Quad, Bird, Count };
 inline constexpr int kPrimitiveCount = static_cast<int>(Primitive::Count);
 
 // Box: 1x1x1. Sphere: diameter 1. Capsule and cylinder: diameter 1, height 2 along y (capsule caps
 // included). Plane: 1x1 in x-z facing +y. Ring: a torus of outer diameter 1 in the x-y plane. Disc:
-// diameter 1 in x-z facing +y. Quad: 1x1 in x-y facing -z (billboards).
+// diameter 1 in x-z facing +y. Quad: 1x1 in x-y facing -z (billboards). Bird: a gull gliding along
+// +z, its wings (span 1 along x) bent up at the shoulder and down at the wrist, with body, head,
+// beak and tail, built of closed parts.
 // Triangles are wound counter-clockwise seen from outside (from the side the normals face).
 MeshData make_primitive(Primitive p);
 // Whether the shape encloses a volume, so its back faces never show from outside.

@@ -11,6 +11,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "frontend/canvas_batch.h"
 #include "frontend/gl.h"
 #include "frontend/gl_math.h"
@@ -140,6 +141,44 @@ struct Renderer::Impl {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasWidth, atlas_height, GL_RED, GL_UNSIGNED_BYTE,
                             font.atlas().data());
         }
+    }
+
+    // The aircraft a cockpit camera sits in and its trim colour (its model's first lit part's),
+    // found when the view camera changes: a camera named Cockpit on the aircraft's Cams.
+    const Camera* cockpit_camera = nullptr;
+    const SceneObject* cockpit_aircraft = nullptr;
+    Color cockpit_trim = Color::white();
+
+    ViewPoint view_point(const Camera& camera) {
+        if (&camera != cockpit_camera) {
+            cockpit_camera = &camera;
+            cockpit_aircraft = nullptr;
+            const SceneObject& o = camera.object();
+            const SceneObject* cams = o.parent();
+            if (o.name() == "Cockpit" && cams && cams->parent()) {
+                cockpit_aircraft = cams->parent();
+                cockpit_trim = trim_of(*cockpit_aircraft);
+            }
+        }
+        const Transform& t = camera.object().transform();
+        return {t.position(), t.rotation(), cockpit_aircraft, cockpit_trim};
+    }
+
+    Color trim_of(const SceneObject& aircraft) {
+        walk.assign({&aircraft});
+        while (!walk.empty()) {
+            const SceneObject* o = walk.back();
+            walk.pop_back();
+            if (const MeshRenderer* mr = o->get_component<MeshRenderer>()) {
+                const MeshLook& look = looks.mesh(mr->mesh);
+                const Color m = mr->material_color;
+                if (look.shade == Shade::Lit)
+                    return {look.color.r * m.r, look.color.g * m.g, look.color.b * m.b, 1};
+            }
+            const auto& ch = o->children();
+            walk.insert(walk.end(), ch.rbegin(), ch.rend());
+        }
+        return Color::white();
     }
 
     // The camera the game shows: the last enabled one on an active object in scene order (a camera
@@ -322,6 +361,8 @@ float Renderer::render_scale() const {
 }
 
 void Renderer::scene_changed() {
+    impl_->cockpit_camera = nullptr;
+    impl_->cockpit_aircraft = nullptr;
     impl_->scene.scene_changed();
     impl_->looks.clear();
 }
@@ -357,7 +398,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
                                            std::max(camera->far_clip, 10.0f)) *
                                view_matrix(eye, q);
         const Vec3 right = q * Vec3{1, 0, 0}, up = q * Vec3{0, 1, 0}, forward = q * Vec3{0, 0, 1};
-        d.scene.gather(world, d.physics, eye, right, up, frame);
+        d.scene.gather(world, d.physics, d.view_point(*camera), frame);
         stats_.instances = static_cast<int>(d.scene.instances().size());
         const Impl::SceneUniforms uniforms{&view_proj, eye,    normalized(Vec3{-0.45f, 0.8f, -0.35f}),
                                            horizon,    zenith, static_cast<float>(frame) / 60.0f};

@@ -38,18 +38,20 @@ void SceneBatch::scene_changed() {
     effects_bound_ = false;
 }
 
-void SceneBatch::gather(const World& world, const PhysicsWorld* physics, Vec3 eye, Vec3 cam_right,
-                        Vec3 cam_up, std::uint64_t frame) {
+void SceneBatch::gather(const World& world, const PhysicsWorld* physics, const ViewPoint& view,
+                        std::uint64_t frame) {
     physics_ = physics;
-    eye_ = eye;
-    cam_right_ = cam_right;
-    cam_up_ = cam_up;
+    view_ = view;
+    eye_ = view.eye;
+    cam_right_ = view.rotation * Vec3{1, 0, 0};
+    cam_up_ = view.rotation * Vec3{0, 1, 0};
     frame_ = frame;
     instances_.clear();
     if (!effects_bound_) bind_effects(world);
     for (const SceneObject* root : world.roots())
         if (root && root->active_in_hierarchy()) gather(*root);
     add_effects();
+    if (view_.inside) add_cockpit_panel();
     std::sort(instances_.begin(), instances_.end(),
               [](const Instance& a, const Instance& b) { return a.key < b.key; });
 }
@@ -109,6 +111,7 @@ void SceneBatch::add_mesh(const SceneObject& o, const MeshRenderer& mr) {
     if (look.shade == Shade::Billboard)
         return billboard(world_centre, Vec2{world_size.x, world_size.y}, color, Shade::Billboard);
     if (look.shade == Shade::Shadow) return add_shadow(o, look, color, world_size);
+    if (view_.inside && hidden_from_cockpit(o, world_centre)) return;
     if (look.primitive == Primitive::Plane || look.primitive == Primitive::Disc) {
         // Flat shapes lie on the bottom of their box (pads stand on the ground), just above it so
         // they never fight the ground for depth.
@@ -141,6 +144,26 @@ void SceneBatch::add_shadow(const SceneObject& o, const MeshLook& look, Color co
     const Quat lie = Quat::from_to_rotation(Vec3{0, 1, 0}, spot->normal) * heading;
     add(Shade::Shadow, look.primitive, {color.r, color.g, color.b, spot->strength},
         trs(spot->point, lie, {size.x * spot->spread, 1, size.z * spot->spread}));
+}
+
+bool SceneBatch::hidden_from_cockpit(const SceneObject& o, Vec3 centre) const {
+    if (length(centre - eye_) >= kCockpitClearance) return false;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == view_.inside) return true;
+    return false;
+}
+
+void SceneBatch::add_cockpit_panel() {
+    // In the camera's frame: a dark panel low ahead with three dials, under a glare shield.
+    const Quat& q = view_.rotation;
+    const auto at = [&](float x, float y, float z) { return eye_ + q * Vec3{x, y, z}; };
+    const float half = 0.34f;
+    const Color dark{0.15f, 0.15f, 0.17f, 1}, dial{0.86f, 0.88f, 0.9f, 1};
+    add(Shade::Lit, Primitive::Box, dark, trs(at(0, -0.33f, 0.62f), q, {half * 2, 0.3f, 0.06f}));
+    add(Shade::Lit, Primitive::Box, view_.trim, trs(at(0, -0.17f, 0.58f), q, {half * 2.1f, 0.04f, 0.16f}));
+    const Quat face = q * Quat::angle_axis(90, Vec3{1, 0, 0});  // a cylinder's cap towards the eye
+    for (float x : {-half * 0.55f, 0.0f, half * 0.55f})
+        add(Shade::Lit, Primitive::Cylinder, dial, trs(at(x, -0.3f, 0.585f), face, {0.12f, 0.005f, 0.12f}));
 }
 
 void SceneBatch::pad_markings(Vec3 at, const Quat& rot, Vec3 size, Color ground) {

@@ -37,8 +37,22 @@ struct Instance {
     Shade shade() const { return static_cast<Shade>((key >> 44) & 0xFF); }
 };
 
+// Where the scene is seen from. From a cockpit (`inside` is the aircraft the camera sits in), the
+// aircraft's own parts next to the eye (canopy, cabin glass, windscreen) are left out and an
+// instrument panel in the aircraft's `trim` colour is drawn before the eye.
+struct ViewPoint {
+    Vec3 eye{0, 0, 0};
+    Quat rotation = Quat::identity();
+    const SceneObject* inside = nullptr;
+    Color trim = Color::white();
+};
+
 class SceneBatch {
   public:
+    // Parts of the aircraft a cockpit camera sits in whose centres lie nearer the eye than this are
+    // not drawn from the cockpit.
+    static constexpr float kCockpitClearance = 0.9f;
+
     explicit SceneBatch(LookCache& looks);
 
     // Forget objects remembered from the last scene.
@@ -46,8 +60,7 @@ class SceneBatch {
     // Gathers the world as seen from a camera at `eye` with these right and up directions. `frame`
     // counts frames of game logic, for effect animation.
     // Shadows are placed by ray queries on `physics`; without it they lie where their objects are.
-    void gather(const World& world, const PhysicsWorld* physics, Vec3 eye, Vec3 cam_right, Vec3 cam_up,
-                std::uint64_t frame);
+    void gather(const World& world, const PhysicsWorld* physics, const ViewPoint& view, std::uint64_t frame);
     const std::vector<Instance>& instances() const { return instances_; }
 
   private:
@@ -63,6 +76,8 @@ class SceneBatch {
     void billboard(Vec3 centre, Vec2 size, Color color, Shade shade);
     void add_mesh(const SceneObject& o, const MeshRenderer& mr);
     void add_shadow(const SceneObject& o, const MeshLook& look, Color color, Vec3 size);
+    void add_cockpit_panel();
+    bool hidden_from_cockpit(const SceneObject& o, Vec3 centre) const;
     void runway_markings(Vec3 at, const Quat& rot, Vec3 size);
     void pad_markings(Vec3 at, const Quat& rot, Vec3 size, Color ground);
     void bind_effects(const World& world);
@@ -74,6 +89,7 @@ class SceneBatch {
     std::vector<Effect> effects_;
     std::vector<const SceneObject*> walk_;
     bool effects_bound_ = false;
+    ViewPoint view_;
     Vec3 eye_{0, 0, 0};
     Vec3 cam_right_{1, 0, 0}, cam_up_{0, 1, 0};
     std::uint64_t frame_ = 0;

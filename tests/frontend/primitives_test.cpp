@@ -81,15 +81,15 @@ TEST_P(PrimitiveMesh, IsTheSameEveryTime) {
 }
 
 const char* name_of(fr::Primitive p) {
-    constexpr const char* kNames[fr::kPrimitiveCount] = {"box",   "sphere", "capsule", "cylinder",
-                                                         "plane", "ring",   "disc",    "quad"};
+    constexpr const char* kNames[fr::kPrimitiveCount] = {"box",  "sphere", "capsule", "cylinder", "plane",
+                                                         "ring", "disc",   "quad",    "bird"};
     return kNames[static_cast<int>(p)];
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PrimitiveMesh,
                          ::testing::Values(fr::Primitive::Box, fr::Primitive::Sphere, fr::Primitive::Capsule,
                                            fr::Primitive::Cylinder, fr::Primitive::Plane, fr::Primitive::Ring,
-                                           fr::Primitive::Disc, fr::Primitive::Quad),
+                                           fr::Primitive::Disc, fr::Primitive::Quad, fr::Primitive::Bird),
                          [](const auto& info) { return std::string(name_of(info.param)); });
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(ShadowScene, TheBatchDrawsTheBlobOnTheGroundBelowAFlyingCaster) {
     caster->transform().set_position({20, 30, 10});
     caster->transform().set_euler_angles({0, 90, 0});
     looks.prepare(engine.world());
-    batch.gather(engine.world(), &physics, {0, 50, -50}, {1, 0, 0}, {0, 1, 0}, 1);
+    batch.gather(engine.world(), &physics, {{0, 50, -50}}, 1);
     ASSERT_EQ(batch.instances().size(), 1u);
     const fr::Instance& blob = batch.instances()[0];
     EXPECT_EQ(blob.shade(), fr::Shade::Shadow);
@@ -120,7 +120,7 @@ TEST_F(ShadowScene, TheBatchDrawsTheBlobOnTheGroundBelowAFlyingCaster) {
     EXPECT_NEAR(blob.model[2], -6.0f * spot->spread, 1e-3f);
 
     // Without the physics world it hangs where the shadow object is.
-    batch.gather(engine.world(), nullptr, {0, 50, -50}, {1, 0, 0}, {0, 1, 0}, 2);
+    batch.gather(engine.world(), nullptr, {{0, 50, -50}}, 2);
     ASSERT_EQ(batch.instances().size(), 1u);
     EXPECT_NEAR(batch.instances()[0].model[13], 30.0f - kRest + fr::kShadowLift, 1e-4f);
 }
