@@ -125,7 +125,8 @@ struct Renderer::Impl {
         glDeleteRenderbuffers(1, &scaled_color);
         glDeleteRenderbuffers(1, &scaled_depth);
         glDeleteProgram(sky.id);
-        glDeleteProgram(ui.id);
+        glDeleteProgram(ui.shapes);
+        glDeleteProgram(ui.glyphs);
     }
 
     // The atlas texture as the font now holds it: reallocated when the atlas grew, else the changed
@@ -313,17 +314,21 @@ struct Renderer::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth);
     }
 
-    void draw_canvas(int width, int height) {
+    // The canvas in runs of shapes and of glyphs, in its order; returns the draw calls made.
+    int draw_canvas(int width, int height) {
         const auto& vertices = canvas.vertices();
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(ui.id);
-        glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas);
         upload_atlas();
+        glUseProgram(ui.glyphs);
+        glUniform2f(ui.glyph_screen, static_cast<float>(width), static_cast<float>(height));
         glUniform1i(ui.atlas, 0);
+        glUniform2f(ui.atlas_size, static_cast<float>(Font::kAtlasWidth), static_cast<float>(atlas_height));
+        glUseProgram(ui.shapes);
+        glUniform2f(ui.shape_screen, static_cast<float>(width), static_cast<float>(height));
         glBindVertexArray(ui_vao);
         glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
         const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex));
@@ -332,8 +337,22 @@ struct Renderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, ui_capacity, nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        int calls = 0;
+        bool glyphs = false;  // the shape program is in use
+        std::size_t start = 0;
+        for (std::size_t t = 0; t <= vertices.size(); t += 3) {
+            const bool glyph = t < vertices.size() && vertices[t].mode > 0.5f;
+            if (t < vertices.size() && glyph == glyphs) continue;
+            if (t > start) {
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(t - start));
+                ++calls;
+            }
+            start = t;
+            glyphs = glyph;
+            glUseProgram(glyphs ? ui.glyphs : ui.shapes);
+        }
         glDisable(GL_BLEND);
+        return calls;
     }
 };
 
@@ -427,10 +446,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
         d.told_glyphs_missing = true;
     }
     stats_.ui_vertices = static_cast<int>(d.canvas.vertices().size());
-    if (!d.canvas.vertices().empty()) {
-        d.draw_canvas(width, height);
-        ++stats_.draw_calls;
-    }
+    if (!d.canvas.vertices().empty()) stats_.draw_calls += d.draw_canvas(width, height);
     glBindVertexArray(0);
 }
 

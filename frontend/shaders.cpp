@@ -171,22 +171,28 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFragment = R"(
+// Rounded rectangles by their distance field, and glyphs from the atlas, as programs of their own:
+// the canvas is drawn in runs of one kind, so no pixel pays for the other kind's work.
+constexpr const char* kUiShapeFragment = R"(
 in vec2 v_local;
 in vec4 v_color;
 in vec4 v_shape;
-uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
-    float alpha;
-    if (v_shape.x > 0.5) {
-        alpha = texture(u_atlas, v_local / vec2(textureSize(u_atlas, 0))).r;
-    } else {
-        vec2 q = abs(v_local) - v_shape.yz + vec2(v_shape.w);
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.w;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    }
-    o_color = vec4(v_color.rgb, v_color.a * alpha);
+    vec2 q = abs(v_local) - v_shape.yz + vec2(v_shape.w);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.w;
+    o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
+}
+)";
+
+constexpr const char* kUiGlyphFragment = R"(
+in vec2 v_local;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+uniform vec2 u_atlas_size;
+out vec4 o_color;
+void main() {
+    o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_local / u_atlas_size).r);
 }
 )";
 
@@ -278,9 +284,12 @@ SkyProgram build_sky_program(ShaderDialect dialect) {
 
 CanvasProgram build_canvas_program(ShaderDialect dialect) {
     CanvasProgram p;
-    p.id = program(dialect, kUiVertex, kUiFragment, "canvas");
-    p.screen = glGetUniformLocation(p.id, "u_screen");
-    p.atlas = glGetUniformLocation(p.id, "u_atlas");
+    p.shapes = program(dialect, kUiVertex, kUiShapeFragment, "canvas shape");
+    p.glyphs = program(dialect, kUiVertex, kUiGlyphFragment, "canvas glyph");
+    p.shape_screen = glGetUniformLocation(p.shapes, "u_screen");
+    p.glyph_screen = glGetUniformLocation(p.glyphs, "u_screen");
+    p.atlas = glGetUniformLocation(p.glyphs, "u_atlas");
+    p.atlas_size = glGetUniformLocation(p.glyphs, "u_atlas_size");
     return p;
 }
 

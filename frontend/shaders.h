@@ -40,10 +40,11 @@ struct SkyProgram {
     GLint forward = -1, right = -1, up = -1, horizon = -1, zenith = -1, ground = -1, cells = -1;
 };
 
-// Canvas quads: rounded rectangles by a distance field, or glyphs from the font atlas.
+// Canvas quads: rounded rectangles by a distance field, or glyphs from the font atlas, a program
+// for each (the quad's shape mode says which it is).
 struct CanvasProgram {
-    GLuint id = 0;
-    GLint screen = -1, atlas = -1;
+    GLuint shapes = 0, glyphs = 0;
+    GLint shape_screen = -1, glyph_screen = -1, atlas = -1, atlas_size = -1;
 };
 
 // Each throws std::runtime_error with the compiler's or linker's log when the program does not build.
