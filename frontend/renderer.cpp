@@ -17,6 +17,7 @@
 #include "frontend/gl_math.h"
 #include "frontend/primitives.h"
 #include "frontend/scene_batch.h"
+#include "frontend/terrain_mesh.h"
 
 namespace td::frontend {
 
@@ -26,13 +27,20 @@ struct Renderer::Impl {
     SceneBatch scene{looks};
     CanvasBatch canvas{font, looks};
     SceneProgram programs[kSceneShadingCount];
-    SkyProgram sky;
+    SkyProgram sky_plain, sky_detailed;
     CanvasProgram ui;
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
     };
     Mesh meshes[kPrimitiveCount];
+    // The scene's terrain, built when a new one is first seen.
+    Mesh terrain_mesh;
+    const TerrainRenderer* terrain_built = nullptr;
+    bool terrain_stale = true;
+    // Found by the camera search each frame: the scene's first atmosphere and terrain.
+    const Atmosphere* atmosphere = nullptr;
+    const TerrainRenderer* terrain = nullptr;
     GLuint instance_vbo = 0;
     GLsizeiptr instance_capacity = 0;
     GLuint sky_vao = 0;
@@ -52,29 +60,14 @@ struct Renderer::Impl {
         static_assert(static_cast<int>(Shade::Shadow) == static_cast<int>(SceneShading::Shadow));
         for (int k = 0; k < kSceneShadingCount; ++k)
             programs[k] = build_scene_program(dialect, static_cast<SceneShading>(k));
-        sky = build_sky_program(dialect);
+        sky_plain = build_sky_program(dialect, false);
+        sky_detailed = build_sky_program(dialect, true);
         ui = build_canvas_program(dialect);
 
         glGenBuffers(1, &instance_vbo);
         for (int p = 0; p < kPrimitiveCount; ++p) {
             const MeshData data = make_primitive(static_cast<Primitive>(p));
-            Mesh& m = meshes[p];
-            glGenVertexArrays(1, &m.vao);
-            glBindVertexArray(m.vao);
-            glGenBuffers(1, &m.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                         data.vertices.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-            glGenBuffers(1, &m.ibo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 4),
-                         data.indices.data(), GL_STATIC_DRAW);
-            m.count = static_cast<GLsizei>(data.indices.size());
+            upload_mesh(meshes[p], data.vertices, data.indices);
             glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
             for (GLuint a = 2; a <= 6; ++a) {
                 glEnableVertexAttribArray(a);
@@ -110,11 +103,8 @@ struct Renderer::Impl {
     }
 
     ~Impl() {
-        for (Mesh& m : meshes) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-        }
+        for (Mesh& m : meshes) delete_mesh(m);
+        delete_mesh(terrain_mesh);
         glDeleteBuffers(1, &instance_vbo);
         glDeleteVertexArrays(1, &sky_vao);
         glDeleteVertexArrays(1, &ui_vao);
@@ -124,9 +114,68 @@ struct Renderer::Impl {
         glDeleteFramebuffers(1, &scaled_fbo);
         glDeleteRenderbuffers(1, &scaled_color);
         glDeleteRenderbuffers(1, &scaled_depth);
-        glDeleteProgram(sky.id);
+        glDeleteProgram(sky_plain.id);
+        glDeleteProgram(sky_detailed.id);
         glDeleteProgram(ui.shapes);
         glDeleteProgram(ui.glyphs);
+    }
+
+    // Makes `m` the mesh of these vertices (position, then normal, first in each) and triangles; its
+    // vertex array stays bound, its vertex buffer too, for more attributes.
+    template <class Vertex>
+    static void upload_mesh(Mesh& m, const std::vector<Vertex>& vertices,
+                            const std::vector<std::uint32_t>& indices) {
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                     GL_STATIC_DRAW);
+        m.count = static_cast<GLsizei>(indices.size());
+    }
+
+    static void delete_mesh(Mesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        m = Mesh{};
+    }
+
+    // The terrain's mesh, with its colour per vertex in the instance colour's place; its model
+    // matrix is given as constant attributes when it is drawn.
+    void build_terrain(const TerrainRenderer* t) {
+        delete_mesh(terrain_mesh);
+        terrain_built = t;
+        terrain_stale = false;
+        if (!t) return;
+        const TerrainMeshData data = make_terrain_mesh(*t);
+        if (data.indices.empty()) return;
+        upload_mesh(terrain_mesh, data.vertices, data.indices);
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex),
+                              reinterpret_cast<void*>(offsetof(TerrainVertex, color)));
+        glBindVertexArray(0);
+    }
+
+    void draw_terrain() {
+        if (terrain != terrain_built || terrain_stale) build_terrain(terrain);
+        if (!terrain || !terrain->visible() || terrain_mesh.count == 0) return;
+        const Vec3 at = terrain->object().transform().position();
+        glBindVertexArray(terrain_mesh.vao);
+        glVertexAttrib4f(2, 1, 0, 0, 0);
+        glVertexAttrib4f(3, 0, 1, 0, 0);
+        glVertexAttrib4f(4, 0, 0, 1, 0);
+        glVertexAttrib4f(5, at.x, at.y, at.z, 1);
+        glDrawElements(GL_TRIANGLES, terrain_mesh.count, GL_UNSIGNED_INT, nullptr);
     }
 
     // The atlas texture as the font now holds it: reallocated when the atlas grew, else the changed
@@ -183,15 +232,21 @@ struct Renderer::Impl {
     }
 
     // The camera the game shows: the last enabled one on an active object in scene order (a camera
-    // the game switches on over the tagged main camera takes the view).
+    // the game switches on over the tagged main camera takes the view). The same search finds the
+    // first atmosphere and terrain.
     const Camera* view_camera(const World& world) {
         const Camera* camera = nullptr;
+        atmosphere = nullptr;
+        terrain = nullptr;
         walk.assign(world.roots().rbegin(), world.roots().rend());
         while (!walk.empty()) {
             const SceneObject* o = walk.back();
             walk.pop_back();
             if (!o || !o->active_in_hierarchy()) continue;
             if (const Camera* c = o->get_component<Camera>(); c && c->enabled()) camera = c;
+            if (const Atmosphere* a = o->get_component<Atmosphere>(); a && !atmosphere && a->enabled())
+                atmosphere = a;
+            if (const TerrainRenderer* t = o->get_component<TerrainRenderer>(); t && !terrain) terrain = t;
             const auto& ch = o->children();
             walk.insert(walk.end(), ch.rbegin(), ch.rend());
         }
@@ -201,20 +256,25 @@ struct Renderer::Impl {
     // The light, fog and time every scene program reads, set on each as it is first used in a frame.
     struct SceneUniforms {
         const Mat4* view_proj;
-        Vec3 eye, sun, fog, sky;
+        Vec3 eye;
+        const Atmosphere* air;
         float time;
     };
 
     void use_program(Shade shade, const SceneUniforms& u) {
         const SceneProgram& p = programs[static_cast<int>(shade)];
+        const Atmosphere& air = *u.air;
         glUseProgram(p.id);
         glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, u.view_proj->m.data());
         glUniform3f(p.eye, u.eye.x, u.eye.y, u.eye.z);
-        glUniform3f(p.sun, u.sun.x, u.sun.y, u.sun.z);
-        glUniform3f(p.fog, u.fog.x, u.fog.y, u.fog.z);
-        glUniform1f(p.fog_density, 1.0f / 900.0f);
+        const Vec3 sun = normalized(air.sun_direction);
+        glUniform3f(p.sun, sun.x, sun.y, sun.z);
+        glUniform3f(p.sun_color, air.sun_color.r, air.sun_color.g, air.sun_color.b);
+        glUniform3f(p.ambient, air.ambient.r, air.ambient.g, air.ambient.b);
+        glUniform3f(p.fog, air.fog.r, air.fog.g, air.fog.b);
+        glUniform1f(p.fog_density, 1.0f / std::max(air.fog_distance, 1.0f));
         if (p.time >= 0) glUniform1f(p.time, u.time);
-        if (p.sky >= 0) glUniform3f(p.sky, u.sky.x, u.sky.y, u.sky.z);
+        if (p.sky >= 0) glUniform3f(p.sky, air.zenith.r, air.zenith.g, air.zenith.b);
         if (shade == Shade::Shadow) {
             // Blended over what is drawn, leaving the depth as it is.
             glEnable(GL_BLEND);
@@ -230,7 +290,15 @@ struct Renderer::Impl {
         // The view matrix mirrors z, so what faces the camera is wound clockwise on screen.
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        if (instances.empty()) return 0;
+        int calls = 0;
+        if (terrain) {
+            // A height field seen from above: its back faces never show.
+            use_program(Shade::Lit, u);
+            glEnable(GL_CULL_FACE);
+            draw_terrain();
+            calls += terrain_mesh.count > 0 ? 1 : 0;
+        }
+        if (instances.empty()) return calls;
         const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
         if (bytes > instance_capacity) {
@@ -238,7 +306,6 @@ struct Renderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, instance_capacity, nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
-        int calls = 0;
         int shade = -1, culled = -1;
         std::size_t i = 0;
         while (i < instances.size()) {
@@ -276,18 +343,28 @@ struct Renderer::Impl {
     }
 
     // The sky after the scene, only where nothing was drawn: its depth is the far plane. `right` and
-    // `up` reach the edges of the view.
-    void draw_sky(Vec3 forward, Vec3 right, Vec3 up, Vec3 horizon, Vec3 zenith, Vec3 ground) {
+    // `up` reach the edges of the view. `own`: the scene's atmosphere, which shows its sun (the
+    // renderer's daylight has no sun disc, so scenes made before atmospheres look as they did); the
+    // detailed program only for a sky with a sun or clouds.
+    void draw_sky(Vec3 forward, Vec3 right, Vec3 up, const Atmosphere& air, bool own) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
+        const float clouds = std::clamp(air.clouds, 0.0f, 1.0f);
+        const SkyProgram& sky = own || clouds > 0 ? sky_detailed : sky_plain;
         glUseProgram(sky.id);
         glUniform3f(sky.forward, forward.x, forward.y, forward.z);
         glUniform3f(sky.right, right.x, right.y, right.z);
         glUniform3f(sky.up, up.x, up.y, up.z);
-        glUniform3f(sky.horizon, horizon.x, horizon.y, horizon.z);
-        glUniform3f(sky.zenith, zenith.x, zenith.y, zenith.z);
-        glUniform3f(sky.ground, ground.x, ground.y, ground.z);
+        glUniform3f(sky.horizon, air.horizon.r, air.horizon.g, air.horizon.b);
+        glUniform3f(sky.zenith, air.zenith.r, air.zenith.g, air.zenith.b);
+        glUniform3f(sky.ground, air.below.r, air.below.g, air.below.b);
+        const Vec3 sun = normalized(air.sun_direction);
+        glUniform3f(sky.sun, sun.x, sun.y, sun.z);
+        glUniform3f(sky.sun_color, air.sun_color.r, air.sun_color.g, air.sun_color.b);
+        glUniform1f(sky.sun_glow, own ? 1.0f : 0.0f);
+        glUniform1f(sky.clouds, clouds);
+        glUniform3f(sky.cloud_color, air.cloud_color.r, air.cloud_color.g, air.cloud_color.b);
         constexpr int kColumns = 24, kRows = 40;  // rows are closer: the gradient runs up the screen
         glUniform2i(sky.cells, kColumns, kRows);
         glBindVertexArray(sky_vao);
@@ -383,6 +460,7 @@ void Renderer::scene_changed() {
     impl_->cockpit_camera = nullptr;
     impl_->cockpit_aircraft = nullptr;
     impl_->scene.scene_changed();
+    impl_->terrain_stale = true;
     impl_->looks.clear();
 }
 
@@ -408,22 +486,22 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (const Camera* camera = d.view_camera(world)) {
-        const Vec3 horizon{0.74f, 0.84f, 0.93f}, zenith{0.26f, 0.5f, 0.86f}, ground{0.5f, 0.6f, 0.5f};
+        static const Atmosphere daylight;
+        const Atmosphere& air = d.atmosphere ? *d.atmosphere : daylight;
         const Transform& ct = camera->object().transform();
         const Quat q = ct.rotation();
         const Vec3 eye = ct.position();
         const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
         const Mat4 view_proj = perspective(camera->field_of_view, aspect, std::max(camera->near_clip, 0.05f),
-                                           std::max(camera->far_clip, 10.0f)) *
+                                           std::max({camera->far_clip, air.draw_distance, 10.0f})) *
                                view_matrix(eye, q);
         const Vec3 right = q * Vec3{1, 0, 0}, up = q * Vec3{0, 1, 0}, forward = q * Vec3{0, 0, 1};
         d.scene.gather(world, d.physics, d.view_point(*camera), frame);
         stats_.instances = static_cast<int>(d.scene.instances().size());
-        const Impl::SceneUniforms uniforms{&view_proj, eye,    normalized(Vec3{-0.45f, 0.8f, -0.35f}),
-                                           horizon,    zenith, static_cast<float>(frame) / 60.0f};
+        const Impl::SceneUniforms uniforms{&view_proj, eye, &air, static_cast<float>(frame) / 60.0f};
         stats_.draw_calls += d.draw_scene(uniforms);
         const float tan_half = std::tan(camera->field_of_view * 3.14159265f / 360.0f);
-        d.draw_sky(forward, right * (tan_half * aspect), up * tan_half, horizon, zenith, ground);
+        d.draw_sky(forward, right * (tan_half * aspect), up * tan_half, air, d.atmosphere != nullptr);
         ++stats_.draw_calls;
     }
     if (scaled) {

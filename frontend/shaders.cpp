@@ -48,6 +48,8 @@ in vec4 v_color;
 in vec3 v_local;
 uniform vec3 u_eye;
 uniform vec3 u_sun;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
 uniform vec3 u_fog;
 uniform float u_fog_density;
 out vec4 o_color;
@@ -57,13 +59,13 @@ float fog_at(float dist) {
 }
 )";
 
+// Every mesh is wound counter-clockwise seen from the side its normals face (primitives.h), so
+// the side facing the eye is known from the winding.
 constexpr const char* kLitFragment = R"(
 void main() {
     vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
     float diffuse = max(dot(n, u_sun), 0.0);
-    // Ambient light from the sky above, less from the ground below.
-    float ambient = 0.31 + 0.1 * n.y;
-    vec3 lit = v_color.rgb * (ambient + 0.72 * diffuse);
+    vec3 lit = v_color.rgb * (u_ambient + u_sun_color * diffuse);
     o_color = vec4(mix(lit, u_fog, fog_at(length(v_world - u_eye))), 1.0);
 }
 )";
@@ -92,10 +94,10 @@ void main() {
     float fresnel = 0.05 + 0.95 * pow(1.0 - facing, 5.0);
     vec3 r = reflect(-view, n);
     vec3 sky = mix(u_fog, u_sky, clamp(r.y * 1.6, 0.0, 1.0));
-    vec3 deep = v_color.rgb * (0.35 + 0.6 * max(dot(n, u_sun), 0.0));
+    vec3 deep = v_color.rgb * (u_ambient + u_sun_color * (0.8 * max(dot(n, u_sun), 0.0)));
     vec3 c = mix(deep, sky, fresnel * 0.9) + vec3(0.16, 0.18, 0.2) * crest;
     vec3 h = normalize(view + u_sun);
-    c += vec3(1.0, 0.95, 0.85) * (1.3 * pow(max(dot(n, h), 0.0), 120.0));
+    c += u_sun_color * (0.9 * pow(max(dot(n, h), 0.0), 320.0));
     o_color = vec4(mix(c, u_fog, fog_at(dist)), 1.0);
 }
 )";
@@ -135,22 +137,62 @@ uniform vec3 u_zenith;
 uniform vec3 u_ground;
 uniform ivec2 u_cells;
 out vec3 v_color;
+out vec3 v_dir;
 void main() {
     int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
     int cx = cell - (cell / u_cells.x) * u_cells.x + ((corner == 1 || corner == 2 || corner == 4) ? 1 : 0);
     int cy = cell / u_cells.x + ((corner == 2 || corner == 4 || corner == 5) ? 1 : 0);
     vec2 p = vec2(float(cx), float(cy)) / vec2(u_cells) * 2.0 - 1.0;
-    float t = normalize(u_forward + p.x * u_right + p.y * u_up).y;
+    // The view ray is linear across the screen, so it can be found per corner and interpolated.
+    v_dir = u_forward + p.x * u_right + p.y * u_up;
+    float t = normalize(v_dir).y;
     v_color = t >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.55, t)) : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -t));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-constexpr const char* kSkyFragment = R"(
+constexpr const char* kSkyPlainFragment = R"(
 in vec3 v_color;
+in vec3 v_dir;
 out vec4 o_color;
 void main() {
     o_color = vec4(v_color, 1.0);
+}
+)";
+
+constexpr const char* kSkyDetailedFragment = R"(
+in vec3 v_color;
+in vec3 v_dir;
+uniform vec3 u_horizon;
+uniform vec3 u_sun;
+uniform vec3 u_sun_color;
+uniform float u_sun_glow;   // 0: no sun drawn
+uniform float u_clouds;     // share of the sky covered
+uniform vec3 u_cloud_color;
+out vec4 o_color;
+float hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0)), u.x), u.y);
+}
+void main() {
+    vec3 dir = normalize(v_dir);
+    float t = dir.y;
+    vec3 c = v_color;
+    float s = max(dot(dir, u_sun), 0.0);
+    c += u_sun_glow * u_sun_color * (0.35 * pow(s, 12.0) + 1.5 * smoothstep(0.9994, 0.9997, s));
+    if (u_clouds > 0.0 && t > 0.0) {
+        // A layer of cloud seen from below: the direction's point on a plane overhead.
+        vec2 p = dir.xz / (t + 0.08) * 1.6;
+        float n = 0.55 * noise(p) + 0.3 * noise(p * 2.3 + 4.1) + 0.15 * noise(p * 5.1 + 9.7);
+        float cover = smoothstep(1.0 - u_clouds, 1.15 - 0.5 * u_clouds, n) * smoothstep(0.0, 0.12, t);
+        vec3 cloud = u_cloud_color * (0.78 + 0.3 * n);
+        c = mix(c, mix(cloud, u_horizon, smoothstep(0.3, 0.0, t) * 0.5), cover);
+    }
+    o_color = vec4(c, 1.0);
 }
 )";
 
@@ -264,14 +306,17 @@ SceneProgram build_scene_program(ShaderDialect dialect, SceneShading shading) {
     p.sun = glGetUniformLocation(p.id, "u_sun");
     p.fog = glGetUniformLocation(p.id, "u_fog");
     p.fog_density = glGetUniformLocation(p.id, "u_fog_density");
+    p.sun_color = glGetUniformLocation(p.id, "u_sun_color");
+    p.ambient = glGetUniformLocation(p.id, "u_ambient");
     p.time = glGetUniformLocation(p.id, "u_time");
     p.sky = glGetUniformLocation(p.id, "u_sky");
     return p;
 }
 
-SkyProgram build_sky_program(ShaderDialect dialect) {
+SkyProgram build_sky_program(ShaderDialect dialect, bool detailed) {
     SkyProgram p;
-    p.id = program(dialect, kSkyVertex, kSkyFragment, "sky");
+    p.id = program(dialect, kSkyVertex, detailed ? kSkyDetailedFragment : kSkyPlainFragment,
+                   detailed ? "detailed sky" : "sky");
     p.forward = glGetUniformLocation(p.id, "u_forward");
     p.right = glGetUniformLocation(p.id, "u_right");
     p.up = glGetUniformLocation(p.id, "u_up");
@@ -279,6 +324,11 @@ SkyProgram build_sky_program(ShaderDialect dialect) {
     p.zenith = glGetUniformLocation(p.id, "u_zenith");
     p.ground = glGetUniformLocation(p.id, "u_ground");
     p.cells = glGetUniformLocation(p.id, "u_cells");
+    p.sun = glGetUniformLocation(p.id, "u_sun");
+    p.sun_color = glGetUniformLocation(p.id, "u_sun_color");
+    p.sun_glow = glGetUniformLocation(p.id, "u_sun_glow");
+    p.clouds = glGetUniformLocation(p.id, "u_clouds");
+    p.cloud_color = glGetUniformLocation(p.id, "u_cloud_color");
     return p;
 }
 

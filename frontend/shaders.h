@@ -30,14 +30,17 @@ inline constexpr int kSceneShadingCount = static_cast<int>(SceneShading::Count);
 struct SceneProgram {
     GLuint id = 0;
     GLint view_proj = -1, eye = -1, sun = -1, fog = -1, fog_density = -1, time = -1, sky = -1;
+    GLint sun_color = -1, ambient = -1;
 };
 
 // A grid of u_cells quads over the screen at the far plane, coloured by the view direction (the
 // camera's forward, right and up, the last two scaled to the edges of the view); drawn with six
-// vertices a cell and no vertex buffer.
+// vertices a cell and no vertex buffer. The gradient is found per corner; the detailed program adds
+// the sun and a layer of cloud per pixel, for skies that have them.
 struct SkyProgram {
     GLuint id = 0;
     GLint forward = -1, right = -1, up = -1, horizon = -1, zenith = -1, ground = -1, cells = -1;
+    GLint sun = -1, sun_color = -1, sun_glow = -1, clouds = -1, cloud_color = -1;
 };
 
 // Canvas quads: rounded rectangles by a distance field, or glyphs from the font atlas, a program
@@ -49,7 +52,7 @@ struct CanvasProgram {
 
 // Each throws std::runtime_error with the compiler's or linker's log when the program does not build.
 SceneProgram build_scene_program(ShaderDialect dialect, SceneShading shading);
-SkyProgram build_sky_program(ShaderDialect dialect);
+SkyProgram build_sky_program(ShaderDialect dialect, bool detailed);
 CanvasProgram build_canvas_program(ShaderDialect dialect);
 
 }  // namespace td::frontend
