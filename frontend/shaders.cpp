@@ -53,9 +53,11 @@ uniform vec3 u_ambient;
 uniform vec3 u_fog;
 uniform float u_fog_density;
 out vec4 o_color;
-// How much of the fog colour covers what lies at this distance.
-float fog_at(float dist) {
-    return clamp(1.0 - exp2(-exp2(1.6 * log2(max(dist * u_fog_density, 1e-6))) * 1.442695), 0.0, 1.0);
+// How much of the fog colour covers what lies this far off: 1 - e^-(distance * density)^2, from the
+// squared distance, with no root, logarithm or power (the fog is most of a software renderer's
+// cost per pixel otherwise).
+float fog_at(vec3 offset) {
+    return 1.0 - exp2(dot(offset, offset) * (u_fog_density * u_fog_density * -1.442695));
 }
 )";
 
@@ -66,7 +68,7 @@ void main() {
     vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
     float diffuse = max(dot(n, u_sun), 0.0);
     vec3 lit = v_color.rgb * (u_ambient + u_sun_color * diffuse);
-    o_color = vec4(mix(lit, u_fog, fog_at(length(v_world - u_eye))), 1.0);
+    o_color = vec4(mix(lit, u_fog, fog_at(v_world - u_eye)), 1.0);
 }
 )";
 
@@ -98,7 +100,7 @@ void main() {
     vec3 c = mix(deep, sky, fresnel * 0.9) + vec3(0.16, 0.18, 0.2) * crest;
     vec3 h = normalize(view + u_sun);
     c += u_sun_color * (0.9 * pow(max(dot(n, h), 0.0), 320.0));
-    o_color = vec4(mix(c, u_fog, fog_at(dist)), 1.0);
+    o_color = vec4(mix(c, u_fog, fog_at(to_eye)), 1.0);
 }
 )";
 
@@ -106,13 +108,13 @@ constexpr const char* kBillboardFragment = R"(
 void main() {
     vec2 q = abs(v_local.xy) * 2.0;
     if (max(q.x, q.y) < 0.78) discard;
-    o_color = vec4(mix(v_color.rgb, u_fog, fog_at(length(v_world - u_eye))), 1.0);
+    o_color = vec4(mix(v_color.rgb, u_fog, fog_at(v_world - u_eye)), 1.0);
 }
 )";
 
 constexpr const char* kGlowFragment = R"(
 void main() {
-    o_color = vec4(mix(v_color.rgb, u_fog, fog_at(length(v_world - u_eye))), 1.0);
+    o_color = vec4(mix(v_color.rgb, u_fog, fog_at(v_world - u_eye)), 1.0);
 }
 )";
 
@@ -120,7 +122,7 @@ void main() {
 constexpr const char* kShadowFragment = R"(
 void main() {
     float r = length(v_local.xz) * 2.0;
-    float a = v_color.a * (1.0 - smoothstep(0.3, 1.0, r)) * (1.0 - fog_at(length(v_world - u_eye)));
+    float a = v_color.a * (1.0 - smoothstep(0.3, 1.0, r)) * (1.0 - fog_at(v_world - u_eye));
     o_color = vec4(0.03, 0.04, 0.06, a);
 }
 )";
