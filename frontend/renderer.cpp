@@ -496,7 +496,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
                                            std::max({camera->far_clip, air.draw_distance, 10.0f})) *
                                view_matrix(eye, q);
         const Vec3 right = q * Vec3{1, 0, 0}, up = q * Vec3{0, 1, 0}, forward = q * Vec3{0, 0, 1};
-        d.scene.gather(world, d.physics, d.view_point(*camera), frame);
+        d.scene.gather(world, d.physics, d.terrain, d.view_point(*camera), frame);
         stats_.instances = static_cast<int>(d.scene.instances().size());
         const Impl::SceneUniforms uniforms{&view_proj, eye, &air, static_cast<float>(frame) / 60.0f};
         stats_.draw_calls += d.draw_scene(uniforms);

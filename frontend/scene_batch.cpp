@@ -38,9 +38,10 @@ void SceneBatch::scene_changed() {
     effects_bound_ = false;
 }
 
-void SceneBatch::gather(const World& world, const PhysicsWorld* physics, const ViewPoint& view,
-                        std::uint64_t frame) {
+void SceneBatch::gather(const World& world, const PhysicsWorld* physics, const TerrainRenderer* terrain,
+                        const ViewPoint& view, std::uint64_t frame) {
     physics_ = physics;
+    terrain_ = terrain;
     view_ = view;
     eye_ = view.eye;
     cam_right_ = view.rotation * Vec3{1, 0, 0};
@@ -139,7 +140,7 @@ void SceneBatch::add_shadow(const SceneObject& o, const MeshLook& look, Color co
             trs(t.position() + Vec3{0, kShadowLift, 0}, heading, {size.x, 1, size.z}));
         return;
     }
-    const auto spot = shadow_below(*physics_, *caster, length(t.local_position()));
+    const auto spot = shadow_below(*physics_, *caster, length(t.local_position()), terrain_);
     if (!spot) return;
     const Quat lie = Quat::from_to_rotation(Vec3{0, 1, 0}, spot->normal) * heading;
     add(Shade::Shadow, look.primitive, {color.r, color.g, color.b, spot->strength},

@@ -16,6 +16,7 @@
 
 namespace td {
 class PhysicsWorld;
+class TerrainRenderer;
 class World;
 class SceneObject;
 class MeshRenderer;
@@ -60,7 +61,9 @@ class SceneBatch {
     // Gathers the world as seen from a camera at `eye` with these right and up directions. `frame`
     // counts frames of game logic, for effect animation.
     // Shadows are placed by ray queries on `physics`; without it they lie where their objects are.
-    void gather(const World& world, const PhysicsWorld* physics, const ViewPoint& view, std::uint64_t frame);
+    // The drawn terrain's relief (may be null) takes shadows where it is higher than the colliders.
+    void gather(const World& world, const PhysicsWorld* physics, const TerrainRenderer* terrain,
+                const ViewPoint& view, std::uint64_t frame);
     const std::vector<Instance>& instances() const { return instances_; }
 
   private:
@@ -85,6 +88,7 @@ class SceneBatch {
 
     LookCache& looks_;
     const PhysicsWorld* physics_ = nullptr;
+    const TerrainRenderer* terrain_ = nullptr;
     std::vector<Instance> instances_;
     std::vector<Effect> effects_;
     std::vector<const SceneObject*> walk_;

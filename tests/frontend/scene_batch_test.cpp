@@ -54,7 +54,7 @@ class CockpitView : public ::testing::Test {
 TEST_F(CockpitView, LeavesOutTheAircraftsPartsNextToTheEyeAndDrawsAPanel) {
     looks.prepare(engine.world());
     const td::Color trim{0.9f, 0.2f, 0.1f, 1};
-    batch.gather(engine.world(), nullptr, {eye, td::Quat::identity(), aircraft, trim}, 1);
+    batch.gather(engine.world(), nullptr, nullptr, {eye, td::Quat::identity(), aircraft, trim}, 1);
     EXPECT_EQ(count({0.2f, 0.5f, 0.9f, 1}), 0) << "the canopy round the eye";
     EXPECT_EQ(count({0.3f, 0.5f, 0.2f, 1}), 1) << "the world near the eye stays";
     // The nose, and the panel's glare shield in the trim colour.
@@ -68,7 +68,7 @@ TEST_F(CockpitView, LeavesOutTheAircraftsPartsNextToTheEyeAndDrawsAPanel) {
 
 TEST_F(CockpitView, AnyOtherCameraSeesTheWholeAircraft) {
     looks.prepare(engine.world());
-    batch.gather(engine.world(), nullptr, {eye, td::Quat::identity(), nullptr, {}}, 1);
+    batch.gather(engine.world(), nullptr, nullptr, {eye, td::Quat::identity(), nullptr, {}}, 1);
     EXPECT_EQ(batch.instances().size(), 3u);
 }
 

@@ -1,6 +1,7 @@
 // Shadows lie on whatever solid is straight below their caster (ground, water, a deck), looking
-// through the caster's own colliders and through triggers, and fade out with height; the scene
-// batch draws the blob there rather than where the shadow object hangs below its caster.
+// through the caster's own colliders and through triggers, or on the drawn terrain's relief where
+// that is higher, and fade out with height; the scene batch draws the blob there rather than where
+// the shadow object hangs below its caster.
 #include "frontend/shadow.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,54 @@ INSTANTIATE_TEST_SUITE_P(
                       SpotCase{"nothing_below", {0, 40, 400}, false, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A terrain of 3 x 3 heights, 100 m square, round (300, 0, 300): a 20 m peak in the middle, nothing
+// solid below it.
+class TerrainShadow : public ShadowScene {
+  protected:
+    void SetUp() override {
+        ShadowScene::SetUp();
+        terrain = &make("Terrain", {300, 0, 300}).add_component<td::TerrainRenderer>();
+        terrain->size = {100, 100};
+        terrain->columns = 3;
+        terrain->rows = 3;
+        terrain->heights = {0, 0, 0, 0, 20, 0, 0, 0, 0};
+    }
+    td::TerrainRenderer* terrain = nullptr;
+};
+
+TEST_F(TerrainShadow, LiesOnTheReliefAtItsVerticesAndOnItsSlopes) {
+    const auto peak = fr::terrain_surface(*terrain, 300, 300);
+    ASSERT_TRUE(peak);
+    EXPECT_NEAR(peak->height, 20.0f, 1e-4f);
+    // Halfway down the slope towards +x: 10 m up, the normal leaning 20 m in 50 m towards +x.
+    const auto slope = fr::terrain_surface(*terrain, 325, 300);
+    ASSERT_TRUE(slope);
+    EXPECT_NEAR(slope->height, 10.0f, 1e-4f);
+    EXPECT_NEAR(slope->normal.x, 0.4f / std::sqrt(1.16f), 1e-4f);
+    EXPECT_NEAR(slope->normal.z, 0.0f, 1e-4f);
+    EXPECT_FALSE(fr::terrain_surface(*terrain, 351, 300)) << "outside the grid";
+
+    caster->transform().set_position({325, 50, 300});
+    const auto spot = fr::shadow_below(physics, *caster, kRest, terrain);
+    ASSERT_TRUE(spot);
+    EXPECT_NEAR(spot->point.y, 10.0f + fr::kShadowLift * slope->normal.y, 1e-3f);
+    EXPECT_NEAR(spot->height, 50 - 10 - kRest, 1e-3f);
+    EXPECT_FALSE(fr::shadow_below(physics, *caster, kRest)) << "without the terrain nothing is below";
+}
+
+TEST_F(TerrainShadow, TheHigherOfReliefAndColliderTakesIt) {
+    // Over the ground, under which a terrain dips (its relief is below the ground's top) or rises.
+    terrain->object().transform().set_position({0, -25, 0});
+    caster->transform().set_position({10, 30, 0});
+    auto spot = fr::shadow_below(physics, *caster, kRest, terrain);
+    ASSERT_TRUE(spot);
+    EXPECT_NEAR(spot->point.y, fr::kShadowLift, 1e-4f) << "the ground, above the sunken relief";
+    terrain->object().transform().set_position({0, 2, 0});
+    spot = fr::shadow_below(physics, *caster, kRest, terrain);
+    ASSERT_TRUE(spot);
+    EXPECT_GT(spot->point.y, 2.0f) << "the relief, above the ground";
+}
+
 TEST_F(ShadowScene, FadesAsTheCasterClimbs) {
     float last = 1.0f;
     for (float y : {2.0f, 10.0f, 40.0f, 90.0f, 120.0f}) {
@@ -104,7 +153,7 @@ TEST_F(ShadowScene, TheBatchDrawsTheBlobOnTheGroundBelowAFlyingCaster) {
     caster->transform().set_position({20, 30, 10});
     caster->transform().set_euler_angles({0, 90, 0});
     looks.prepare(engine.world());
-    batch.gather(engine.world(), &physics, {{0, 50, -50}}, 1);
+    batch.gather(engine.world(), &physics, nullptr, {{0, 50, -50}}, 1);
     ASSERT_EQ(batch.instances().size(), 1u);
     const fr::Instance& blob = batch.instances()[0];
     EXPECT_EQ(blob.shade(), fr::Shade::Shadow);
@@ -120,7 +169,7 @@ TEST_F(ShadowScene, TheBatchDrawsTheBlobOnTheGroundBelowAFlyingCaster) {
     EXPECT_NEAR(blob.model[2], -6.0f * spot->spread, 1e-3f);
 
     // Without the physics world it hangs where the shadow object is.
-    batch.gather(engine.world(), nullptr, {{0, 50, -50}}, 2);
+    batch.gather(engine.world(), nullptr, nullptr, {{0, 50, -50}}, 2);
     ASSERT_EQ(batch.instances().size(), 1u);
     EXPECT_NEAR(batch.instances()[0].model[13], 30.0f - kRest + fr::kShadowLift, 1e-4f);
 }
