@@ -18,6 +18,7 @@
 #include "frontend/primitives.h"
 #include "frontend/scene_batch.h"
 #include "frontend/terrain_mesh.h"
+#include "frontend/waypoints.h"
 
 namespace td::frontend {
 
@@ -26,6 +27,7 @@ struct Renderer::Impl {
     LookCache looks;
     SceneBatch scene{looks};
     CanvasBatch canvas{font, looks};
+    Waypoints ways;
     SceneProgram programs[kSceneShadingCount];
     SkyProgram sky_plain, sky_detailed;
     CanvasProgram ui;
@@ -47,6 +49,8 @@ struct Renderer::Impl {
     GLuint ui_vao = 0, ui_vbo = 0;
     GLsizeiptr ui_capacity = 0;
     GLuint atlas = 0;
+    GLuint art = 0;  // the looks' pictures, sent once
+    int art_width = 1, art_height = 1;
     int atlas_height = 0;  // of the texture as last uploaded
     bool told_glyphs_missing = false;
     std::vector<const SceneObject*> walk;  // the camera search's objects still to visit
@@ -100,6 +104,20 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         upload_atlas();
+
+        const Image& pictures = looks.art_atlas().pixels();
+        glGenTextures(1, &art);
+        glBindTexture(GL_TEXTURE_2D, art);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const std::uint8_t clear_pixel[4] = {0, 0, 0, 0};
+        art_width = std::max(pictures.width, 1);
+        art_height = std::max(pictures.height, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, art_width, art_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pictures.rgba.empty() ? clear_pixel : pictures.rgba.data());
     }
 
     ~Impl() {
@@ -118,6 +136,8 @@ struct Renderer::Impl {
         glDeleteProgram(sky_detailed.id);
         glDeleteProgram(ui.shapes);
         glDeleteProgram(ui.glyphs);
+        glDeleteProgram(ui.art);
+        glDeleteTextures(1, &art);
     }
 
     // Makes `m` the mesh of these vertices (position, then normal, first in each) and triangles; its
@@ -391,7 +411,7 @@ struct Renderer::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth);
     }
 
-    // The canvas in runs of shapes and of glyphs, in its order; returns the draw calls made.
+    // The canvas in runs of shapes, glyphs and pictures, in its order; returns the draw calls made.
     int draw_canvas(int width, int height) {
         const auto& vertices = canvas.vertices();
         glDisable(GL_DEPTH_TEST);
@@ -404,6 +424,13 @@ struct Renderer::Impl {
         glUniform2f(ui.glyph_screen, static_cast<float>(width), static_cast<float>(height));
         glUniform1i(ui.atlas, 0);
         glUniform2f(ui.atlas_size, static_cast<float>(Font::kAtlasWidth), static_cast<float>(atlas_height));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, art);
+        glActiveTexture(GL_TEXTURE0);
+        glUseProgram(ui.art);
+        glUniform2f(ui.art_screen, static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(ui.art_texture, 1);
+        glUniform2f(ui.art_size, static_cast<float>(art_width), static_cast<float>(art_height));
         glUseProgram(ui.shapes);
         glUniform2f(ui.shape_screen, static_cast<float>(width), static_cast<float>(height));
         glBindVertexArray(ui_vao);
@@ -415,18 +442,18 @@ struct Renderer::Impl {
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
         int calls = 0;
-        bool glyphs = false;  // the shape program is in use
+        int kind = 0;  // of the program in use: 0 shapes, 1 glyphs, 2 pictures (the vertices' mode)
         std::size_t start = 0;
         for (std::size_t t = 0; t <= vertices.size(); t += 3) {
-            const bool glyph = t < vertices.size() && vertices[t].mode > 0.5f;
-            if (t < vertices.size() && glyph == glyphs) continue;
+            const int next = t < vertices.size() ? static_cast<int>(vertices[t].mode + 0.5f) : -1;
+            if (next == kind) continue;
             if (t > start) {
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(t - start));
                 ++calls;
             }
             start = t;
-            glyphs = glyph;
-            glUseProgram(glyphs ? ui.glyphs : ui.shapes);
+            kind = next;
+            if (kind >= 0) glUseProgram(kind == 2 ? ui.art : kind == 1 ? ui.glyphs : ui.shapes);
         }
         glDisable(GL_BLEND);
         return calls;
@@ -462,6 +489,7 @@ void Renderer::scene_changed() {
     impl_->scene.scene_changed();
     impl_->terrain_stale = true;
     impl_->looks.clear();
+    impl_->ways.scene_changed();
 }
 
 void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, int width, int height,
@@ -485,6 +513,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    d.ways.clear();
     if (const Camera* camera = d.view_camera(world)) {
         static const Atmosphere daylight;
         const Atmosphere& air = d.atmosphere ? *d.atmosphere : daylight;
@@ -497,6 +526,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
                                view_matrix(eye, q);
         const Vec3 right = q * Vec3{1, 0, 0}, up = q * Vec3{0, 1, 0}, forward = q * Vec3{0, 0, 1};
         d.scene.gather(world, d.physics, d.terrain, d.view_point(*camera), frame);
+        d.ways.update(world, d.looks, view_proj, eye, width, height);
         stats_.instances = static_cast<int>(d.scene.instances().size());
         const Impl::SceneUniforms uniforms{&view_proj, eye, &air, static_cast<float>(frame) / 60.0f};
         stats_.draw_calls += d.draw_scene(uniforms);
@@ -516,7 +546,8 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
 
     // The canvas on top, in one draw call.
     layout_.build(world, gui);
-    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height)) && !d.told_glyphs_missing) {
+    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height), &d.ways.items()) &&
+        !d.told_glyphs_missing) {
         std::fputs(
             "touchdown: this frame shows more letters than the largest glyph texture holds; "
             "some are missing\n",

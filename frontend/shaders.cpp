@@ -104,10 +104,11 @@ void main() {
 }
 )";
 
+// A ring: a beacon to fly through.
 constexpr const char* kBillboardFragment = R"(
 void main() {
-    vec2 q = abs(v_local.xy) * 2.0;
-    if (max(q.x, q.y) < 0.78) discard;
+    float r = length(v_local.xy) * 2.0;
+    if (r > 1.0 || r < 0.78) discard;
     o_color = vec4(mix(v_color.rgb, u_fog, fog_at(v_world - u_eye)), 1.0);
 }
 )";
@@ -240,6 +241,17 @@ void main() {
 }
 )";
 
+constexpr const char* kUiArtFragment = R"(
+in vec2 v_local;
+in vec4 v_color;
+uniform sampler2D u_art;
+uniform vec2 u_art_size;
+out vec4 o_color;
+void main() {
+    o_color = texture(u_art, v_local / u_art_size) * v_color;
+}
+)";
+
 // The info log of a shader or program, whole.
 template <class GetLength, class GetLog>
 std::string info_log(GLuint object, GetLength get_length, GetLog get_log) {
@@ -338,10 +350,14 @@ CanvasProgram build_canvas_program(ShaderDialect dialect) {
     CanvasProgram p;
     p.shapes = program(dialect, kUiVertex, kUiShapeFragment, "canvas shape");
     p.glyphs = program(dialect, kUiVertex, kUiGlyphFragment, "canvas glyph");
+    p.art = program(dialect, kUiVertex, kUiArtFragment, "canvas picture");
     p.shape_screen = glGetUniformLocation(p.shapes, "u_screen");
     p.glyph_screen = glGetUniformLocation(p.glyphs, "u_screen");
+    p.art_screen = glGetUniformLocation(p.art, "u_screen");
     p.atlas = glGetUniformLocation(p.glyphs, "u_atlas");
     p.atlas_size = glGetUniformLocation(p.glyphs, "u_atlas_size");
+    p.art_texture = glGetUniformLocation(p.art, "u_art");
+    p.art_size = glGetUniformLocation(p.art, "u_art_size");
     return p;
 }
 

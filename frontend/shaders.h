@@ -19,7 +19,7 @@ enum class ShaderDialect : std::uint8_t { Desktop330, Es300 };
 // The scene shadings, in the order they are drawn: opaque ones first, then the blended ones.
 //   Lit: one sun, ambient light and distance fog.
 //   Water: waves in the normal, the sky mirrored more at grazing angles, the sun's glint.
-//   Billboard: a camera-facing frame (the inside of the quad is cut away).
+//   Billboard: a camera-facing ring (the rest of the quad is cut away).
 //   Glow: unlit, fogged.
 //   Shadow: a soft dark blob on the ground, blended; its colour's alpha is its strength.
 enum class SceneShading : std::uint8_t { Lit, Water, Billboard, Glow, Shadow, Count };
@@ -43,11 +43,12 @@ struct SkyProgram {
     GLint sun = -1, sun_color = -1, sun_glow = -1, clouds = -1, cloud_color = -1;
 };
 
-// Canvas quads: rounded rectangles by a distance field, or glyphs from the font atlas, a program
-// for each (the quad's shape mode says which it is).
+// Canvas quads: rounded rectangles by a distance field, glyphs from the font atlas, or pictures
+// from the looks' art atlas, a program for each (the quad's shape mode says which it is).
 struct CanvasProgram {
-    GLuint shapes = 0, glyphs = 0;
-    GLint shape_screen = -1, glyph_screen = -1, atlas = -1, atlas_size = -1;
+    GLuint shapes = 0, glyphs = 0, art = 0;
+    GLint shape_screen = -1, glyph_screen = -1, art_screen = -1;
+    GLint atlas = -1, atlas_size = -1, art_texture = -1, art_size = -1;
 };
 
 // Each throws std::runtime_error with the compiler's or linker's log when the program does not build.
