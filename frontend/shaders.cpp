@@ -173,8 +173,11 @@ uniform float u_sun_glow;   // 0: no sun drawn
 uniform float u_clouds;     // share of the sky covered
 uniform vec3 u_cloud_color;
 out vec4 o_color;
+// A hash without sin(), whose precision on large arguments varies between GPUs.
 float hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
 }
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);

@@ -313,6 +313,8 @@ def dress_with_ambient(field, route, m):
 def setting(m, route, centre, area):
     """The place round the field: its sky, its land and the scenery along its route."""
     reach = area + REACH_MARGIN
+    # The flat land in reach must lie on the field's ground or sea collider (4000 m square).
+    assert max(abs(centre[0]), abs(centre[1])) + reach <= 2000, "the reach of mission %s leaves the ground" % m["place"]
     sea = m.get("sea", False)
     land, ground = terrain_object(m["land"], centre, reach, sea)
     water, solids, islands = [], [], []
@@ -482,7 +484,7 @@ MISSIONS = {
                 cloud_color=(1.0, 0.9, 0.8)),
             land=Land("valley", 220, scale=520, bearing=35, grass=(0.4, 0.58, 0.24), hill=(0.34, 0.52, 0.22), field=(0.78, 0.66, 0.3),
                       fields=0.55, fence=(0.22, 0.4, 0.18), runway=(0.42, 0.36, 0.28)),
-            scenery=[Houses(10, "farm"), Grove(40, "oak"), Roads(110)]),
+            scenery=[Houses(18, "farm"), Grove(72, "oak"), Roads(110)]),
     3: dict(place="Lakeside meadows", landing="runway",
             route=r(0, 0, 0).leg(10, 400, 25).leg(60, 350, 30).leg(90, 350, 30).leg(70, 320, 25).final(30, 560),
             obstacles=[Obstacle("water", 1, 0.5, -160, size=(300, 420)),
@@ -493,7 +495,7 @@ MISSIONS = {
                 sun=(1.0, 0.98, 0.92), ambient=(0.4, 0.42, 0.46), haze=2400, clouds=0.45),
             land=Land("hills", 140, scale=700, seed=3, grass=(0.45, 0.68, 0.3), field=(0.86, 0.82, 0.4),
                       fields=0.25, shore=(0.7, 0.66, 0.5), fence=(0.9, 0.9, 0.86), runway=(0.58, 0.58, 0.55)),
-            scenery=[Grove(45, "birch", spread=300), Houses(4, "town", seed=8), Quay((0.55, 0.5, 0.42))]),
+            scenery=[Grove(81, "birch", spread=300), Houses(7, "town", seed=8), Quay((0.55, 0.5, 0.42))]),
     4: dict(place="Wind farm ridge", landing="runway",
             route=r(0, 0, 0).leg(0, 400, 25).leg(-70, 350, 35).leg(-80, 350, 40).leg(-70, 350, 30).final(-35, 560),
             obstacles=[Obstacle("turbine", 1, 0.35, 50), Obstacle("turbine", 1, 0.7, -50),
@@ -506,7 +508,7 @@ MISSIONS = {
                 cloud_color=(0.9, 0.91, 0.94)),
             land=Land("ridges", 260, scale=500, bearing=-70, seed=4, grass=(0.46, 0.5, 0.3),
                       rock=(0.5, 0.48, 0.44), field=(0.55, 0.42, 0.32), fields=0.2, fence=(0.5, 0.5, 0.52), runway=(0.4, 0.37, 0.33)),
-            scenery=[Houses(3, "farm", seed=11), Grove(14, "pine", seed=6), Roads(140, (0.45, 0.42, 0.38))]),
+            scenery=[Houses(5, "farm", seed=11), Grove(25, "pine", seed=6), Roads(140, (0.45, 0.42, 0.38))]),
     5: dict(place="Harbour town", landing="runway",
             route=r(0, 0, 10).leg(0, 420, 25).leg(75, 380, 30).leg(85, 380, 35).leg(60, 360, 28).final(40, 580),
             obstacles=[Obstacle("water", 1, 0.5, 0, size=(200, 320)), Obstacle("water", 2, 0.5, 0, size=(220, 320)),
@@ -519,7 +521,7 @@ MISSIONS = {
                 cloud_color=(1.0, 0.86, 0.72)),
             land=Land("coast", 200, scale=500, bearing=100, seed=5, grass=(0.42, 0.56, 0.3),
                       shore=(0.8, 0.74, 0.58), fence=(0.75, 0.72, 0.66), runway=(0.3, 0.3, 0.32)),
-            scenery=[Houses(24, "town", spread=260, seed=12), Quay(), Roads(120), Grove(10, "oak", seed=9)]),
+            scenery=[Houses(43, "town", spread=260, seed=12), Quay(), Roads(120), Grove(18, "oak", seed=9)]),
     6: dict(place="Coastal time trial", landing="runway", time=220,
             route=r(0, 0, 0).leg(0, 450, 25).leg(60, 420, 30).leg(90, 420, 30).leg(80, 400, 25).final(30, 600),
             obstacles=[Obstacle("water", 2, 0.5, 160, size=(500, 600)), Obstacle("hill", 1, 0.5, -110),
@@ -532,7 +534,7 @@ MISSIONS = {
             land=Land("coast", 90, scale=420, bearing=90, seed=6, grass=(0.66, 0.64, 0.4), hill=(0.86, 0.78, 0.55),
                       shore=(0.9, 0.84, 0.62), field=(0.78, 0.74, 0.5), fields=0.3, fence=(0.95, 0.92, 0.8),
                       runway=(0.58, 0.55, 0.46)),
-            scenery=[Grove(30, "palm", spread=350, seed=14), Houses(6, "desert", seed=15)]),
+            scenery=[Grove(54, "palm", spread=350, seed=14), Houses(11, "desert", seed=15)]),
     7: dict(place="City rooftop", landing="rooftop",
             route=r(0, 0, 0).leg(0, 420, 30).leg(80, 380, 50).leg(80, 380, 55).leg(60, 380, 50).final(30, 540),
             obstacles=[Obstacle("building", 1, 0.5, 75, height=50), Obstacle("building", 2, 0.4, -75, height=60),
@@ -543,8 +545,8 @@ MISSIONS = {
                 sun=(1.0, 0.94, 0.84), ambient=(0.42, 0.41, 0.42), haze=1100, haze_color=(0.8, 0.76, 0.68)),
             land=Land("flat", 60, scale=600, seed=7, grass=(0.44, 0.46, 0.4), field=(0.5, 0.5, 0.5),
                       fields=0.5, fence=(0.35, 0.36, 0.4), runway=(0.2, 0.2, 0.22)),
-            scenery=[Houses(30, "city", spread=300, seed=16), Skyline(36, "towers", seed=17), Roads(100),
-                     Grove(12, "oak", seed=18)]),
+            scenery=[Houses(54, "city", spread=300, seed=16), Skyline(36, "towers", seed=17), Roads(100),
+                     Grove(22, "oak", seed=18)]),
     8: dict(place="River bridge run", landing="runway",
             route=r(0, 0, 0).leg(0, 420, 22).leg(70, 420, 22).leg(90, 400, 35).leg(80, 420, 22).final(30, 600),
             obstacles=[Obstacle("water", 1, 0.5, 0, size=(70, 900)), Obstacle("bridge", 1, 0.5, 0, height=45),
@@ -557,7 +559,7 @@ MISSIONS = {
                 cloud_color=(0.92, 0.84, 0.78)),
             land=Land("valley", 180, scale=450, bearing=90, seed=8, grass=(0.5, 0.5, 0.24),
                       field=(0.66, 0.42, 0.2), fields=0.4, fence=(0.45, 0.32, 0.2), runway=(0.2, 0.2, 0.21)),
-            scenery=[Grove(60, "autumn", spread=350, seed=19), Houses(6, "farm", seed=20), Roads(150)]),
+            scenery=[Grove(108, "autumn", spread=350, seed=19), Houses(11, "farm", seed=20), Roads(150)]),
     9: dict(place="Island hop", landing="island", sea=True,
             route=r(0, 0, 0).leg(0, 450, 30).leg(50, 450, 40).leg(70, 450, 45).leg(60, 450, 35).final(40, 620),
             obstacles=[Obstacle("ship", 1, 0.5, 70, turn=20), Obstacle("ship", 2, 0.5, -70, turn=160),
@@ -568,7 +570,7 @@ MISSIONS = {
                 sun=(1.0, 0.98, 0.9), ambient=(0.42, 0.46, 0.5), haze=2800, clouds=0.3),
             land=Land("islands", 90, scale=380, seed=9, grass=(0.28, 0.6, 0.26), shore=(0.95, 0.9, 0.7),
                       fence=(0.9, 0.86, 0.7), runway=(0.6, 0.57, 0.5)),
-            scenery=[Grove(30, "palm", spread=250, seed=21)]),
+            scenery=[Grove(54, "palm", spread=250, seed=21)]),
     10: dict(place="Seagull cliffs", landing="runway", seagull=True, airborne=True,
              route=r(0, 0, 0).leg(0, 450, 40).leg(70, 420, 40).leg(90, 420, 40).leg(70, 420, 30).final(30, 620),
              obstacles=[Obstacle("hill", 1, 0.5, 110), Obstacle("hill", 2, 0.5, -110)],
@@ -578,7 +580,7 @@ MISSIONS = {
                  sun=(0.95, 0.95, 0.92), ambient=(0.44, 0.46, 0.5), haze=2000, clouds=0.5),
              land=Land("coast", 170, scale=300, bearing=180, seed=10, grass=(0.4, 0.52, 0.32),
                        rock=(0.86, 0.86, 0.82), hill=(0.8, 0.8, 0.74), shore=(0.75, 0.72, 0.64), runway=(0.32, 0.42, 0.26)),
-             scenery=[Grove(20, "pine", seed=22), Skyline(3, "lighthouses", bearing=180, seed=23)]),
+             scenery=[Grove(36, "pine", seed=22), Skyline(3, "lighthouses", bearing=180, seed=23)]),
     11: dict(place="Downtown slalom", landing="runway", time=220,
              route=r(0, 0, 0).leg(0, 450, 30).leg(-70, 420, 35).leg(-80, 420, 40).leg(-70, 420, 30).final(-40, 600),
              obstacles=[Obstacle("tower", 1, 0.45, 50, height=90), Obstacle("tower", 1, 0.75, -50, height=90),
@@ -592,7 +594,7 @@ MISSIONS = {
                  clouds=0.35, cloud_color=(0.95, 0.55, 0.5)),
              land=Land("flat", 50, scale=700, seed=11, grass=(0.36, 0.4, 0.3), field=(0.42, 0.42, 0.45),
                        fields=0.6, fence=(0.3, 0.3, 0.34), runway=(0.18, 0.18, 0.2)),
-             scenery=[Houses(30, "city", spread=300, seed=24), Skyline(44, "towers", seed=25), Roads(90)]),
+             scenery=[Houses(54, "city", spread=300, seed=24), Skyline(44, "towers", seed=25), Roads(90)]),
     12: dict(place="Carrier group", landing="ship", sea=True,
              route=r(0, 0, 0).leg(0, 450, 30).leg(60, 450, 35).leg(80, 450, 40).leg(70, 450, 30).final(40, 600),
              obstacles=[Obstacle("ship", 1, 0.5, -70, turn=30), Obstacle("ship", 2, 0.5, 70, turn=0),
@@ -617,7 +619,7 @@ MISSIONS = {
              land=Land("mesas", 170, scale=380, seed=13, grass=(0.64, 0.43, 0.28), rock=(0.68, 0.32, 0.2), hill=(0.7, 0.36, 0.22),
                        shore=(0.8, 0.6, 0.4), field=(0.86, 0.66, 0.44), fields=0.3, fence=(0.6, 0.4, 0.28),
                        runway=(0.66, 0.5, 0.36)),
-             scenery=[Grove(30, "cactus", spread=350, seed=26), Houses(4, "desert", seed=27),
+             scenery=[Grove(54, "cactus", spread=350, seed=26), Houses(7, "desert", seed=27),
                      Skyline(14, "stacks", seed=40)]),
     14: dict(place="Container port", landing="tower",
              route=r(0, 0, 0).leg(0, 450, 30).leg(-60, 450, 40).leg(-80, 450, 45).leg(-70, 450, 50).final(-40, 560),
@@ -632,7 +634,7 @@ MISSIONS = {
                  clouds=0.4, cloud_color=(0.88, 0.88, 0.88)),
              land=Land("hills", 110, scale=800, seed=14, grass=(0.42, 0.46, 0.36), field=(0.55, 0.55, 0.55),
                        fields=0.7, fence=(0.85, 0.7, 0.1), runway=(0.35, 0.35, 0.36)),
-             scenery=[Houses(40, "containers", spread=300, seed=28), Houses(8, "shed", seed=29), Quay(),
+             scenery=[Houses(72, "containers", spread=300, seed=28), Houses(14, "shed", seed=29), Quay(),
                       Roads(110)]),
     15: dict(place="Rig at sea", landing="rig", sea=True,
              route=r(0, 0, 0).leg(0, 480, 30).leg(55, 480, 35).leg(75, 480, 40).leg(65, 480, 30).final(40, 620),
@@ -658,7 +660,7 @@ MISSIONS = {
                  sun=(1.0, 0.98, 0.94), ambient=(0.4, 0.43, 0.5), haze=3200, clouds=0.2),
              land=Land("mountains", 700, scale=700, seed=16, grass=(0.3, 0.48, 0.24), rock=(0.46, 0.44, 0.42), hill=(0.42, 0.4, 0.38),
                        snow_height=330, fence=(0.36, 0.25, 0.16), runway=(0.3, 0.29, 0.28)),
-             scenery=[Grove(70, "pine", spread=380, seed=31), Houses(3, "farm", seed=32)]),
+             scenery=[Grove(126, "pine", spread=380, seed=31), Houses(5, "farm", seed=32)]),
     17: dict(place="Island chain time trial", landing="island", sea=True, time=250,
              route=r(0, 0, 0).leg(0, 500, 30).leg(60, 500, 35).leg(70, 500, 40).leg(60, 500, 30).final(45, 650),
              obstacles=[Obstacle("ship", 1, 0.4, 60, turn=0), Obstacle("ship", 2, 0.6, -60, turn=0),
@@ -670,7 +672,7 @@ MISSIONS = {
                  sun=(1.0, 0.92, 0.8), ambient=(0.4, 0.42, 0.46), haze=2200, clouds=0.55),
              land=Land("islands", 260, scale=330, seed=17, grass=(0.22, 0.46, 0.2), rock=(0.3, 0.28, 0.28),
                        shore=(0.42, 0.4, 0.38), fence=(0.3, 0.3, 0.3), runway=(0.25, 0.24, 0.24)),
-             scenery=[Grove(24, "palm", spread=250, seed=33)]),
+             scenery=[Grove(43, "palm", spread=250, seed=33)]),
     18: dict(place="Skyline tower", landing="rooftop",
              route=r(0, 0, 0).leg(0, 480, 35).leg(70, 480, 50).leg(80, 480, 60).leg(70, 480, 50).final(35, 560),
              obstacles=[Obstacle("tower", 1, 0.45, 50, height=120), Obstacle("tower", 1, 0.75, -50, height=120),
@@ -683,7 +685,7 @@ MISSIONS = {
                  sun=(0.5, 0.5, 0.7), ambient=(0.34, 0.35, 0.45), haze=1400, haze_color=(0.26, 0.28, 0.42)),
              land=Land("flat", 40, scale=700, seed=18, grass=(0.3, 0.34, 0.3), field=(0.36, 0.36, 0.4),
                        fields=0.6, fence=(0.6, 0.6, 0.2), runway=(0.16, 0.16, 0.18)),
-             scenery=[Houses(30, "city", spread=300, seed=34), Skyline(50, "towers", seed=35), Roads(90, (0.5, 0.45, 0.3))]),
+             scenery=[Houses(54, "city", spread=300, seed=34), Skyline(50, "towers", seed=35), Roads(90, (0.5, 0.45, 0.3))]),
     19: dict(place="Storm coast", landing="ship", sea=True,
              route=r(0, 0, 0).leg(0, 500, 30).leg(-60, 500, 40).leg(-70, 500, 45).leg(-65, 500, 35).final(-40, 650),
              obstacles=[Obstacle("tower", 1, 0.5, 45, height=60), Obstacle("ship", 2, 0.4, 60, turn=0),
@@ -789,15 +791,16 @@ HAND_MADE = ["scenes/startup.json", "scenes/menu.json", "scenes/mission01.json"]
 
 
 def scene_text(scene):
-    """The scene as indented JSON, with the terrain's long lists of numbers each on one line."""
+    """The scene as indented JSON, with each list of numbers on one line (the terrain's long ones
+    without spaces)."""
     long_lists = []
 
     def pack(o):
         if isinstance(o, dict):
             return {k: pack(v) for k, v in o.items()}
         if isinstance(o, list):
-            if len(o) > 64 and all(isinstance(v, (int, float)) for v in o):
-                long_lists.append(json.dumps(o, separators=(",", ":")))
+            if o and all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in o):
+                long_lists.append(json.dumps(o, separators=(",", ":")) if len(o) > 64 else json.dumps(o))
                 return "@@list%d@@" % (len(long_lists) - 1)
             return [pack(v) for v in o]
         return o
