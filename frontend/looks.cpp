@@ -71,6 +71,7 @@ constexpr std::pair<const char*, Primitive> kPrimitives[] = {
     {"box", Primitive::Box},           {"sphere", Primitive::Sphere}, {"capsule", Primitive::Capsule},
     {"cylinder", Primitive::Cylinder}, {"plane", Primitive::Plane},   {"ring", Primitive::Ring},
     {"disc", Primitive::Disc},         {"quad", Primitive::Quad},     {"bird", Primitive::Bird},
+    {"wing", Primitive::Wing},         {"fin", Primitive::Fin},       {"fuselage", Primitive::Fuselage},
     {"mound", Primitive::Mound},       {"cone", Primitive::Cone},     {"prism", Primitive::Prism}};
 constexpr std::pair<const char*, Shade> kShades[] = {{"lit", Shade::Lit},
                                                      {"water", Shade::Water},

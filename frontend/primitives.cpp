@@ -1,6 +1,7 @@
 // Primitive mesh generation.
 #include "frontend/primitives.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -237,6 +238,107 @@ MeshData prism() {
     return m;
 }
 
+// A symmetric aerofoil's half thickness at u of the chord from its leading edge, 0.5 at its
+// thickest (a four-digit section's shape, scaled to fill the unit box).
+float aerofoil(float u) {
+    return 5.0f * (0.2969f * std::sqrt(u) - 0.126f * u - 0.3516f * u * u + 0.2843f * u * u * u -
+                   0.1036f * u * u * u * u);
+}
+
+// A wing: span along x, chord along z with the rounded leading edge at +z and the sharp trailing
+// edge at -z, thickness along y; closed at both tips. `upright` turns it into a fin (span along y,
+// thickness along x).
+MeshData wing(bool upright, int stations = 14) {
+    MeshData m;
+    // The section's outline from the trailing edge over the top to the leading edge and back
+    // underneath, as (z, y) with its outward normal.
+    std::vector<std::array<float, 4>> outline;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i <= stations; ++i) {
+            const int k = side == 0 ? i : stations - i;
+            if (side == 1 && (k == stations || k == 0)) continue;  // the edges are shared
+            const float u =
+                0.5f - 0.5f * std::cos(kPi * static_cast<float>(stations - k) / static_cast<float>(stations));
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            const float e = 1e-3f;
+            const float h = aerofoil(u),
+                        slope = (aerofoil(std::min(u + e, 1.0f)) - aerofoil(std::max(u - e, 0.0f))) /
+                                (std::min(u + e, 1.0f) - std::max(u - e, 0.0f));
+            // z runs from 0.5 at the leading edge (u = 0) to -0.5 at the trailing edge (u = 1).
+            float nz = slope, ny = sign;
+            if (u < 1e-4f) nz = 1, ny = 0;
+            const float len = std::sqrt(nz * nz + ny * ny);
+            outline.push_back({0.5f - u, sign * h, nz / len, ny / len});
+        }
+    const auto put = [&](float x, float y, float z, float nx, float ny, float nz) {
+        if (upright)
+            add_vertex(m, y, x, z, ny, nx, nz);
+        else
+            add_vertex(m, x, y, z, nx, ny, nz);
+    };
+    const auto n = static_cast<std::uint32_t>(outline.size());
+    for (float x : {-0.5f, 0.5f})
+        for (const auto& p : outline) put(x, p[1], p[0], 0, p[3], p[2]);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t j = (i + 1) % n;
+        add_quad(m, i, j, n + j, n + i);
+    }
+    // The tips: fans round the section's middle.
+    for (float x : {-0.5f, 0.5f}) {
+        const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+        put(x, 0, 0, x * 2, 0, 0);
+        for (const auto& p : outline) put(x, p[1], p[0], x * 2, 0, 0);
+        for (std::uint32_t i = 0; i < n; ++i)
+            m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 1 + (i + 1) % n});
+    }
+    return m;
+}
+
+// A fuselage: a body of revolution along y, 1 long and 1 across at its widest, its nose rounded at
+// +y and its tail narrowing to a third of the width at -y, closed by a small cap.
+MeshData fuselage(int rings = 18, int segments = 16) {
+    MeshData m;
+    const auto radius = [](float v) {  // v: 0 at the tail, 1 at the nose
+        if (v > 0.78f) {
+            const float t = (v - 0.78f) / 0.22f;
+            return 0.5f * std::sqrt(std::max(1.0f - t * t, 0.0f));
+        }
+        if (v > 0.42f) return 0.5f;
+        const float t = v / 0.42f;
+        return 0.17f + 0.33f * (t * t * (3.0f - 2.0f * t));
+    };
+    for (int r = 0; r <= rings; ++r) {
+        const float v = static_cast<float>(r) / static_cast<float>(rings);
+        const float e = 1e-3f;
+        const float dr = (radius(std::min(v + e, 1.0f)) - radius(std::max(v - e, 0.0f))) /
+                         (std::min(v + e, 1.0f) - std::max(v - e, 0.0f));
+        const float len = std::sqrt(1.0f + dr * dr);
+        for (int g = 0; g <= segments; ++g) {
+            const float th = 2 * kPi * static_cast<float>(g) / static_cast<float>(segments);
+            const float c = std::cos(th), s = std::sin(th);
+            const float ny = r == rings ? 1.0f : -dr / len, nr = r == rings ? 0.0f : 1.0f / len;
+            add_vertex(m, c * radius(v), v - 0.5f, s * radius(v), c * nr, ny, s * nr);
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(segments + 1);
+    for (int r = 0; r < rings; ++r)
+        for (int g = 0; g < segments; ++g) {
+            const auto a = static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(g);
+            add_quad(m, a, a + 1, a + row + 1, a + row);
+        }
+    const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+    add_vertex(m, 0, -0.5f, 0, 0, -1, 0);
+    for (int g = 0; g <= segments; ++g) {
+        const float th = 2 * kPi * static_cast<float>(g) / static_cast<float>(segments);
+        add_vertex(m, std::cos(th) * radius(0), -0.5f, std::sin(th) * radius(0), 0, -1, 0);
+    }
+    for (int g = 0; g < segments; ++g) {
+        const auto a = centre + 1 + static_cast<std::uint32_t>(g);
+        m.indices.insert(m.indices.end(), {centre, a, a + 1});
+    }
+    return m;
+}
+
 MeshData bird() {
     MeshData m;
     const MeshData ball = stretched_sphere(0.0f, 8, 12), block = box();
@@ -298,6 +400,12 @@ MeshData build(Primitive p) {
             return flat(true);
         case Primitive::Bird:
             return bird();
+        case Primitive::Wing:
+            return wing(false);
+        case Primitive::Fin:
+            return wing(true);
+        case Primitive::Fuselage:
+            return fuselage();
         case Primitive::Mound:
             return mound();
         case Primitive::Cone:
@@ -319,7 +427,8 @@ MeshData make_primitive(Primitive p) {
 
 bool is_closed(Primitive p) {
     return p == Primitive::Box || p == Primitive::Sphere || p == Primitive::Capsule ||
-           p == Primitive::Cylinder || p == Primitive::Ring || p == Primitive::Bird;
+           p == Primitive::Cylinder || p == Primitive::Ring || p == Primitive::Bird || p == Primitive::Wing ||
+           p == Primitive::Fin || p == Primitive::Fuselage;
 }
 
 }  // namespace td::frontend

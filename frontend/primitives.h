@@ -28,6 +28,9 @@ enum class Primitive : std::uint8_t {
     Disc,
     Quad,
     Bird,
+    Wing,
+    Fin,
+    Fuselage,
     Mound,
     Cone,
     Prism,
@@ -42,7 +45,10 @@ inline constexpr int kPrimitiveCount = static_cast<int>(Primitive::Count);
 // beak and tail, built of closed parts. Mound: a hill standing on the bottom of the unit box and
 // filling most of it (the box is its collider). Cone: base of diameter 1 at y = -0.5, tip at
 // y = 0.5 (a conifer's crown). Prism: a gable roof, its ridge along z at the top of the unit box, its
-// eaves along the bottom edges.
+// eaves along the bottom edges. Wing: 1x1x1, span along x, an aerofoil's section across z (the
+// rounded leading edge at +z) and y. Fin: the same standing up (span along y, thickness along x).
+// Fuselage: a body of revolution 1 long along y and 1 across, nose rounded at +y, tail narrowing
+// towards -y.
 // Triangles are wound counter-clockwise seen from outside (from the side the normals face).
 MeshData make_primitive(Primitive p);
 // Whether the shape encloses a volume, so its back faces never show from outside.

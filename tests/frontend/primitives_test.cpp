@@ -81,15 +81,18 @@ TEST_P(PrimitiveMesh, IsTheSameEveryTime) {
 }
 
 const char* name_of(fr::Primitive p) {
-    constexpr const char* kNames[fr::kPrimitiveCount] = {"box",  "sphere", "capsule", "cylinder", "plane",
-                                                         "ring", "disc",   "quad",    "bird"};
+    constexpr const char* kNames[fr::kPrimitiveCount] = {"box",  "sphere",   "capsule", "cylinder", "plane",
+                                                         "ring", "disc",     "quad",    "bird",     "wing",
+                                                         "fin",  "fuselage", "mound",   "cone",     "prism"};
     return kNames[static_cast<int>(p)];
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PrimitiveMesh,
                          ::testing::Values(fr::Primitive::Box, fr::Primitive::Sphere, fr::Primitive::Capsule,
                                            fr::Primitive::Cylinder, fr::Primitive::Plane, fr::Primitive::Ring,
-                                           fr::Primitive::Disc, fr::Primitive::Quad, fr::Primitive::Bird),
+                                           fr::Primitive::Disc, fr::Primitive::Quad, fr::Primitive::Bird,
+                                           fr::Primitive::Wing, fr::Primitive::Fin, fr::Primitive::Fuselage,
+                                           fr::Primitive::Mound, fr::Primitive::Cone, fr::Primitive::Prism),
                          [](const auto& info) { return std::string(name_of(info.param)); });
 
 }  // namespace
