@@ -25,15 +25,24 @@ layout(location = 4) in vec4 a_model2;
 layout(location = 5) in vec4 a_model3;
 layout(location = 6) in vec4 a_color;
 uniform mat4 u_view_proj;
+uniform vec3 u_eye;
+uniform vec3 u_sun;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
 out vec3 v_normal;
 out vec3 v_world;
 out vec4 v_color;
 out vec3 v_local;
+out vec3 v_light;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = normalize(transpose(inverse(mat3(model))) * a_normal);
+    // The sun's light at the vertex on the side facing the eye: flat faces are lit evenly anyway,
+    // and a curved one's light varies slowly enough to be blended across its triangles.
+    vec3 n = dot(v_normal, u_eye - v_world) < 0.0 ? -v_normal : v_normal;
+    v_light = u_ambient + u_sun_color * max(dot(n, u_sun), 0.0);
     v_color = a_color;
     v_local = a_position;
     gl_Position = u_view_proj * world;
@@ -61,14 +70,11 @@ float fog_at(vec3 offset) {
 }
 )";
 
-// Every mesh is wound counter-clockwise seen from the side its normals face (primitives.h), so
-// the side facing the eye is known from the winding.
+// Lit per vertex (the scene's shapes are flat-faced or gently curved), fogged per pixel.
 constexpr const char* kLitFragment = R"(
+in vec3 v_light;
 void main() {
-    vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
-    float diffuse = max(dot(n, u_sun), 0.0);
-    vec3 lit = v_color.rgb * (u_ambient + u_sun_color * diffuse);
-    o_color = vec4(mix(lit, u_fog, fog_at(v_world - u_eye)), 1.0);
+    o_color = vec4(mix(v_color.rgb * v_light, u_fog, fog_at(v_world - u_eye)), 1.0);
 }
 )";
 
