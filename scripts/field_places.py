@@ -21,7 +21,7 @@ it can fly in the seconds the boundary rule allows outside it.
 """
 
 import math
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 # Metres beyond the mission area's radius that an aircraft may still reach (five seconds outside at
 # a fast pace, with room to spare); relief and backdrop start there.
@@ -205,7 +205,7 @@ class Ground:
         cell = 140.0
         ix, iz = math.floor(x / cell), math.floor(z / cell)
         h = _hash(ix, iz, self.land.seed + 99)
-        return r2(h) if h < self.land.fields else 0
+        return r2(0.55 + 0.45 * h / self.land.fields) if h < self.land.fields else 0
 
 
 def terrain_object(land, centre, reach, sea):
@@ -253,7 +253,7 @@ class Houses:
 @dataclass(frozen=True)
 class Skyline:
     """Backdrop: tall things beyond the reach, count of them in a band on the bearing's side (None:
-    all round). kind: towers (city), rigs, peaks of rock, lighthouses."""
+    all round). kind: towers (a city), rigs, lighthouses, stacks (of red rock)."""
     count: int
     kind: str = "towers"
     bearing: float = None

@@ -18,7 +18,7 @@ constexpr int kFirstMission = 2, kMissions = 21;  // scenes 2 to 22
 // settings of their own (one runway, fence, ground and sky for all): 87 of the 210 pairs below
 // 5, 57 of them below 0.5 and none above 2.4 (the rest differ by a patch of sea or the aircraft
 // a sea start shows). With their settings the closest pair (missions 1 and 7: plain daylight over
-// green ground, and a hazy city midday) measures 13.3 and the median pair 55. The threshold lies
+// green ground, and a hazy city midday) measures about 13 and the median pair 55. The threshold lies
 // between the two, twice the farthest of the copies.
 constexpr double kLeastDistance = 5.0;
 

@@ -99,6 +99,19 @@ TEST_F(MissionFrame, AnAtmosphereSetsTheSkyAndATerrainDrawsTheGround) {
     EXPECT_GT(int(plain.pixel(80, 0)[2]) - plain.pixel(80, 0)[0], 100);
 }
 
+TEST_F(MissionFrame, TheTopOfABoxIsLitByTheSunOverhead) {
+    // A white slab two metres up under the whole lower half of the view. Its top faces the sun, so
+    // it shows near white; lit from behind (the box's winding read through the mirrored view) it
+    // showed the ambient light alone, a mid grey.
+    td::SceneObject& slab = engine->world().create_object("Slab");
+    slab.transform().set_position({0, 1.5f, 0});
+    slab.add_component<td::MeshRenderer>().mesh = "box";
+    slab.transform().set_local_scale({3000, 1, 3000});
+    const auto frame = draw(160, 90);
+    const std::uint8_t* top_face = frame.pixel(4, 86);
+    for (int c = 0; c < 3; ++c) EXPECT_GT(top_face[c], 200) << "channel " << c;
+}
+
 TEST_F(MissionFrame, APanelShownOverTheFlightHudHidesTheHudButtonsBeneathIt) {
     const char* const panels[] = {"Canvas/Pause", "Canvas/Failed", "Canvas/AlertFuel", "Canvas/Complete",
                                   "Canvas/Alert"};
