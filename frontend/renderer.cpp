@@ -314,7 +314,7 @@ struct Renderer::Impl {
         if (shade == Shade::Shadow) {
             // Blended over what is drawn, leaving the depth as it is.
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             glDepthMask(GL_FALSE);
         }
     }
