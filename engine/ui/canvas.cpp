@@ -171,6 +171,10 @@ const Touch* Canvas::began_on(const GameComponent& widget) {
     return nullptr;
 }
 
+bool Canvas::idle(const Input* input) const {
+    return count_ == 0 && (!input || input->touch_count() == 0);
+}
+
 void Canvas::take_from_button(int finger_id) {
     for (int i = 0; i < count_; ++i)
         if (fingers_[static_cast<std::size_t>(i)].id == finger_id)
@@ -188,7 +192,8 @@ FingerLatch::Result FingerLatch::follow(const GameComponent& widget) {
     Engine& engine = widget.engine();
     if (finger_ < 0) {
         Canvas* canvas = engine.system<Canvas>();
-        const Touch* t = canvas ? canvas->began_on(widget) : nullptr;
+        if (!canvas || (Canvas::idle_shortcut && canvas->idle(engine.system<Input>()))) return {};
+        const Touch* t = canvas->began_on(widget);
         if (!t) return {};
         finger_ = t->finger_id;
         return {Step::Down, t};

@@ -93,6 +93,11 @@ class Canvas : public EngineSystem {
     // A drag has taken the finger: the button it pressed lets go of it without a click.
     void take_from_button(int finger_id);
     bool taken_from_button(int finger_id) const;
+    // No finger on the screen and none remembered: began_on would route nothing and give nothing,
+    // so a widget holding no finger may skip asking (most frames of a flight have no touch).
+    bool idle(const Input* input) const;
+    // Off, every widget asks began_on every frame: tests hold the shortcut against that.
+    static inline bool idle_shortcut = true;
 
     void scene_unloading(Engine&) override { count_ = 0; }
 
