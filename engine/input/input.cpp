@@ -10,6 +10,7 @@ void Input::begin_frame(Engine& engine) {
 }
 
 void Input::advance(std::uint64_t frame) {
+    ++frames_taken_;
     previous_ = current_;
     // Copied from one kept blank state: building a fresh one sets every touch slot field by field.
     static const InputState blank{};
