@@ -120,6 +120,8 @@ bool SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            // Upright, the window shows only the request to turn it: nothing there to tap.
+            if (scaler_.upright_window) return true;
             mouse_position_ =
                 window_to_reference(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (!find(0)) begin(0, 0, mouse_position_, e.button.clicks);
@@ -150,6 +152,7 @@ bool SdlInput::handle(const SDL_Event& e) {
             wheel_ += static_cast<float>(e.wheel.y) * 0.1f;
             return true;
         case SDL_FINGERDOWN: {
+            if (scaler_.upright_window) return true;
             const Vec2 at = window_to_reference(e.tfinger.x * static_cast<float>(window_w_),
                                                 e.tfinger.y * static_cast<float>(window_h_));
             int id = 1;
