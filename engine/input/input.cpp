@@ -10,8 +10,11 @@ void Input::begin_frame(Engine& engine) {
 }
 
 void Input::advance(std::uint64_t frame) {
+    ++frames_taken_;
     previous_ = current_;
-    current_ = InputState{};
+    // Copied from one kept blank state: building a fresh one sets every touch slot field by field.
+    static const InputState blank{};
+    current_ = blank;
     if (source_) source_->fill(current_, previous_, frame);
 }
 

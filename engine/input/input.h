@@ -32,6 +32,8 @@ class Input : public EngineSystem {
     void advance(std::uint64_t frame);
 
     const InputState& state() const { return current_; }
+    // How many frames of input have been taken: a cache of this frame's input holds while it stands.
+    std::uint64_t frames_taken() const { return frames_taken_; }
     const InputState& previous_state() const { return previous_; }
 
     int touch_count() const { return current_.touch_count; }
@@ -59,6 +61,7 @@ class Input : public EngineSystem {
     std::unique_ptr<InputSource> source_;
     InputState current_;
     InputState previous_;
+    std::uint64_t frames_taken_ = 0;
 };
 
 }  // namespace td

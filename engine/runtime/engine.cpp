@@ -25,9 +25,9 @@ Engine::~Engine() {
 void Engine::frame(float real_dt) {
     time_.advance(real_dt);
 
-    for (auto& s : systems_) s->begin_frame(*this);  // 1
-    scenes_.advance();                               // 2
-    world_->join_and_start();                        // 3
+    for (EngineSystem* s : begin_frame_systems_) s->begin_frame(*this);  // 1
+    scenes_.advance();                                                   // 2
+    world_->join_and_start();                                            // 3
 
     // 4. Physics owes fixed steps for the scaled time that passed, capped so a long frame
     // cannot snowball.
@@ -41,7 +41,7 @@ void Engine::frame(float real_dt) {
             time_.in_physics_step = true;
             time_.delta_time = step;
             world_->run_physics_hooks();
-            for (auto& s : systems_) s->fixed_step(*this, step);
+            for (EngineSystem* s : fixed_step_systems_) s->fixed_step(*this, step);
             time_.in_physics_step = false;
             time_.delta_time = frame_dt;
         }
@@ -51,11 +51,11 @@ void Engine::frame(float real_dt) {
     delayed_->run_due(*world_, time_.time);  // 6
     routines_->run(*world_, time_);          // 7
     world_->run_late_update();               // 8
-    for (auto& s : systems_) s->after_late_update(*this);
-    for (auto& s : systems_) s->before_gui(*this);  // 9
+    for (EngineSystem* s : after_late_update_systems_) s->after_late_update(*this);
+    for (EngineSystem* s : before_gui_systems_) s->before_gui(*this);  // 9
     world_->run_gui();
     world_->sweep_destroyed();  // 10
-    for (auto& s : systems_) s->end_frame(*this);
+    for (EngineSystem* s : end_frame_systems_) s->end_frame(*this);
 }
 
 void Engine::run_frames(int count, float real_dt) {

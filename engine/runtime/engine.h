@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -71,6 +72,16 @@ class Engine {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         typed_systems_[id] = owned.get();
+        // Each frame step calls only the systems whose class has that hook of its own: the
+        // others' are the empty defaults, and most systems have one or two hooks of five.
+        auto takes = [&](auto own, auto base, std::vector<EngineSystem*>& list) {
+            if (!std::is_same_v<decltype(own), decltype(base)>) list.push_back(owned.get());
+        };
+        takes(&T::begin_frame, &EngineSystem::begin_frame, begin_frame_systems_);
+        takes(&T::fixed_step, &EngineSystem::fixed_step, fixed_step_systems_);
+        takes(&T::after_late_update, &EngineSystem::after_late_update, after_late_update_systems_);
+        takes(&T::before_gui, &EngineSystem::before_gui, before_gui_systems_);
+        takes(&T::end_frame, &EngineSystem::end_frame, end_frame_systems_);
         systems_.push_back(std::move(owned));
         return ref;
     }
@@ -94,6 +105,8 @@ class Engine {
     Random random_{0};
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> typed_systems_;
+    std::vector<EngineSystem*> begin_frame_systems_, fixed_step_systems_, after_late_update_systems_,
+        before_gui_systems_, end_frame_systems_;
     std::unique_ptr<World> world_;
     SceneManager scenes_;
     double physics_owed_ = 0.0;

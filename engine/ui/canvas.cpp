@@ -171,6 +171,20 @@ const Touch* Canvas::began_on(const GameComponent& widget) {
     return nullptr;
 }
 
+bool Canvas::idle(const Input* input) {
+    if (!input) return count_ == 0;
+    if (idle_input_ != 0 && idle_input_ == input->frames_taken()) return idle_;
+    idle_input_ = input->frames_taken();
+    idle_ = false;
+    for (int i = 0; i < input->touch_count(); ++i)
+        if (began(input->touch(i))) return false;
+    // Route would forget a finger that has left the screen: then it must run.
+    for (int i = 0; i < count_; ++i)
+        if (!input->find_touch(fingers_[static_cast<std::size_t>(i)].id)) return false;
+    idle_ = true;
+    return true;
+}
+
 void Canvas::take_from_button(int finger_id) {
     for (int i = 0; i < count_; ++i)
         if (fingers_[static_cast<std::size_t>(i)].id == finger_id)
@@ -188,7 +202,8 @@ FingerLatch::Result FingerLatch::follow(const GameComponent& widget) {
     Engine& engine = widget.engine();
     if (finger_ < 0) {
         Canvas* canvas = engine.system<Canvas>();
-        const Touch* t = canvas ? canvas->began_on(widget) : nullptr;
+        if (!canvas || (Canvas::idle_shortcut && canvas->idle(engine.system<Input>()))) return {};
+        const Touch* t = canvas->began_on(widget);
         if (!t) return {};
         finger_ = t->finger_id;
         return {Step::Down, t};

@@ -93,6 +93,12 @@ class Canvas : public EngineSystem {
     // A drag has taken the finger: the button it pressed lets go of it without a click.
     void take_from_button(int finger_id);
     bool taken_from_button(int finger_id) const;
+    // No finger began this frame and every remembered finger is still down: began_on would route
+    // nothing and give nothing, so a widget holding no finger may skip asking (most frames of a
+    // flight, the bot's too, begin no touch). Worked out once per frame of input.
+    bool idle(const Input* input);
+    // Off, every widget asks began_on every frame: tests hold the shortcut against that.
+    static inline bool idle_shortcut = true;
 
     void scene_unloading(Engine&) override { count_ = 0; }
 
@@ -108,6 +114,8 @@ class Canvas : public EngineSystem {
     std::vector<CanvasEntry> order_;
     std::array<Finger, InputState::kMaxTouches> fingers_{};
     int count_ = 0;
+    std::uint64_t idle_input_ = 0;  // Input::frames_taken() when idle_ was found; 0 for never
+    bool idle_ = false;
     std::uint64_t routed_frame_ = 0;
     bool routed_ = false;
 };

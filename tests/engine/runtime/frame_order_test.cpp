@@ -112,5 +112,41 @@ TEST_F(FrameOrder, StoppingRoutinesOfAComponentLeavesOthersRunning) {
     EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "b.blink1"), 1);
 }
 
+// Systems take each frame step they have a hook of their own for, in the order they were added,
+// whether the hook is their class's or inherited from a system class above it; a system with no
+// hooks of its own takes none. A component's hooks run between, as the frame order places them.
+std::vector<std::string>* system_log = nullptr;
+struct Begins : EngineSystem {
+    void begin_frame(Engine&) override { system_log->push_back("begin"); }
+};
+struct BeginsTooAndEnds : Begins {
+    void end_frame(Engine&) override { system_log->push_back("end"); }
+};
+struct Steps : EngineSystem {
+    void fixed_step(Engine&, float) override { system_log->push_back("step"); }
+    void after_late_update(Engine&) override { system_log->push_back("after_late"); }
+};
+struct Draws : EngineSystem {
+    void before_gui(Engine&) override { system_log->push_back("gui"); }
+    void begin_frame(Engine&) override { system_log->push_back("begin2"); }
+};
+struct Quiet : EngineSystem {};
+
+TEST(FrameSystems, EachStepCallsTheSystemsWithThatHookInTheOrderAdded) {
+    std::vector<std::string> entries;
+    system_log = &entries;
+    Engine engine;
+    engine.add_system<Quiet>();
+    engine.add_system<BeginsTooAndEnds>();
+    engine.add_system<Steps>();
+    engine.add_system<Draws>();
+    engine.add_system<Begins>();
+    engine.time().fixed_delta_time = 0.02f;
+    engine.frame(0.021f);
+    system_log = nullptr;
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"begin", "begin2", "begin", "step", "after_late", "gui", "end"}));
+}
+
 }  // namespace
 }  // namespace td::test
