@@ -88,6 +88,14 @@ void stop(const std::string& why) {
     report(why, true);
 }
 
+// The store wrote its file since the page last looked: IndexedDB gets the copy.
+void persist_new_writes() {
+    const std::uint64_t writes = page.engine->store().writes();
+    if (writes == page.store_writes) return;
+    page.store_writes = writes;
+    td_page_persist();
+}
+
 void frame() {
     try {
         const double now = emscripten_get_now() / 1000.0;
@@ -97,11 +105,7 @@ void frame() {
             return;
         }
         if (drew) ++page.frames_drawn;
-        const std::uint64_t writes = page.engine->store().writes();
-        if (writes != page.store_writes) {
-            page.store_writes = writes;
-            td_page_persist();
-        }
+        persist_new_writes();
     } catch (const std::exception& e) {
         stop(std::string("the game stopped: ") + e.what());
     }
@@ -199,6 +203,14 @@ EMSCRIPTEN_KEEPALIVE const char* td_page_store_get(const char* key) {
     page.reply = *type == td::SettingsStore::ValueType::kInt ? std::to_string(store.get_int(key))
                                                              : std::string(store.get_string(key));
     return page.reply.c_str();
+}
+
+// The page is being hidden or left: what the game changed and has not saved yet is saved now and
+// sent on to IndexedDB, since a page in the background may be closed without another word.
+EMSCRIPTEN_KEEPALIVE void td_page_flush() {
+    if (!page.engine || !page.running) return;
+    page.engine->store().flush_if_dirty();
+    persist_new_writes();
 }
 
 // The phone's back button (page.js turns each step back in the page's history into it).

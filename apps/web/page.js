@@ -54,6 +54,7 @@
       return;
     }
     syncing = true;
+    markSaving();
     try {
       FS.syncfs(false, (err) => done(err));
     } catch (e) {
@@ -64,15 +65,49 @@
       if (err) {
         storage = 'failed';
         line('storage-line', 'Progress could not be saved in this browser (' + (err.message || err.name || err) + '); it is kept for this visit and saving is tried again.');
-      } else if (storage === 'failed') {
-        storage = 'ok';
-        line('storage-line', '');
+      } else {
+        if (!syncAgain) markSaved();
+        if (storage === 'failed') {
+          storage = 'ok';
+          line('storage-line', '');
+        }
       }
       if (syncAgain) {
         syncAgain = false;
         persist();
       }
     }
+  }
+  // A page closed (or killed in the background) while a copy was on its way to IndexedDB: the
+  // copy's time is noted in localStorage, which writes at once, and the next visit checks that
+  // IndexedDB has it and says so when it does not.
+  const kSavingMark = 'touchdown-saving';
+  const storeTime = () => {
+    try {
+      return FS.stat(kDataDir + '/store.dat').mtime.getTime();
+    } catch (e) {
+      return 0;
+    }
+  };
+  function markSaving() {
+    try {
+      localStorage.setItem(kSavingMark, String(storeTime()));
+    } catch (e) {}
+  }
+  function markSaved() {
+    try {
+      localStorage.removeItem(kSavingMark);
+    } catch (e) {}
+  }
+  function checkLastVisit() {
+    let want = null;
+    try {
+      want = localStorage.getItem(kSavingMark);
+    } catch (e) {}
+    if (want === null) return;
+    markSaved();
+    if (storeTime() < Number(want))
+      line('storage-line', 'The page was closed while it was saving progress: the last of it was not kept.');
   }
   function storageIn() {
     let answered = false;
@@ -89,7 +124,10 @@
       if (typeof indexedDB === 'undefined' || !indexedDB) return finish('unavailable', 'not offered');
       FS.mkdir(kDataDir);
       FS.mount(IDBFS, {}, kDataDir);
-      FS.syncfs(true, (err) => finish(err ? 'unavailable' : 'ok', err && (err.message || err.name || String(err))));
+      FS.syncfs(true, (err) => {
+        if (!err) checkLastVisit();
+        finish(err ? 'unavailable' : 'ok', err && (err.message || err.name || String(err)));
+      });
     } catch (e) {
       return finish('unavailable', e.message || String(e));
     }
@@ -97,16 +135,16 @@
     // over what IndexedDB may hold, since it then keeps its progress in memory).
     setTimeout(() => finish('unavailable', 'no answer'), 5000);
   }
-  // A page closed while its progress is still on the way to IndexedDB: the browser asks first.
-  window.addEventListener('beforeunload', (event) => {
-    if (syncing || syncAgain) {
-      event.preventDefault();
-      event.returnValue = '';
-    }
-  });
+  const flush = () => {
+    if (runtimeReady && !stopped) _td_page_flush();
+  };
+  window.addEventListener('pagehide', flush);
+  window.addEventListener('beforeunload', flush);
+  const kSavingNow = 'Saving progress...';
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden && (syncing || syncAgain)) line('storage-line', 'Saving progress...');
-    else if (!document.hidden && storage !== 'failed' && storage !== 'unavailable') line('storage-line', '');
+    if (document.hidden) flush();
+    if (document.hidden && (syncing || syncAgain)) line('storage-line', kSavingNow);
+    else if (!document.hidden && byId('storage-line').textContent === kSavingNow) line('storage-line', '');
   });
 
   // ---- the phone's back button: one entry of our own in the history, pushed again each time ----
