@@ -51,6 +51,15 @@ def url_of(server, host):
     return f"http://{shown}:{port}/"
 
 
+def warning_for(host):
+    """The line to print before listening on `host`, or None for the machine's own loopback."""
+    try:
+        loopback = ipaddress.ip_address(host).is_loopback
+    except ValueError:
+        loopback = host == "localhost"
+    return None if loopback else f"warning: listening on {host}: anyone on that network can open the page"
+
+
 def main(argv):
     parser = argparse.ArgumentParser(prog="web_server.py", description=__doc__)
     parser.add_argument("--root", required=True, type=Path, help="the folder of the page (index.html)")
@@ -67,12 +76,9 @@ def main(argv):
     except OSError as e:
         print(f"web_server.py: cannot listen on {args.host} port {args.port}: {e.strerror or e}", file=sys.stderr)
         return 1
-    try:
-        loopback = ipaddress.ip_address(args.host).is_loopback
-    except ValueError:
-        loopback = args.host == "localhost"
-    if not loopback:
-        print(f"warning: listening on {args.host}: anyone on that network can open the page", flush=True)
+    warning = warning_for(args.host)
+    if warning:
+        print(warning, flush=True)
     print(f"the game is at {url_of(server, args.host)} (Ctrl+C stops the server)", flush=True)
     try:
         server.serve_forever()

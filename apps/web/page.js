@@ -120,16 +120,35 @@
       removeRunDependency('touchdown-storage');
     };
     addRunDependency('touchdown-storage');
+    const why = (err) => (err && (err.message || err.name)) || String(err);
+    const mount = () => {
+      try {
+        FS.mkdir(kDataDir);
+        FS.mount(IDBFS, {}, kDataDir);
+        FS.syncfs(true, (err) => {
+          if (!err) checkLastVisit();
+          finish(err ? 'unavailable' : 'ok', err && why(err));
+        });
+      } catch (e) {
+        finish('unavailable', why(e));
+      }
+    };
     try {
       if (typeof indexedDB === 'undefined' || !indexedDB) return finish('unavailable', 'not offered');
-      FS.mkdir(kDataDir);
-      FS.mount(IDBFS, {}, kDataDir);
-      FS.syncfs(true, (err) => {
-        if (!err) checkLastVisit();
-        finish(err ? 'unavailable' : 'ok', err && (err.message || err.name || String(err)));
-      });
+      // Asked first on a database of its own: a refusal then comes back as an answer, where the
+      // runtime's own reading would wait for ever or stop the page.
+      const probe = indexedDB.open('touchdown-probe');
+      probe.onsuccess = () => {
+        probe.result.close();
+        mount();
+      };
+      probe.onerror = (event) => {
+        event.preventDefault();
+        finish('unavailable', why(probe.error));
+      };
+      probe.onblocked = () => finish('unavailable', 'blocked');
     } catch (e) {
-      return finish('unavailable', e.message || String(e));
+      return finish('unavailable', why(e));
     }
     // A browser that neither opens nor refuses: the game starts without it (and never writes
     // over what IndexedDB may hold, since it then keeps its progress in memory).
