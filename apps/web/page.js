@@ -192,13 +192,17 @@
   }
 
   // ---- sound: browsers start it only after the player touches the page ----
+  // The hint goes once the sound runs, or after a while: it is a hint, not a state.
+  const soundHintUntil = Date.now() + 8000;
   function soundLine() {
     const context = Module['touchdownAudio'];
-    line('sound-line', context && context.state !== 'running' ? 'Tap anywhere for sound.' : '');
+    const waiting = context && context.state !== 'running' && Date.now() < soundHintUntil;
+    line('sound-line', waiting ? 'Tap anywhere for sound.' : '');
   }
   for (const kind of ['pointerdown', 'touchend', 'keydown']) {
     document.addEventListener(kind, () => setTimeout(soundLine, 100), {passive: true});
   }
+  setTimeout(soundLine, 8100);
 
   // ---- the module ----
   Module['arguments'] = args;
