@@ -62,6 +62,8 @@ int DeviceInput::fingers_down() const {
 }
 
 void DeviceInput::mouse_press(float x, float y, int clicks) {
+    // Upright, the window shows only the request to turn it: nothing there to tap.
+    if (scaler_.upright_window) return;
     mouse_position_ = window_to_reference(x, y);
     if (!find(0)) begin(0, 0, mouse_position_, clicks);
     mouse_down_ = mouse_held_ = true;
@@ -95,6 +97,7 @@ void DeviceInput::touch_begin(std::int64_t identifier, float x, float y) {
         stale->down = false;
         stale->ended = stale->cancelled = true;
     }
+    if (scaler_.upright_window) return;
     int id = 1;
     while (id == kStickFinger || find(id)) ++id;
     begin(id, identifier, window_to_reference(x, y), 1);
