@@ -343,6 +343,7 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
                     }
                 }
 #else
+                (void)render_scale;  // only a window draws at a scale
                 if (!a->headless)
                     err << "play: built without a window" << (a->record.empty() ? kPlaysHeadless : "")
                         << "\n";
