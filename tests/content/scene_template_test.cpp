@@ -19,6 +19,7 @@
 #include "engine/scene/scene_file.h"
 #include "game/core/game_engine.h"
 #include "game/core/shared_state.h"
+#include "tests/support/float_bits.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -73,12 +74,7 @@ class Describer {
     }
 
   private:
-    // memcpy, not std::bit_cast: the WebAssembly build's C++ library (libc++ 13) has no bit_cast.
-    static std::string bits(float v) {
-        std::uint32_t u = 0;
-        std::memcpy(&u, &v, sizeof u);
-        return std::to_string(u);
-    }
+    static std::string bits(float v) { return std::to_string(td_test::float_bits(v)); }
     static std::string vec(td::Vec3 v) { return bits(v.x) + "," + bits(v.y) + "," + bits(v.z); }
 
     std::string ref(const td::SceneObject* o) const {

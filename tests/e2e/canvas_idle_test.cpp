@@ -3,7 +3,6 @@
 // object, frame by frame, where asking every frame leaves it.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "harness/runtime_setup.h"
+#include "tests/support/float_bits.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ std::uint64_t fingerprint(td::Engine& engine) {
     engine.world().visit_depth_first([&](td::SceneObject& o) {
         mix(h, o.active_self() ? 1u : 2u);
         const td::Vec3 p = o.transform().local_position();
-        mix(h, std::bit_cast<std::uint32_t>(p.x));
-        mix(h, std::bit_cast<std::uint32_t>(p.y));
-        mix(h, std::bit_cast<std::uint32_t>(p.z));
+        mix(h, td_test::float_bits(p.x));
+        mix(h, td_test::float_bits(p.y));
+        mix(h, td_test::float_bits(p.z));
     });
     return h;
 }
