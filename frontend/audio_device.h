@@ -1,5 +1,6 @@
-// AudioDevice: SDL's audio output pulling samples from a Mixer on SDL's audio thread. A machine
-// without sound opens nothing and the game plays on silently.
+// AudioDevice: the sound output pulling samples from a Mixer: SDL's on its audio thread on the
+// desktop (audio_device.cpp), Web Audio's on the page's thread in the browser
+// (web_audio_device.cpp). A machine without sound opens nothing and the game plays on silently.
 #pragma once
 
 #include <string>
@@ -20,9 +21,9 @@ class AudioDevice {
     const std::string& error() const { return error_; }
 
   private:
-    static void callback(void* user, unsigned char* stream, int bytes);
+    static void callback(void* user, unsigned char* stream, int bytes);  // SDL's
     Mixer& mixer_;
-    unsigned device_ = 0;
+    unsigned device_ = 0;  // SDL's device; in the browser 1 once the context is made
     std::string error_;
 };
 

@@ -1,11 +1,15 @@
-// FreeType rasterising into a shelf-packed atlas.
+// stb_truetype rasterising into a shelf-packed atlas.
 #include "frontend/font.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+
+#include "engine/storage/file_text.h"
 
 namespace td::frontend {
 
@@ -46,23 +50,20 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
 
 Font::Font(const std::filesystem::path& file)
     : atlas_(static_cast<std::size_t>(kAtlasWidth) * kInitialAtlasHeight, 0) {
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib)) throw std::runtime_error("the font library did not start");
-    library_ = lib;
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, file.c_str(), 0, &face)) {
-        FT_Done_FreeType(lib);
-        throw std::runtime_error("missing or unreadable font file " + file.string() +
-                                 " (install fonts-dejavu-core)");
+    try {
+        data_ = read_regular_file(file, "font file " + file.string(), kMaxFontFileBytes);
+    } catch (const FileReadError& e) {
+        throw std::runtime_error(std::string(e.what()) + " (install fonts-dejavu-core)");
     }
-    face_ = face;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
+    const int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
+    info_ = std::make_unique<stbtt_fontinfo>();
+    if (offset < 0 || !stbtt_InitFont(info_.get(), bytes, offset))
+        throw std::runtime_error("font file " + file.string() + " is not a TrueType font");
     glyphs_.reserve(2048);
 }
 
-Font::~Font() {
-    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
-    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
-}
+Font::~Font() = default;
 
 const Glyph& Font::glyph(char32_t c, int pixel_size) {
     pixel_size = std::clamp(pixel_size, 6, 128);
@@ -75,22 +76,24 @@ const Glyph& Font::glyph(char32_t c, int pixel_size) {
 }
 
 void Font::rasterise(char32_t c, int pixel_size, Glyph& out) {
-    auto face = static_cast<FT_Face>(face_);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size));
-    FT_UInt index = FT_Get_Char_Index(face, c);
-    if (index == 0) index = FT_Get_Char_Index(face, 0xFFFD);
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER)) return;
-    const FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bm = slot->bitmap;
-    out.advance = static_cast<float>(slot->advance.x) / 64.0f;
-    out.left = slot->bitmap_left;
-    out.top = slot->bitmap_top;
-    const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
-    if (w == 0 || h == 0) return;
+    const stbtt_fontinfo* info = info_.get();
+    // The size is the em square in pixels, as type sizes usually are.
+    const float scale = stbtt_ScaleForMappingEmToPixels(info, static_cast<float>(pixel_size));
+    int index = stbtt_FindGlyphIndex(info, static_cast<int>(c));
+    if (index == 0) index = stbtt_FindGlyphIndex(info, 0xFFFD);
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(info, index, &advance, &bearing);
+    // Whole pixels, so a text's letters keep the same spacing wherever it starts.
+    out.advance = std::round(static_cast<float>(advance) * scale);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(info, index, scale, scale, &x0, &y0, &x1, &y1);
+    out.left = x0;
+    out.top = -y0;
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
     make_room(w, h);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch, w,
-                    atlas_.begin() + static_cast<std::ptrdiff_t>(pen_y_ + y) * kAtlasWidth + pen_x_);
+    stbtt_MakeGlyphBitmap(info, atlas_.data() + static_cast<std::ptrdiff_t>(pen_y_) * kAtlasWidth + pen_x_, w,
+                          h, kAtlasWidth, scale, scale, index);
     out.width = w;
     out.height = h;
     out.u0 = static_cast<float>(pen_x_);

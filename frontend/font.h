@@ -1,4 +1,5 @@
-// Font: glyphs rasterised by FreeType into one single-channel atlas, on first use of each glyph at
+// Font: glyphs rasterised by stb_truetype (Debian's libstb-dev; the desktop and the browser build
+// draw the same glyphs) into one single-channel atlas, on first use of each glyph at
 // each pixel size, so steady frames that show the same texts rasterise and allocate nothing.
 // Texts are UTF-8; a byte sequence that is not UTF-8 shows as U+FFFD.
 //
@@ -10,9 +11,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+struct stbtt_fontinfo;
 
 namespace td::frontend {
 
@@ -60,8 +65,10 @@ class Font {
   private:
     void rasterise(char32_t c, int pixel_size, Glyph& out);
 
-    void* library_ = nullptr;  // FT_Library
-    void* face_ = nullptr;     // FT_Face
+    // DejaVu Sans is 0.7 MB; nothing a font would need comes near this.
+    static constexpr std::uintmax_t kMaxFontFileBytes = std::uintmax_t{64} << 20;
+    std::string data_;  // the font file, which the rasteriser reads in place
+    std::unique_ptr<stbtt_fontinfo> info_;
     std::vector<std::uint8_t> atlas_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     // Makes room for a bitmap of w x h at the pen: a new row, a taller atlas, or an empty one.

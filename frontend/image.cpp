@@ -1,36 +1,39 @@
-// PNG through libpng's simplified API.
+// PNG through stb_image and stb_image_write (Debian's libstb-dev), in both builds.
 #include "frontend/image.h"
 
-#include <png.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace td::frontend {
 
 void write_png(const std::filesystem::path& file, const Image& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&png, file.c_str(), 0, image.rgba.data(), 0, nullptr))
-        throw std::runtime_error("cannot write " + file.string() + ": " + png.message);
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+        throw std::runtime_error("cannot write " + file.string() +
+                                 ": the image has no pixels or the wrong number");
+    if (!stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 Image read_png(const std::filesystem::path& file) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.c_str()))
-        throw std::runtime_error("cannot read " + file.string() + ": " + png.message);
-    png.format = PNG_FORMAT_RGBA;
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(file.c_str(), &w, &h, &channels, 4),
+                                                     stbi_image_free);
+    if (!pixels) throw std::runtime_error("cannot read " + file.string() + ": " + stbi_failure_reason());
     Image image;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr))
-        throw std::runtime_error("cannot read " + file.string() + ": " + png.message);
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(w) * h * 4);
     return image;
 }
 

@@ -72,10 +72,12 @@ class Platform {
     virtual int height() const = 0;
     // Shows what was drawn since the last call.
     virtual void present() = 0;
+    // Whether the context is OpenGL ES 3.0 (WebGL 2 is), whose shaders say so in their version line.
+    virtual bool gles() const = 0;
 };
 
-// The platform of this build (the desktop's: an SDL window), with the GL context current. Throws
-// WindowError when no display or no context can be had.
+// The platform of this build (the desktop's: an SDL window; the browser build's: the page's canvas),
+// with the GL context current. Throws WindowError when no display or no context can be had.
 std::unique_ptr<Platform> open_platform(const PlatformConfig& config);
 
 }  // namespace td::frontend

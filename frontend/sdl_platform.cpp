@@ -13,7 +13,7 @@ std::unique_ptr<Platform> open_platform(const PlatformConfig& config) {
     return std::make_unique<SdlPlatform>(config);
 }
 
-SdlPlatform::SdlPlatform(const PlatformConfig& config) : window_(config) {
+SdlPlatform::SdlPlatform(const PlatformConfig& config) : window_(config), gles_(config.gles) {
     // Without controller support keys, mouse and touch still work.
     controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }

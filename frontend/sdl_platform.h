@@ -26,6 +26,7 @@ class SdlPlatform : public Platform {
     int width() const override { return window_.width(); }
     int height() const override { return window_.height(); }
     void present() override { window_.swap(); }
+    bool gles() const override { return gles_; }
 
     Window& window() { return window_; }
     const Window& window() const { return window_; }
@@ -39,6 +40,7 @@ class SdlPlatform : public Platform {
     SdlInput* input_ = nullptr;  // owned by whoever took it from open_input
     bool controllers_ = false;   // SDL's controller support started
     bool minimised_ = false;
+    bool gles_ = false;
 };
 
 }  // namespace td::frontend

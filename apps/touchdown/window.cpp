@@ -86,8 +86,10 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
     font_ = std::make_unique<fr::Font>(config.font_file.empty() ? std::filesystem::path(TOUCHDOWN_FONT_FILE)
                                                                 : config.font_file);
     renderer_ = std::make_unique<fr::Renderer>(
-        *font_, fr::LookTable::load(fr::LookTable::file_in(config.content_dir.empty() ? default_content_dir()
-                                                                                      : config.content_dir)));
+        *font_,
+        fr::LookTable::load(
+            fr::LookTable::file_in(config.content_dir.empty() ? default_content_dir() : config.content_dir)),
+        platform_->gles() ? fr::ShaderDialect::Es300 : fr::ShaderDialect::Desktop330);
     mixer_ = std::make_unique<fr::Mixer>();
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
     // Last of what can fail: from here on the engine holds pointers back into this window.
@@ -255,34 +257,38 @@ void WindowGame::save_screenshot() {
     }
 }
 
+bool WindowGame::run_once(double now, std::ostream& out) {
+    if (!pump_events() || engine_.quit_requested()) return false;
+    if (loop_time_ < 0.0) loop_time_ = now;
+    owed_ += now - loop_time_;
+    loop_time_ = now;
+    // After a stall (a dragged window, a debugger, a page in the background) the game does not race
+    // to catch up.
+    owed_ = std::min(owed_, 0.25);
+    int steps = 0;
+    while (owed_ >= kFrameTime && steps < 8 && !engine_.quit_requested()) {
+        logic_frame();
+        owed_ -= kFrameTime;
+        ++steps;
+    }
+    if (platform_->minimised()) return true;
+    draw();
+    if (!screenshot_note_.empty()) {
+        out << screenshot_note_ << "\n";
+        screenshot_note_.clear();
+    }
+    present();
+    return true;
+}
+
 int WindowGame::run(std::ostream& out, std::ostream& err) {
     if (audio_ && !audio_->ok()) err << "play: " << audio_->error() << "; playing on without sound\n";
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double owed = 0.0;
-    while (pump_events() && !engine_.quit_requested()) {
-        const auto now = Clock::now();
-        owed += std::chrono::duration<double>(now - last).count();
-        last = now;
-        // After a stall (a dragged window, a debugger) the game does not race to catch up.
-        owed = std::min(owed, 0.25);
-        int steps = 0;
-        while (owed >= kFrameTime && steps < 8 && !engine_.quit_requested()) {
-            logic_frame();
-            owed -= kFrameTime;
-            ++steps;
-        }
-        if (platform_->minimised()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            continue;
-        }
-        draw();
-        if (!screenshot_note_.empty()) {
-            out << screenshot_note_ << "\n";
-            screenshot_note_.clear();
-        }
-        present();
-    }
+    const auto seconds = [] {
+        return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    };
+    while (run_once(seconds(), out))
+        if (platform_->minimised()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return finish(out, err);
 }
 

@@ -91,9 +91,14 @@ class WindowGame {
     void present();
     // The last drawn frame.
     td::frontend::Image read_pixels() const;
-    // The real loop: events, logic at the fixed step against the clock, drawing, until the window
-    // closes or the game quits; then finish().
+    // One pass of the real loop at `now` (seconds on a steady clock): the events, the logic frames
+    // at the fixed step owed since the last pass, drawing. False once the window has been closed or
+    // the game quit. A loop the platform drives (the browser's animation frames) calls it per frame.
+    bool run_once(double now, std::ostream& out);
+    // The real loop: run_once until it is false; then finish().
     int run(std::ostream& out, std::ostream& err);
+    // The sound device (null when the game plays without sound).
+    td::frontend::AudioDevice* audio() const { return audio_.get(); }
     // For frames another driver runs (it calls this after each): handles the events, draws and
     // presents, paced to the fixed step's rate. False once the window has been closed: the driver
     // stops, and this frame is not drawn. between_frames_callback() is the same, for a driver's
@@ -140,6 +145,8 @@ class WindowGame {
     struct SceneWatch;
     SceneWatch* watch_ = nullptr;  // owned by the engine
     double present_due_ = 0.0;
+    double loop_time_ = -1.0;  // run_once's last `now` (below 0: not yet run)
+    double owed_ = 0.0;        // game time the loop owes the logic
 };
 
 // `touchdown play` in a window on the store of `options.data_dir` (in memory when empty). Returns -1

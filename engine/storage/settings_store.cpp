@@ -483,7 +483,8 @@ SettingsStore::SettingsStore(SettingsStore&& other) noexcept
       log_(std::move(other.log_)),
       dirty_(other.dirty_),
       emptied_(other.emptied_),
-      lock_wait_(other.lock_wait_) {
+      lock_wait_(other.lock_wait_),
+      writes_(other.writes_) {
     // The moved-from store must not write the file from its destructor.
     other.entries_.clear();
     other.file_.clear();
@@ -501,6 +502,8 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
         dirty_ = other.dirty_;
         emptied_ = other.emptied_;
         lock_wait_ = other.lock_wait_;
+        // Another file, or the same one written by another store: a copy of it is due again.
+        writes_ += other.writes_ + 1;
         other.entries_.clear();
         other.file_.clear();
         other.dirty_ = false;
@@ -727,6 +730,7 @@ bool SettingsStore::try_save(std::string& why) {
         for (auto& entry : entries_) entry.second.unsaved = false;
         emptied_ = false;
         dirty_ = false;
+        ++writes_;
         return true;
     } catch (const std::exception& error) {
         why = error.what();

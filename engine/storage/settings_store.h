@@ -110,6 +110,9 @@ class SettingsStore {
 
     // Empty for a memory-only store.
     const std::filesystem::path& file() const { return file_; }
+    // How many times this store has written its file, so whoever keeps a copy of the file elsewhere
+    // (the browser page, in IndexedDB) knows when to copy it again.
+    std::uint64_t writes() const { return writes_; }
 
   private:
     struct Value {
@@ -147,6 +150,7 @@ class SettingsStore {
     bool save_failure_logged_ = false;  // until the next successful save
     std::chrono::milliseconds lock_wait_{10000};
     std::uint64_t revision_ = next_revision();
+    std::uint64_t writes_ = 0;
 
     static std::uint64_t next_revision();
 };
