@@ -1,10 +1,10 @@
 // Speed and size of the browser build, by wall clock on this machine:
 //   page ready    navigation to the runtime started with the menu drawn, served on loopback
-//   size          touchdown.wasm (and the rest of the page) raw and gzip-compressed
+//   size          the page's WebAssembly (and the rest of the page) raw and gzip-compressed
 //   campaign      the bot's whole campaign under node against the native runner
 //   flight        mission 1 flown by the bot at 844x390 in headless Chromium's software renderer
 //
-// usage: node bench/web/web_bench.mjs [--page build/web] [--node-runner build/web-node/touchdown.js]
+// usage: node bench/web/web_bench.mjs [--page build/web/page] [--node-runner build/web-node/touchdown.js]
 //                                     [--native build/release/touchdown] [--runs 5] [--seconds 5]
 // Each part that lacks what it needs says so and is left out.
 import { spawnSync } from 'node:child_process';
@@ -17,7 +17,7 @@ import * as web from '../../tests/web/browser/browser.mjs';
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const root = web.sourceDir;
-const pageDir = path.resolve(options.page || path.join(root, 'build/web'));
+const pageDir = path.resolve(options.page || web.defaultPageDir);
 const nodeRunner = path.resolve(options['node-runner'] || path.join(root, 'build/web-node/touchdown.js'));
 const nativeRunner = path.resolve(options.native || path.join(root, 'build/release/touchdown'));
 const runs = Number(options.runs || 5);
@@ -32,9 +32,9 @@ const goal = (ok) => (ok ? 'goal met' : 'GOAL MISSED');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function sizes() {
-  const wasm = path.join(pageDir, 'touchdown.wasm');
-  if (!fs.existsSync(wasm)) {
-    console.log(`size: no ${wasm} (build the web preset)`);
+  const wasm = web.wasmFile(pageDir);
+  if (!wasm) {
+    console.log(`size: no WebAssembly file in ${pageDir} (build the web preset)`);
     return;
   }
   let total = 0;
@@ -45,7 +45,7 @@ function sizes() {
     const gz = zlib.gzipSync(body, { level: 9 }).length;
     total += body.length;
     totalGz += gz;
-    const note = file === 'touchdown.wasm' ? ` (goal < 3 MB gz: ${goal(gz < 3e6)})` : '';
+    const note = file === path.basename(wasm) ? ` (goal < 3 MB gz: ${goal(gz < 3e6)})` : '';
     console.log(`size: ${file.padEnd(18)} ${mb(body.length).padStart(9)} raw, ${mb(gz).padStart(9)} gzip${note}`);
   }
   console.log(`size: the whole page        ${mb(total).padStart(9)} raw, ${mb(totalGz).padStart(9)} gzip`);

@@ -25,10 +25,17 @@ export function missingForBrowser(pageDir) {
   if (!fs.existsSync(CHROMIUM)) return `no Chromium at ${CHROMIUM} (scripts/install-deps --web)`;
   if (!fs.existsSync(path.join(here, 'node_modules', 'chrome-remote-interface')))
     return `no node_modules in ${here} (scripts/install-deps --web runs npm ci there)`;
-  for (const file of ['index.html', 'touchdown.wasm'])
-    if (!fs.existsSync(path.join(pageDir, file)))
-      return `no ${file} in ${pageDir} (build the web preset: cmake --preset web && cmake --build --preset web)`;
+  if (!fs.existsSync(path.join(pageDir, 'index.html')) || !wasmFile(pageDir))
+    return `no page in ${pageDir} (build the web preset: cmake --preset web && cmake --build --preset web)`;
   return null;
+}
+
+// Where the web preset puts the page, and the page's WebAssembly file in it.
+export const defaultPageDir = path.join(sourceDir, 'build/web/page');
+export function wasmFile(pageDir) {
+  if (!fs.existsSync(pageDir)) return null;
+  const name = fs.readdirSync(pageDir).find((f) => f.endsWith('.wasm'));
+  return name ? path.join(pageDir, name) : null;
 }
 
 const TYPES = {
@@ -164,7 +171,15 @@ function stop(child, profile) {
 
 // Evaluates an expression in the page and returns its value (undefined while it does not exist).
 export async function evaluate(client, expression) {
-  const { result, exceptionDetails } = await client.Runtime.evaluate({ expression, returnByValue: true });
+  let reply;
+  try {
+    reply = await client.Runtime.evaluate({ expression, returnByValue: true });
+  } catch (e) {
+    // The page is between two documents (a reload or navigation under way).
+    if (/navigated or closed|Cannot find context|Execution context was destroyed/.test(e.message)) return undefined;
+    throw e;
+  }
+  const { result, exceptionDetails } = reply;
   if (exceptionDetails) return undefined;
   return result.value;
 }
@@ -226,10 +241,21 @@ export async function waitFor(what, check, { seconds = 60, seen = () => undefine
   }
 }
 
+// The status of a page that must be the game's: a page without the hook fails, naming what the
+// browser shows instead.
+export async function gameStatus(client) {
+  const s = await status(client);
+  if (s === undefined) {
+    const href = await evaluate(client, 'location.href');
+    throw new Error(`expected the game's page with touchdownStatus(), the browser shows ${href ?? 'no page'}`);
+  }
+  return s;
+}
+
 // Waits until the page has drawn `count` more frames.
 export async function frames(client, count) {
-  const start = (await status(client)).frames;
-  await waitFor(`${count} more frames after frame ${start}`, async () => (await status(client)).frames >= start + count, {
+  const start = (await gameStatus(client)).frames;
+  await waitFor(`${count} more frames after frame ${start}`, async () => (await gameStatus(client)).frames >= start + count, {
     seconds: 30,
     seen: () => status(client),
   });

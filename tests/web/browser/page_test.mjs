@@ -12,7 +12,7 @@ import * as web from './browser.mjs';
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-const pageDir = options.page || path.join(web.sourceDir, 'build/web');
+const pageDir = options.page || web.defaultPageDir;
 const goldenDir = options.golden || path.join(web.sourceDir, 'tests/golden');
 const outDir = options.out || path.join(pageDir, 'golden-out');
 
@@ -158,7 +158,8 @@ function compareWithGolden(actualPng) {
 
 const progress = {};
 
-const steps = [
+// One player's visit: each step starts where the one before left the game.
+const journey = [
   ['a fresh page starts, draws in WebGL 2 with storage and reaches the menu', async () => {
     await open();
     const s = await waitMenu();
@@ -229,22 +230,78 @@ const steps = [
   }],
 ];
 
-let failed = 0;
-let passed = 0;
-for (const [name, run] of steps) {
+// Pages that cannot play normally, each in a browser of its own.
+const alone = [
+  ['without WebGL 2 the page says so instead of showing a blank canvas', async () => {
+    const text = await inAnotherBrowser(['--disable-webgl2'], null, async (other) => {
+      const s = await web.waitFor('the page to give up on WebGL 2', async () => {
+        const s = await web.status(other);
+        return s && !s.webgl2 ? s : null;
+      }, { seconds: 30, seen: () => web.status(other) });
+      if (s.ready) throw new Error(`expected ready: false without WebGL 2, status ${JSON.stringify(s)}`);
+      return web.waitFor('a message naming WebGL 2', async () => {
+        const text = await shownText(other);
+        return /WebGL ?2/.test(text) ? text : null;
+      }, { seconds: 30, seen: () => shownText(other) });
+    });
+    return JSON.stringify(text);
+  }],
+  ['with IndexedDB refused the game still plays and says its progress will not be kept', async () => {
+    const text = await inAnotherBrowser([], 'delete window.indexedDB; Object.defineProperty(window, "indexedDB", { value: undefined });',
+                                        async (other) => {
+      const s = await web.waitFor('the menu without storage', async () => {
+        const s = await web.status(other);
+        return s && s.ready && s.scene === 'Menu' ? s : null;
+      }, { seconds: 45, seen: () => web.status(other) });
+      if (s.storage !== 'unavailable') throw new Error(`expected storage "unavailable", status ${JSON.stringify(s)}`);
+      return web.waitFor('a line about the progress', async () => {
+        const text = await shownText(other);
+        return /progress/i.test(text) ? text : null;
+      }, { seconds: 30, seen: () => shownText(other) });
+    }, '?scene=1');
+    return JSON.stringify(text);
+  }],
+];
+
+// The text the page shows (hidden elements left out).
+const shownText = (c) => web.evaluate(c, 'document.body.innerText.trim()');
+
+// A browser of its own for a page that cannot play normally; `script` runs before the page's own.
+async function inAnotherBrowser(extraArgs, script, run, query = '') {
+  const other = await web.launch(extraArgs);
   try {
-    const note = await run();
-    ++passed;
-    console.log(`ok - ${name}${note ? ` (${note})` : ''}`);
-  } catch (e) {
-    ++failed;
-    console.log(`not ok - ${name}: ${e.message}`);
-    if (pageErrors.length) console.log(`  the page reported: ${pageErrors.slice(-5).join(' | ')}`);
-    break;  // each step starts where the one before left the game
+    if (script) await other.client.Page.addScriptToEvaluateOnNewDocument({ source: script });
+    await other.client.Page.navigate({ url: server.url + query });
+    return await run(other.client);
+  } finally {
+    await other.close();
   }
 }
-const skipped = steps.length - passed - failed;
+
+let failed = 0;
+let passed = 0;
+let notRun = 0;
+async function runSteps(steps, stopAtFailure) {
+  for (const [name, run] of steps) {
+    if (stopAtFailure && failed) {
+      ++notRun;
+      continue;
+    }
+    try {
+      const note = await run();
+      ++passed;
+      console.log(`ok - ${name}${note ? ` (${note})` : ''}`);
+    } catch (e) {
+      ++failed;
+      console.log(`not ok - ${name}: ${e.message}`);
+      if (pageErrors.length) console.log(`  the page reported: ${pageErrors.slice(-5).join(' | ')}`);
+      pageErrors.length = 0;
+    }
+  }
+}
+await runSteps(journey, true);
+await runSteps(alone, false);
 await browser.close();
 await server.close();
-console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} not run` : ''}`);
+console.log(`${passed} passed, ${failed} failed${notRun ? `, ${notRun} not run` : ''}`);
 process.exit(failed ? 1 : 0);
