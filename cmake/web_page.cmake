@@ -25,7 +25,7 @@ target_compile_definitions(touchdown-page PRIVATE TOUCHDOWN_HAVE_WINDOW=1 TOUCHD
 set_target_properties(touchdown-page PROPERTIES OUTPUT_NAME index SUFFIX ".html"
                                                 RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 set(TD_PAGE_EXPORTS _main _malloc _free _td_page_status _td_page_rect _td_page_shown _td_page_store_get
-                    _td_page_back _td_web_audio_render)
+                    _td_page_back _td_page_flush _td_web_audio_render)
 string(REPLACE ";" "," TD_PAGE_EXPORTS "${TD_PAGE_EXPORTS}")
 target_link_options(touchdown-page PRIVATE
                     -sENVIRONMENT=web

@@ -49,6 +49,12 @@ struct CanvasScaler {
     Vec2 to_reference(Vec2 window) const {
         return {(window.x - offset_x) / scale, (window.y - offset_y) / scale};
     }
+    // A reference rectangle as a window of `window_height` shows it, measured from its top left with
+    // y down, as pages and pointer events measure (x, y: the rectangle's top left).
+    Rect to_window_top_down(const Rect& r, float window_height) const {
+        const Rect w = to_window(r);
+        return {w.x, window_height - (w.y + w.height), w.width, w.height};
+    }
 };
 
 // The looks the layout names itself: the joystick's pad and a button the scene gives no picture.

@@ -159,6 +159,14 @@ std::unique_ptr<PlatformInput> WebPlatform::open_input() {
     return input;
 }
 
+int WebPlatform::pointer_width() const {
+    return static_cast<int>(std::lround(css_width_));
+}
+
+int WebPlatform::pointer_height() const {
+    return static_cast<int>(std::lround(css_height_));
+}
+
 void WebPlatform::fit_canvas() {
     double w = 0.0, h = 0.0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
@@ -171,7 +179,7 @@ void WebPlatform::fit_canvas() {
     width_ = std::max(1, static_cast<int>(std::lround(w * ratio)));
     height_ = std::max(1, static_cast<int>(std::lround(h * ratio)));
     emscripten_set_canvas_element_size(kCanvas, width_, height_);
-    if (input_) input_->set_window_size(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
+    if (input_) input_->set_window_size(pointer_width(), pointer_height());
 }
 
 PlatformEvents WebPlatform::pump_events() {

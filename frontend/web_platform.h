@@ -52,9 +52,9 @@ class WebPlatform : public Platform {
     void present() override {}
     bool gles() const override { return true; }
 
-    // The canvas's size in CSS pixels (where pointer positions are).
-    double css_width() const { return css_width_; }
-    double css_height() const { return css_height_; }
+    // The canvas's size in whole CSS pixels, the units of pointer positions, as the input maps them.
+    int pointer_width() const;
+    int pointer_height() const;
     // The page's own events: the phone's back button (the history going back).
     void press_back();
     // The platform of this page while it lives (the page's glue reaches it through this).

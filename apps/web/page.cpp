@@ -50,12 +50,15 @@ namespace fr = td::frontend;
 constexpr const char* kDataDir = "/data";
 constexpr const char* kContentDir = "/content";
 constexpr const char* kFontFile = "/fonts/DejaVuSans.ttf";
+// The longest the game's unsaved changes wait before the page saves them (seconds).
+constexpr double kFlushPeriod = 1.0;
 
 struct Page {
     std::unique_ptr<td::Engine> engine;
     std::unique_ptr<touchdown::WindowGame> game;
     std::uint64_t frames_drawn = 0;
     std::uint64_t store_writes = 0;
+    double flushed_at = 0.0;  // when the page last saved the game's unsaved changes itself
     bool running = false;
     std::string reply;  // the last hook's answer, read by the caller before the next call
 };
@@ -88,6 +91,14 @@ void stop(const std::string& why) {
     report(why, true);
 }
 
+// The store wrote its file since the page last looked: IndexedDB gets the copy.
+void persist_new_writes() {
+    const std::uint64_t writes = page.engine->store().writes();
+    if (writes == page.store_writes) return;
+    page.store_writes = writes;
+    td_page_persist();
+}
+
 void frame() {
     try {
         const double now = emscripten_get_now() / 1000.0;
@@ -97,11 +108,15 @@ void frame() {
             return;
         }
         if (drew) ++page.frames_drawn;
-        const std::uint64_t writes = page.engine->store().writes();
-        if (writes != page.store_writes) {
-            page.store_writes = writes;
-            td_page_persist();
+        // A page may be closed or killed in the background without a word, where the desktop's
+        // window always gets to save on its way out: what the game changed is saved within a
+        // second here, besides the game's own saves.
+        td::SettingsStore& store = page.engine->store();
+        if (store.has_unsaved_changes() && now - page.flushed_at >= kFlushPeriod) {
+            page.flushed_at = now;
+            store.flush_if_dirty();
         }
+        persist_new_writes();
     } catch (const std::exception& e) {
         stop(std::string("the game stopped: ") + e.what());
     }
@@ -175,12 +190,11 @@ EMSCRIPTEN_KEEPALIVE const char* td_page_rect(const char* path) {
     auto* platform = fr::WebPlatform::current();
     if (!found || !platform) return "null";
     // The reference screen as the canvas shows it, y down as the page has it.
-    const double css_w = platform->css_width(), css_h = platform->css_height();
-    const fr::CanvasScaler scaler = fr::CanvasScaler::fit(static_cast<int>(css_w), static_cast<int>(css_h));
-    const td::Rect shown = scaler.to_window(r);
+    const int w = platform->pointer_width(), h = platform->pointer_height();
+    const td::Rect shown = fr::CanvasScaler::fit(w, h).to_window_top_down(r, static_cast<float>(h));
     nlohmann::json j;
     j["x"] = shown.x;
-    j["y"] = css_h - (shown.y + shown.height);
+    j["y"] = shown.y;
     j["w"] = shown.width;
     j["h"] = shown.height;
     page.reply = j.dump();
@@ -199,6 +213,14 @@ EMSCRIPTEN_KEEPALIVE const char* td_page_store_get(const char* key) {
     page.reply = *type == td::SettingsStore::ValueType::kInt ? std::to_string(store.get_int(key))
                                                              : std::string(store.get_string(key));
     return page.reply.c_str();
+}
+
+// The page is being hidden or left: what the game changed and has not saved yet is saved now and
+// sent on to IndexedDB, since a page in the background may be closed without another word.
+EMSCRIPTEN_KEEPALIVE void td_page_flush() {
+    if (!page.engine || !page.running) return;
+    page.engine->store().flush_if_dirty();
+    persist_new_writes();
 }
 
 // The phone's back button (page.js turns each step back in the page's history into it).

@@ -54,6 +54,7 @@
       return;
     }
     syncing = true;
+    markSaving();
     try {
       FS.syncfs(false, (err) => done(err));
     } catch (e) {
@@ -64,15 +65,49 @@
       if (err) {
         storage = 'failed';
         line('storage-line', 'Progress could not be saved in this browser (' + (err.message || err.name || err) + '); it is kept for this visit and saving is tried again.');
-      } else if (storage === 'failed') {
-        storage = 'ok';
-        line('storage-line', '');
+      } else {
+        if (!syncAgain) markSaved();
+        if (storage === 'failed') {
+          storage = 'ok';
+          line('storage-line', '');
+        }
       }
       if (syncAgain) {
         syncAgain = false;
         persist();
       }
     }
+  }
+  // A page closed (or killed in the background) while a copy was on its way to IndexedDB: the
+  // copy's time is noted in localStorage, which writes at once, and the next visit checks that
+  // IndexedDB has it and says so when it does not.
+  const kSavingMark = 'touchdown-saving';
+  const storeTime = () => {
+    try {
+      return FS.stat(kDataDir + '/store.dat').mtime.getTime();
+    } catch (e) {
+      return 0;
+    }
+  };
+  function markSaving() {
+    try {
+      localStorage.setItem(kSavingMark, String(storeTime()));
+    } catch (e) {}
+  }
+  function markSaved() {
+    try {
+      localStorage.removeItem(kSavingMark);
+    } catch (e) {}
+  }
+  function checkLastVisit() {
+    let want = null;
+    try {
+      want = localStorage.getItem(kSavingMark);
+    } catch (e) {}
+    if (want === null) return;
+    markSaved();
+    if (storeTime() < Number(want))
+      line('storage-line', 'The page was closed while it was saving progress: the last of it was not kept.');
   }
   function storageIn() {
     let answered = false;
@@ -85,28 +120,50 @@
       removeRunDependency('touchdown-storage');
     };
     addRunDependency('touchdown-storage');
+    const why = (err) => (err && (err.message || err.name)) || String(err);
+    const mount = () => {
+      try {
+        FS.mkdir(kDataDir);
+        FS.mount(IDBFS, {}, kDataDir);
+        FS.syncfs(true, (err) => {
+          if (!err) checkLastVisit();
+          finish(err ? 'unavailable' : 'ok', err && why(err));
+        });
+      } catch (e) {
+        finish('unavailable', why(e));
+      }
+    };
     try {
       if (typeof indexedDB === 'undefined' || !indexedDB) return finish('unavailable', 'not offered');
-      FS.mkdir(kDataDir);
-      FS.mount(IDBFS, {}, kDataDir);
-      FS.syncfs(true, (err) => finish(err ? 'unavailable' : 'ok', err && (err.message || err.name || String(err))));
+      // Asked first on a database of its own: a refusal then comes back as an answer, where the
+      // runtime's own reading would wait for ever or stop the page.
+      const probe = indexedDB.open('touchdown-probe');
+      probe.onsuccess = () => {
+        probe.result.close();
+        mount();
+      };
+      probe.onerror = (event) => {
+        event.preventDefault();
+        finish('unavailable', why(probe.error));
+      };
+      probe.onblocked = () => finish('unavailable', 'blocked');
     } catch (e) {
-      return finish('unavailable', e.message || String(e));
+      return finish('unavailable', why(e));
     }
     // A browser that neither opens nor refuses: the game starts without it (and never writes
     // over what IndexedDB may hold, since it then keeps its progress in memory).
     setTimeout(() => finish('unavailable', 'no answer'), 5000);
   }
-  // A page closed while its progress is still on the way to IndexedDB: the browser asks first.
-  window.addEventListener('beforeunload', (event) => {
-    if (syncing || syncAgain) {
-      event.preventDefault();
-      event.returnValue = '';
-    }
-  });
+  const flush = () => {
+    if (runtimeReady && !stopped) _td_page_flush();
+  };
+  window.addEventListener('pagehide', flush);
+  window.addEventListener('beforeunload', flush);
+  const kSavingNow = 'Saving progress...';
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden && (syncing || syncAgain)) line('storage-line', 'Saving progress...');
-    else if (!document.hidden && storage !== 'failed' && storage !== 'unavailable') line('storage-line', '');
+    if (document.hidden) flush();
+    if (document.hidden && (syncing || syncAgain)) line('storage-line', kSavingNow);
+    else if (!document.hidden && byId('storage-line').textContent === kSavingNow) line('storage-line', '');
   });
 
   // ---- the phone's back button: one entry of our own in the history, pushed again each time ----
@@ -135,13 +192,17 @@
   }
 
   // ---- sound: browsers start it only after the player touches the page ----
+  // The hint goes once the sound runs, or after a while: it is a hint, not a state.
+  const soundHintUntil = Date.now() + 8000;
   function soundLine() {
     const context = Module['touchdownAudio'];
-    line('sound-line', context && context.state !== 'running' ? 'Tap anywhere for sound.' : '');
+    const waiting = context && context.state !== 'running' && Date.now() < soundHintUntil;
+    line('sound-line', waiting ? 'Tap anywhere for sound.' : '');
   }
   for (const kind of ['pointerdown', 'touchend', 'keydown']) {
     document.addEventListener(kind, () => setTimeout(soundLine, 100), {passive: true});
   }
+  setTimeout(soundLine, 8100);
 
   // ---- the module ----
   Module['arguments'] = args;
