@@ -255,8 +255,9 @@ export async function gameStatus(client) {
 // Waits until the page has drawn `count` more frames.
 export async function frames(client, count) {
   const start = (await gameStatus(client)).frames;
+  // Software rendering on a busy machine may draw only a few frames a second.
   await waitFor(`${count} more frames after frame ${start}`, async () => (await gameStatus(client)).frames >= start + count, {
-    seconds: 30,
+    seconds: 30 + count / 4,
     seen: () => status(client),
   });
 }

@@ -196,8 +196,9 @@ const journey = [
     await waitShown('Canvas/GamePlay/PauseButton');
   }],
   ['hidden behind another tab mid-mission, the mission is paused when the page comes back', async () => {
-    // Long enough for the opening camera to settle, so the golden frame below is at rest.
-    await web.frames(client, 600);
+    // Long enough for the opening camera to settle (5 s of game time), so the golden frame below
+    // is at rest.
+    await web.frames(client, 360);
     const before = await web.status(client);
     if (before.paused) throw new Error(`expected the mission running before the page is hidden, status ${JSON.stringify(before)}`);
     await hidePage();
