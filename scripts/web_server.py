@@ -3,11 +3,14 @@
 
 Binds 127.0.0.1 unless told another address; prints the address to open. WebAssembly gets its own
 MIME type (browsers compile it while it downloads only then), and nothing is cached, so a rebuilt
-page is what the next reload gets.
+page is what the next reload gets. The page's files go gzipped to a browser that takes it (a third
+of the bytes, for a phone on Wi-Fi), each compressed once per version of the file.
 """
 import argparse
 import functools
+import gzip
 import http.server
+import os
 import ipaddress
 import socket
 import sys
@@ -21,8 +24,41 @@ TYPES = {
 }
 
 
+COMPRESSED = {}  # (path, mtime, size) -> gzipped bytes
+
+
+def gzipped(path):
+    info = os.stat(path)
+    key = (path, info.st_mtime_ns, info.st_size)
+    if key not in COMPRESSED:
+        for old in [k for k in COMPRESSED if k[0] == path]:
+            del COMPRESSED[old]
+        with open(path, "rb") as f:
+            COMPRESSED[key] = gzip.compress(f.read(), compresslevel=6)
+    return COMPRESSED[key]
+
+
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not accepts or os.path.splitext(path)[1] not in TYPES or not os.path.isfile(path):
+            return super().send_head()
+        try:
+            body = gzipped(path)
+        except OSError:
+            return super().send_head()
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return _Bytes(body)
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
@@ -32,6 +68,20 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         # Only failures: a page load is a handful of requests the player need not see.
         if len(args) > 1 and str(args[1]).startswith(("4", "5")):
             super().log_message(format, *args)
+
+
+class _Bytes:
+    """A reply body already in memory, read like the file send_head otherwise returns."""
+
+    def __init__(self, data):
+        self.data = data
+
+    def read(self, size=-1):
+        data, self.data = self.data, b""
+        return data
+
+    def close(self):
+        pass
 
 
 class Server(http.server.ThreadingHTTPServer):

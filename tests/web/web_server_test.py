@@ -49,6 +49,17 @@ with tempfile.TemporaryDirectory() as tmp:
                         check(body == (page / name).read_bytes(), f"{name} is served whole")
             except OSError as e:
                 check(False, f"{url + name} could not be fetched: {e}")
+        # A browser that takes gzip gets the same bytes gzipped.
+        import gzip as gz
+        request = urllib.request.Request(url + "index.wasm", headers={"Accept-Encoding": "gzip, deflate"})
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            check(reply.headers.get("Content-Encoding") == "gzip", "a browser that takes gzip gets it")
+            check(reply.headers.get("Content-Type") == "application/wasm", "gzipped WebAssembly keeps its type")
+            check(gz.decompress(reply.read()) == (page / "index.wasm").read_bytes(), "the gzipped file is the file")
+        # A rebuilt file is served as it is now, not as first compressed.
+        (page / "index.wasm").write_bytes(b"\0asm\1\0\0\0 rebuilt, and longer")
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            check(gz.decompress(reply.read()) == (page / "index.wasm").read_bytes(), "a rebuilt file is served anew")
         try:
             urllib.request.urlopen(url + "missing.wasm", timeout=10)
             check(False, "a missing file is a 404")
