@@ -262,17 +262,34 @@ export async function frames(client, count) {
   });
 }
 
+const touchPoint = (x, y, id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 });
+
 // A finger down at the centre of the object's on-screen rectangle, held for a few drawn frames
-// (the game reads touches once a frame), then lifted.
-export async function tapObject(client, objectPath, finger = 1) {
+// (the game reads touches once a frame), then lifted. `resting` are fingers already down that
+// stay down throughout (each event lists every finger on the screen).
+export async function tapObject(client, objectPath, { finger = 1, resting = [] } = {}) {
   const r = await rect(client, objectPath);
   if (!r) throw new Error(`expected an on-screen rectangle for ${objectPath} to tap, got null`);
-  const point = { x: r.x + r.w / 2, y: r.y + r.h / 2, id: finger, radiusX: 4, radiusY: 4, force: 1 };
-  await client.Input.dispatchTouchEvent({ type: 'touchStart', touchPoints: [point] });
+  const point = touchPoint(r.x + r.w / 2, r.y + r.h / 2, finger);
+  await client.Input.dispatchTouchEvent({ type: 'touchStart', touchPoints: [...resting, point] });
   await frames(client, 3);
-  await client.Input.dispatchTouchEvent({ type: 'touchEnd', touchPoints: [] });
+  await client.Input.dispatchTouchEvent({ type: 'touchEnd', touchPoints: resting });
   await frames(client, 3);
   return r;
+}
+
+// A finger put down at (x, y) in CSS pixels and left there; lift() takes it off.
+export async function restFinger(client, x, y, id) {
+  const point = touchPoint(x, y, id);
+  await client.Input.dispatchTouchEvent({ type: 'touchStart', touchPoints: [point] });
+  await frames(client, 3);
+  return {
+    point,
+    lift: async () => {
+      await client.Input.dispatchTouchEvent({ type: 'touchEnd', touchPoints: [] });
+      await frames(client, 3);
+    },
+  };
 }
 
 // --- PNG, 8 bits per channel, read into and written from RGBA ---

@@ -169,8 +169,12 @@ const journey = [
     if (s.paused) throw new Error(`expected the menu not paused, status ${JSON.stringify(s)}`);
     return `menu after ${s.frames} frames`;
   }],
-  ['a tap on Play opens the hangar', async () => {
-    const r = await web.tapObject(client, 'Canvas/Menu/Play');
+  ['a second finger taps Play while the first rests on the sky, and the hangar opens', async () => {
+    // Two fingers at once, each the browser's own touch identifier: a page that followed only the
+    // first finger would miss the tap.
+    const resting = await web.restFinger(client, 12, 12, 7);
+    const r = await web.tapObject(client, 'Canvas/Menu/Play', { finger: 8, resting: [resting.point] });
+    await resting.lift();
     await waitShown('Store/StorePanel');
     await waitHidden('Canvas/Menu');
     return `tapped at ${Math.round(r.x + r.w / 2)},${Math.round(r.y + r.h / 2)}`;
