@@ -58,8 +58,10 @@ def flags_of(entries, root, source):
     return None
 
 
-def compile_probe(flags, directory, probe_dir, layer, header):
-    folder = os.path.join(probe_dir, f"{layer}-{header.replace('/', '_')}", layer)
+def compile_probe(flags, directory, probe_dir, case, layer, header):
+    # A folder per case: the tests of two layers share the layer name "tests", and two probes
+    # written to one file at once were read half-written.
+    folder = os.path.join(probe_dir, f"{case}-{layer}-{header.replace('/', '_')}", layer)
     os.makedirs(folder, exist_ok=True)
     probe = os.path.join(folder, "layer_probe.cpp")
     with open(probe, "w") as f:
@@ -87,8 +89,8 @@ def main():
             cases.append((layer, is_test, source, found, other, header, other in layers.MAY_INCLUDE[layer]))
     failures, bitten = [], 0
     with tempfile.TemporaryDirectory() as probe_dir, concurrent.futures.ThreadPoolExecutor(6) as pool:
-        runs = [pool.submit(compile_probe, c[3][0], c[3][1], probe_dir, c[0] if not c[1] else "tests", c[5])
-                for c in cases]
+        runs = [pool.submit(compile_probe, c[3][0], c[3][1], probe_dir, i, c[0] if not c[1] else "tests", c[5])
+                for i, c in enumerate(cases)]
         for c, r in zip(cases, runs):
             layer, is_test, source, _, other, header, allowed = c
             code, err = r.result()
