@@ -2,6 +2,8 @@
 // blocks so a busy machine slows both alike. `ratio` is the median over block pairs of the runner's
 // time over /bin/true's; what is left over /bin/true is loading the program, static initialisation,
 // building the command line and the scene list.
+// A whole flight: `touchdown fly 1` as a fresh process, reported as times real time (the game
+// seconds it flies, read from its own --json line, over the median wall time of a run).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,14 +27,15 @@ extern char** environ;
 
 namespace {
 
-// Runs the program with its output thrown away and waits for it; false if it did not exit 0.
-bool run(const std::vector<std::string>& argv) {
+// Runs the program with its output written to `out` (thrown away by default) and waits for it;
+// false if it did not exit 0.
+bool run(const std::vector<std::string>& argv, const char* out = "/dev/null") {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -73,6 +78,42 @@ void BM_ProcessStartScenesOverTrue(benchmark::State& state) {
 }
 // Wall time: the children's work is not this process's CPU time.
 BENCHMARK(BM_ProcessStartScenesOverTrue)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void BM_ProcessFliesMissionOne(benchmark::State& state) {
+    const std::vector<std::string> fly = {TOUCHDOWN_BINARY, "fly", "1"};
+    std::vector<std::string> fly_json = fly;
+    fly_json.push_back("--json");
+    char path[] = "/tmp/td-process-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    close(fd);
+    double game_seconds = 0.0;
+    if (run(fly_json, path)) {
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto at = text.find("\"game_seconds\":");
+        if (at != std::string::npos) game_seconds = std::strtod(text.c_str() + at + 15, nullptr);
+    }
+    unlink(path);
+    if (!(game_seconds > 0.0)) {
+        state.SkipWithError("touchdown fly 1 --json gave no game seconds");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!run(fly)) state.SkipWithError("touchdown fly 1 failed");
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    const double wall_ms = median(ms);
+    state.counters["fly_ms"] = wall_ms;
+    state.counters["x_real_time"] = wall_ms > 0.0 ? game_seconds * 1000.0 / wall_ms : 0.0;
+}
+BENCHMARK(BM_ProcessFliesMissionOne)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

@@ -22,6 +22,35 @@ constexpr float kCellGap = 8.0f;
 constexpr float kRowGap = 10.0f;
 }  // namespace
 
+IconSplit split_for_icon(const Rect& r) {
+    const float side = std::min(r.height, r.width * 0.4f);
+    const float pad = std::min(side * 0.12f, r.width * 0.04f);
+    return {{r.x + pad, r.y, side, r.height},
+            {r.x + pad * 2 + side, r.y, r.width - side - pad * 3, r.height}};
+}
+
+bool covers(const Rect& text, const Rect& picture) {
+    const float x0 = std::max(text.x, picture.x), x1 = std::min(text.max().x, picture.max().x);
+    const float y0 = std::max(text.y, picture.y), y1 = std::min(text.max().y, picture.max().y);
+    const float shared = std::max(x1 - x0, 0.0f) * std::max(y1 - y0, 0.0f);
+    return shared >= picture.width * picture.height * 0.8f;
+}
+
+Rect free_square(const Rect& p, const Rect& t) {
+    const Rect sides[4] = {{p.x, p.y, t.x - p.x, p.height},
+                           {t.max().x, p.y, p.max().x - t.max().x, p.height},
+                           {p.x, p.y, p.width, t.y - p.y},
+                           {p.x, t.max().y, p.width, p.max().y - t.max().y}};
+    Rect best{p.x, p.y, 0, 0};
+    for (const Rect& s : sides) {
+        const float side = std::min(s.width, s.height);
+        if (side <= best.width) continue;
+        const Vec2 c = s.center();
+        best = {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
+    }
+    return best;
+}
+
 CanvasScaler CanvasScaler::fit(int window_width, int window_height) {
     CanvasScaler s;
     const float w = static_cast<float>(std::max(window_width, 1));
@@ -106,7 +135,9 @@ CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
         (image && image->enabled()) || (text && text->visible()) || (slider && slider->enabled()) || button;
 
     Box own = parent;  // a plain container passes its parent's box on
+    own.picture = -1;
     bool placed = false;
+    bool overlay = false;  // placed over the whole of the parent's box
     if (widget || rt) {
         Rect r;
         if (rt) {
@@ -153,6 +184,7 @@ CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
         } else {
             r = parent.rect;
             placed = true;
+            overlay = true;
         }
         if (placed) {
             const float area = r.width * r.height;
@@ -177,8 +209,11 @@ CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.value = image->fill_amount;
             item.button = button != nullptr;
             item.pressed = button && (button->held() || held_ == &object);
+            item.disabled = button && !button->interactable;
             item.object = &object;
             item.flowed = !rt;
+            own.picture = static_cast<int>(items_.size());
+            if (overlay) parent.picture = own.picture;
             items_.push_back(item);
         } else if (button) {
             UiItem item;
@@ -187,8 +222,10 @@ CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.name = kButtonLook;
             item.button = true;
             item.pressed = button->held() || held_ == &object;
+            item.disabled = !button->interactable;
             item.object = &object;
             item.flowed = !rt;
+            own.picture = static_cast<int>(items_.size());
             items_.push_back(item);
         }
         if (button && !text && !has_caption(object)) {
@@ -199,6 +236,8 @@ CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.name = object.name();
             item.font_size = 22;
             item.object = &object;
+            item.name_caption = true;
+            item.host = own.picture;
             items_.push_back(item);
         }
         if (slider && slider->enabled()) {
@@ -216,6 +255,14 @@ CanvasLayout::Box CanvasLayout::visit(const SceneObject& object, Box& parent) {
             item.color = text->color;
             item.name = text->text;
             item.font_size = text->font_size;
+            item.object = &object;
+            // On a picture of its own object, over one that covers the same box,
+            // or inside the picture of its parent's box.
+            const Rect& around = parent.rect;
+            const bool inside = r.x >= around.x - 0.5f && r.y >= around.y - 0.5f &&
+                                r.max().x <= around.max().x + 0.5f && r.max().y <= around.max().y + 0.5f;
+            item.host = own.picture >= 0 ? own.picture : (overlay || inside ? parent.picture : -1);
+            if (item.host >= 0) items_[static_cast<std::size_t>(item.host)].hosts_text = true;
             items_.push_back(item);
         }
     }

@@ -76,7 +76,26 @@ struct UiItem {
     const SceneObject* object = nullptr;   // the widget's object (null for the immediate-mode list)
     bool flowed = false;                   // placed by the flow, not by a RectTransform
     float angle = 0.0f;                    // Image: degrees counter-clockwise about its centre
+    bool disabled = false;                 // a button that takes no input
+    // Text: the index in items() of the picture it sits on (same box), or -1. A picture's icon then
+    // goes beside the text instead of under it. Image: whether some text sits on it so.
+    int host = -1;
+    bool hosts_text = false;
+    bool name_caption = false;  // Text: a button's object name, shown only when its picture has no icon
 };
+
+// Where a picture's icon and the text on the same picture go: the icon in a square at the left, the
+// text in the rest. Both sides ask this with the picture's rectangle.
+struct IconSplit {
+    Rect icon;
+    Rect text;
+};
+IconSplit split_for_icon(const Rect& r);
+// Whether a text's box takes (nearly) all of its picture, so the two share it by split_for_icon;
+// a smaller text keeps its box and the icon moves to the picture's free side.
+bool covers(const Rect& text, const Rect& picture);
+// The largest square of `picture` beside `taken` (its left, right, bottom or top part).
+Rect free_square(const Rect& picture, const Rect& taken);
 
 class CanvasLayout {
   public:
@@ -106,6 +125,7 @@ class CanvasLayout {
         float cursor = 0.0f;   // Panel: the top of the next row
         float icon_x = -1.0f;  // Panel: where the next icon of a row of icons goes (-1: no row open)
         float icon_y = 0.0f;
+        int picture = -1;  // the item of the last picture that covers the whole box, or -1
     };
     // Lays out one object of the canvas order in its parent's box; returns the box its children go in.
     Box visit(const SceneObject& object, Box& parent);

@@ -2,6 +2,7 @@
 #include "frontend/device_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace td::frontend {
@@ -134,16 +135,25 @@ void DeviceInput::set_triggers(float left, float right) {
     trigger_right_ = right;
 }
 
+float DeviceInput::ramp(float current, float target) {
+    const bool outward = target != 0.0f && (current == 0.0f || (current > 0.0f) == (target > 0.0f)) &&
+                         std::fabs(target) > std::fabs(current);
+    const float step = outward ? 1.0f / kRampFrames : 1.0f / kReturnFrames;
+    const float next = current < target ? std::min(current + step, target) : std::max(current - step, target);
+    return std::fabs(next - target) < 1e-4f ? target : next;  // no rounding dust left short of the end
+}
+
 Vec2 DeviceInput::steering() const {
-    Vec2 d{static_cast<float>(steer_[1]) - static_cast<float>(steer_[0]),
-           static_cast<float>(steer_[2]) - static_cast<float>(steer_[3])};
+    Vec2 d = key_steer_;
     d.x = std::clamp(d.x + stick_x_, -1.0f, 1.0f);
     d.y = std::clamp(d.y + stick_y_, -1.0f, 1.0f);
     return d;
 }
 
 void DeviceInput::fill(InputState& next, const InputState&, std::uint64_t) {
-    // The virtual finger on the joystick knob follows the keys and the stick.
+    // The virtual finger on the joystick knob follows the keys (ramped, one step a frame) and the stick.
+    key_steer_.x = ramp(key_steer_.x, static_cast<float>(steer_[1]) - static_cast<float>(steer_[0]));
+    key_steer_.y = ramp(key_steer_.y, static_cast<float>(steer_[2]) - static_cast<float>(steer_[3]));
     const Vec2 steer = steering();
     Finger* stick = find(kStickFinger);
     const bool steering_now = stick_radius_ > 0.0f && (steer.x != 0.0f || steer.y != 0.0f);

@@ -63,6 +63,14 @@ class DeviceInput : public PlatformInput {
     // The window lost the player's focus: the next frame says so.
     void lose_focus() { focus_lost_ = true; }
 
+    // A held steering key moves the virtual finger out over kRampFrames frames, so a tap is a small
+    // correction and a hold a full one; let go, it returns to the middle in kReturnFrames.
+    static constexpr int kRampFrames = 15;
+    static constexpr int kReturnFrames = 5;
+    // One frame of a key-steering level moving toward `target` (-1, 0 or 1).
+    static float ramp(float current, float target);
+
+    // Key steering and controller sticks are levels: call once per frame before the engine's frame.
     void fill(InputState& next, const InputState& previous, std::uint64_t frame) override;
 
     // Fingers put down while the engine's touch list (InputState::kMaxTouches) was full; the first
@@ -102,6 +110,7 @@ class DeviceInput : public PlatformInput {
     Vec2 mouse_motion_;
     float wheel_ = 0.0f;
     bool steer_[4] = {};  // left right up down
+    Vec2 key_steer_;      // the keys' ramped level
     float stick_x_ = 0.0f, stick_y_ = 0.0f, trigger_left_ = 0.0f, trigger_right_ = 0.0f;
     KeyBits keys_held_ = 0, keys_down_ = 0, keys_up_ = 0;
     int refused_fingers_ = 0;

@@ -89,6 +89,8 @@ MeshLook read_mesh(const json& e, const Where& at) {
             look.size = number(v, at, "size", 0.001f, 100000.0f);
         else if (key == "markings")
             look.markings = flag(v, at, "markings");
+        else if (key == "target")
+            look.target = static_cast<int>(number(v, at, "target", 1, 100));
         else
             at.fail("unknown field \"" + key + "\"");
     }
@@ -98,6 +100,7 @@ MeshLook read_mesh(const json& e, const Where& at) {
 ImageLook read_image(const json& e, const Where& at) {
     ImageLook look;
     look.name = at.name;
+    look.shape = !e.contains("art") || e.contains("color");
     for (const auto& [key, v] : e.items()) {
         if (key == "name") continue;
         if (key == "color") {
@@ -115,6 +118,15 @@ ImageLook read_image(const json& e, const Where& at) {
         } else if (key == "track") {
             look.track = color(v, at, "track");
             look.has_track = true;
+        } else if (key == "art") {
+            look.art = text(v, at, "art");
+            if (look.art.empty() || std::filesystem::path(look.art).is_absolute() ||
+                look.art.find("..") != std::string::npos)
+                at.fail("art: expected a file name under the look file's folder");
+        } else if (key == "art_color") {
+            look.art_color = color(v, at, "art_color");
+        } else if (key == "art_scale") {
+            look.art_scale = number(v, at, "art_scale", 0.05f, 1);
         } else {
             at.fail("unknown field \"" + key + "\"");
         }
@@ -126,7 +138,9 @@ ImageLook read_image(const json& e, const Where& at) {
 
 LookTable LookTable::load(const std::filesystem::path& file) {
     try {
-        return from_json(read_json_file(file, file.string()), file.string());
+        LookTable table = from_json(read_json_file(file, file.string()), file.string());
+        table.folder_ = file.parent_path();
+        return table;
     } catch (const SceneError& e) {
         throw LookError(e.what());
     }
@@ -182,6 +196,8 @@ const ImageLook* LookTable::image(std::string_view name) const {
     return it == image_index_.end() ? nullptr : &images_[it->second];
 }
 
+LookCache::LookCache(LookTable table) : table_(std::move(table)), art_(ArtAtlas::load(table_)) {}
+
 template <class Look, class Find>
 const Look& LookCache::remembered(std::unordered_map<const char*, Seen<Look>>& seen, std::string_view name,
                                   Find&& find) {
@@ -235,7 +251,7 @@ void LookCache::prepare(const World& world) {
         walk_.pop_back();
         if (!o) continue;
         if (const MeshRenderer* m = o->get_component<MeshRenderer>()) mesh(m->mesh);
-        if (const Image* i = o->get_component<Image>()) image(i->texture);
+        if (const td::Image* i = o->get_component<td::Image>()) image(i->texture);
         walk_.insert(walk_.end(), o->children().begin(), o->children().end());
     }
 }

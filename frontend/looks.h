@@ -14,11 +14,15 @@
 //                 { "name": "fuel_5", "color": [...], "fill": 0.4545, "track": [0.08, 0.08, 0.1, 0.7] } ] }
 //
 // Mesh fields: primitive (box sphere capsule cylinder plane ring disc quad), shade (lit, water,
-// billboard: a camera-facing frame, glow: unlit), color (3 or 4 channels in [0, 1]), size (the
+// billboard: a camera-facing ring, glow: unlit), color (3 or 4 channels in [0, 1]), size (the
 // shape's extent without a box collider, 1), markings (runway paint). Image fields: color, radius (of
 // the short side, 0 to 0.5), icon (UTF-8 text drawn on it), title (the icon is a title line across a
 // full-screen picture), thickness (of the height drawn, a needle is a thin bar), fill (of the width
-// drawn, 0 to 1), track (drawn at full width beneath the fill). Unknown fields are errors.
+// drawn, 0 to 1), track (drawn at full width beneath the fill), art (a PNG under the look file's
+// folder, drawn over the shape keeping its proportions; without a "color" the shape is not drawn),
+// art_color (its tint, white), art_scale (of the rectangle it fits in, 1). A mesh's target (1 or
+// more) marks a place the player flies to: the HUD points at the lowest-numbered targets shown.
+// Unknown fields are errors.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "frontend/art_atlas.h"
 #include "frontend/primitives.h"
 
 namespace td {
@@ -55,6 +60,7 @@ struct MeshLook {
     Shade shade = Shade::Lit;
     float size = 1.0f;
     bool markings = false;
+    int target = 0;
 };
 
 struct ImageLook {
@@ -67,6 +73,10 @@ struct ImageLook {
     float fill = 1.0f;
     bool has_track = false;
     Color track = Color::clear();
+    bool shape = true;  // the coloured rectangle is drawn
+    std::string art;    // a picture file, relative to the look file's folder
+    Color art_color = Color::white();
+    float art_scale = 1.0f;
 };
 
 class LookTable {
@@ -85,6 +95,8 @@ class LookTable {
     const ImageLook* image(std::string_view name) const;
     const std::vector<MeshLook>& meshes() const { return meshes_; }
     const std::vector<ImageLook>& images() const { return images_; }
+    // The folder art paths are relative to: the look file's (empty for a document in memory).
+    const std::filesystem::path& folder() const { return folder_; }
 
   private:
     static LookTable from_json(const nlohmann::json& doc, const std::string& label);
@@ -98,6 +110,7 @@ class LookTable {
     std::vector<MeshLook> meshes_;
     std::vector<ImageLook> images_;
     Index mesh_index_, image_index_;
+    std::filesystem::path folder_;
 };
 
 // What a frame draws with: the table's looks, found once per name and then remembered by where the
@@ -106,7 +119,8 @@ class LookTable {
 // load, a spawn), so a steady frame neither looks up nor allocates even when a picture first shows.
 class LookCache {
   public:
-    explicit LookCache(LookTable table) : table_(std::move(table)) {}
+    // Reads the table's art too (throws LookError).
+    explicit LookCache(LookTable table);
 
     // Call before each frame's drawing.
     void prepare(const World& world);
@@ -115,6 +129,9 @@ class LookCache {
     // Forgets what was remembered (the names' storage goes with a scene).
     void clear();
     const LookTable& table() const { return table_; }
+    // Where `look`'s picture is in the art atlas, or null.
+    const ArtPlace* art(const ImageLook& look) const { return art_.place(table_, look); }
+    const ArtAtlas& art_atlas() const { return art_; }
 
   private:
     template <class Look>
@@ -127,6 +144,7 @@ class LookCache {
                            Find&& find);
 
     LookTable table_;
+    ArtAtlas art_;
     std::uint64_t components_seen_ = 0;
     std::vector<const SceneObject*> walk_;
     std::unordered_map<const char*, Seen<MeshLook>> meshes_;

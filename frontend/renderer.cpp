@@ -13,6 +13,7 @@
 #include "frontend/gl_math.h"
 #include "frontend/primitives.h"
 #include "frontend/scene_batch.h"
+#include "frontend/waypoints.h"
 
 namespace td::frontend {
 
@@ -21,6 +22,7 @@ struct Renderer::Impl {
     LookCache looks;
     SceneBatch scene{looks};
     CanvasBatch canvas{font, looks};
+    Waypoints ways;
     SceneProgram lit;
     SkyProgram sky;
     CanvasProgram ui;
@@ -35,6 +37,7 @@ struct Renderer::Impl {
     GLuint ui_vao = 0, ui_vbo = 0;
     GLsizeiptr ui_capacity = 0;
     GLuint atlas = 0;
+    GLuint art = 0;        // the looks' pictures, sent once
     int atlas_height = 0;  // of the texture as last uploaded
     bool told_glyphs_missing = false;
     std::vector<const SceneObject*> walk;  // the camera search's objects still to visit
@@ -96,6 +99,18 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         upload_atlas();
+
+        const Image& pictures = looks.art_atlas().pixels();
+        glGenTextures(1, &art);
+        glBindTexture(GL_TEXTURE_2D, art);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const std::uint8_t clear_pixel[4] = {0, 0, 0, 0};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(pictures.width, 1), std::max(pictures.height, 1), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, pictures.rgba.empty() ? clear_pixel : pictures.rgba.data());
     }
 
     ~Impl() {
@@ -109,6 +124,7 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &ui_vao);
         glDeleteBuffers(1, &ui_vbo);
         glDeleteTextures(1, &atlas);
+        glDeleteTextures(1, &art);
         glDeleteProgram(lit.id);
         glDeleteProgram(sky.id);
         glDeleteProgram(ui.id);
@@ -214,6 +230,10 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, atlas);
         upload_atlas();
         glUniform1i(ui.atlas, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, art);
+        glUniform1i(ui.art, 1);
+        glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(ui_vao);
         glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
         const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex));
@@ -238,6 +258,7 @@ const LookTable& Renderer::looks() const {
 void Renderer::scene_changed() {
     impl_->scene.scene_changed();
     impl_->looks.clear();
+    impl_->ways.scene_changed();
 }
 
 void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, int width, int height,
@@ -251,6 +272,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    d.ways.clear();
     if (const Camera* camera = d.view_camera(world)) {
         const Vec3 horizon{0.74f, 0.84f, 0.93f}, zenith{0.26f, 0.5f, 0.86f}, ground{0.5f, 0.6f, 0.5f};
         const Transform& ct = camera->object().transform();
@@ -261,6 +283,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
                                            std::max(camera->far_clip, 10.0f)) *
                                view_matrix(eye, q);
         d.scene.gather(world, eye, q * Vec3{1, 0, 0}, q * Vec3{0, 1, 0}, frame);
+        d.ways.update(world, d.looks, view_proj, eye, width, height);
         stats_.instances = static_cast<int>(d.scene.instances().size());
         stats_.draw_calls += d.draw_scene(view_proj, eye, horizon, frame);
         d.draw_sky(view_proj, horizon, zenith, ground);
@@ -269,7 +292,8 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
 
     // The canvas on top, in one draw call.
     layout_.build(world, gui);
-    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height)) && !d.told_glyphs_missing) {
+    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height), &d.ways.items()) &&
+        !d.told_glyphs_missing) {
         std::fputs(
             "touchdown: this frame shows more letters than the largest glyph texture holds; "
             "some are missing\n",

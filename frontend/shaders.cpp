@@ -50,7 +50,7 @@ uniform vec3 u_eye;
 uniform vec3 u_sun;
 uniform vec3 u_fog;
 uniform float u_fog_density;
-uniform int u_kind;   // 0 lit, 1 water, 2 billboard frame, 3 glow
+uniform int u_kind;   // 0 lit, 1 water, 2 billboard ring, 3 glow
 uniform float u_time;
 out vec4 o_color;
 void main() {
@@ -59,9 +59,9 @@ void main() {
     vec3 base = v_color.rgb;
     vec3 lit;
     if (u_kind == 2) {
-        vec2 q = abs(v_local) * 2.0;
-        float edge = max(q.x, q.y);
-        if (edge < 0.78) discard;
+        // A ring: a beacon to fly through.
+        float r = length(v_local) * 2.0;
+        if (r > 1.0 || r < 0.78) discard;
         lit = base;
     } else if (u_kind == 3) {
         lit = base;
@@ -129,9 +129,14 @@ in vec2 v_local;
 in vec4 v_color;
 in vec4 v_shape;
 uniform sampler2D u_atlas;
+uniform sampler2D u_art;
 out vec4 o_color;
 void main() {
     float alpha;
+    if (v_shape.x > 1.5) {
+        o_color = texture(u_art, v_local / vec2(textureSize(u_art, 0))) * v_color;
+        return;
+    }
     if (v_shape.x > 0.5) {
         alpha = texture(u_atlas, v_local / vec2(textureSize(u_atlas, 0))).r;
     } else {
@@ -219,6 +224,7 @@ CanvasProgram build_canvas_program(ShaderDialect dialect) {
     p.id = program(dialect, kUiVertex, kUiFragment, "canvas");
     p.screen = glGetUniformLocation(p.id, "u_screen");
     p.atlas = glGetUniformLocation(p.id, "u_atlas");
+    p.art = glGetUniformLocation(p.id, "u_art");
     return p;
 }
 

@@ -28,7 +28,7 @@ struct SkyProgram {
 // Canvas quads: rounded rectangles by a distance field, or glyphs from the font atlas.
 struct CanvasProgram {
     GLuint id = 0;
-    GLint screen = -1, atlas = -1;
+    GLint screen = -1, atlas = -1, art = -1;
 };
 
 // Each throws std::runtime_error with the compiler's or linker's log when the program does not build.

@@ -99,6 +99,9 @@ constexpr float kClearanceStep = 5.0f;
 constexpr float kClearanceMargin = 6.0f;
 constexpr float kHighestClimb = 140.0f;
 constexpr int kClimbHoldFrames = 240;
+// The rays look ten seconds ahead, so casting them every few frames sees an obstacle at most a
+// twentieth of a second later; they were a sixth of a whole campaign's time when cast every frame.
+constexpr int kLookAheadEveryFrames = 4;
 // Route zones: where the aircraft will be this far ahead is probed, and a zone there is steered
 // away from.
 constexpr float kZoneLookAheadSeconds = 2.5f;
@@ -361,7 +364,10 @@ float BotPilot::hold_height(float height, float max_rate) const {
 
 float BotPilot::clear_height(float wanted) {
     if (climb_frames_ > 0) --climb_frames_;
-    if (physics_ && ground_speed_ > 1.0f) {
+    if (look_wait_ > 0) {
+        --look_wait_;
+    } else if (physics_ && ground_speed_ > 1.0f) {
+        look_wait_ = kLookAheadEveryFrames - 1;
         const float rad = heading_ / kRadToDeg;
         const td::Vec3 ahead{std::sin(rad), 0.0f, std::cos(rad)};
         const float reach = std::max(kMinLookAhead, ground_speed_ * kLookAheadSeconds);

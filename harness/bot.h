@@ -144,6 +144,7 @@ class BotPilot {
     int target_number_ = -1;
     int climb_frames_ = 0;  // frames left of the climb over the last obstacle seen
     float climb_height_ = 0.0f;
+    int look_wait_ = 0;  // frames until the look-ahead rays are cast again
     td::Vec3 leg_start_;
     td::Vec2 stick_centre_;
     float stick_travel_ = 0.0f;

@@ -1,6 +1,8 @@
-"""Writing and checking the files a content generator owns (scripts/make_fields.py, make_ambient.py).
+"""Writing and checking the files a content generator owns (scripts/make_fields.py, make_ambient.py,
+make_art.py).
 
-A generator hands over every file it writes, as text by path under the content folder, and the
+A generator hands over every file it writes, as text (or bytes, for pictures) by path under the
+content folder, and the
 folders and name patterns it owns there. Without --check the files are written. With --check
 nothing is written and the run fails, naming each file, when a file differs from what the
 generator writes, when one is missing, or when a file in an owned folder matches an owned pattern
@@ -22,9 +24,14 @@ def problems(content, outputs, owned, hand_made):
     for rel in sorted(outputs):
         path = os.path.join(content, rel)
         try:
-            with open(path, encoding="utf-8", newline="") as f:
-                if f.read() != outputs[rel]:
-                    found.append("%s: differs from what the generator writes" % rel)
+            if isinstance(outputs[rel], bytes):
+                with open(path, "rb") as f:
+                    held = f.read()
+            else:
+                with open(path, encoding="utf-8", newline="") as f:
+                    held = f.read()
+            if held != outputs[rel]:
+                found.append("%s: differs from what the generator writes" % rel)
         except FileNotFoundError:
             found.append("%s: missing" % rel)
         except (OSError, UnicodeDecodeError) as e:
@@ -68,6 +75,10 @@ def run(script, outputs, owned, hand_made=(), argv=None):
     for rel, text in sorted(outputs.items()):
         path = os.path.join(content, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(text, bytes):
+            with open(path, "wb") as f:
+                f.write(text)
+            continue
         with open(path, "w", encoding="utf-8", newline="") as f:
             f.write(text)
     # What writing cannot mend (strays, a hand-made file gone) is left for the author to settle.

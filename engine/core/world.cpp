@@ -67,8 +67,11 @@ void World::end_build() {
     built.swap(built_);
     for (auto* o : built) o->attached_ = true;
     // Activate from the top of each newly built tree, in creation order.
+    std::vector<SceneObject*> sorted = built;
+    std::sort(sorted.begin(), sorted.end(), std::less<>());
     for (auto* o : built) {
-        if (o->parent_ && std::find(built.begin(), built.end(), o->parent_) != built.end()) continue;
+        if (o->parent_ && std::binary_search(sorted.begin(), sorted.end(), o->parent_, std::less<>()))
+            continue;
         propagate(*o, o->parent_ ? o->parent_->active_in_hierarchy_ : true);
     }
 }
@@ -284,6 +287,18 @@ void World::sweep_destroyed_now() {
 }
 
 void World::release_component(GameComponent& c) {
+    forget_component(c);
+    for (auto* list : {&physics_order_, &update_order_, &late_order_, &gui_order_}) {
+        auto it = std::find(list->begin(), list->end(), &c);
+        if (it != list->end()) {
+            *it = nullptr;
+            order_dirty_ = true;
+        }
+    }
+    std::erase(joining_, &c);
+}
+
+void World::forget_component(GameComponent& c) {
     c.destroyed_ = true;
     if (engine_) {
         engine_->delayed_calls().cancel_all(c.handle_);
@@ -293,14 +308,17 @@ void World::release_component(GameComponent& c) {
     slot.component = nullptr;
     slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
     free_slots_.push_back(c.handle_.index);
-    for (auto* list : {&physics_order_, &update_order_, &late_order_, &gui_order_}) {
-        auto it = std::find(list->begin(), list->end(), &c);
-        if (it != list->end()) {
-            *it = nullptr;
-            order_dirty_ = true;
-        }
-    }
-    std::erase(joining_, &c);
+}
+
+void World::unlist_destroyed() {
+    // Only released components are marked destroyed, so this takes out exactly those.
+    for (auto* list : {&physics_order_, &update_order_, &late_order_, &gui_order_})
+        for (auto& c : *list)
+            if (c && c->destroyed_) {
+                c = nullptr;
+                order_dirty_ = true;
+            }
+    std::erase_if(joining_, [](const GameComponent* c) { return c->destroyed_; });
 }
 
 void World::detach_from_parent(SceneObject& o) {
@@ -331,28 +349,35 @@ void World::remove_now(SceneObject& o) {
     const std::size_t first = removing_.size();
     collect_subtree(o, removing_);
     const std::size_t last = removing_.size();
+    // The order lists are swept once for the whole subtree: one search per component made
+    // clearing a scene quadratic in its size.
     for (std::size_t k = first; k < last; ++k) {
         SceneObject* x = removing_[k];
         for (auto& c : x->components_)
             if (!c->destroyed_) {
                 if (x->attached_) c->on_destroy();
-                release_component(*c);
+                forget_component(*c);
             }
     }
+    unlist_destroyed();
     detach_from_parent(o);
-    for (std::size_t k = first; k < last; ++k) {
-        SceneObject* x = removing_[k];
-        x->destroy_pending_ = true;
-        x->attached_ = false;  // no hook runs for it again
-        std::erase(built_, x);
-        std::erase(destroy_objects_, x);
-    }
-    // Removed objects stay in memory, marked destroyed, until the scene is cleared: a component
-    // still holding a reference to one reads a dead, inactive object instead of freed memory.
+    // Sorted, the subtree is searched by halves below; its order is not needed after the hooks.
     const auto begin = removing_.begin() + static_cast<std::ptrdiff_t>(first);
     const auto end = removing_.begin() + static_cast<std::ptrdiff_t>(last);
+    std::sort(begin, end, std::less<>());
+    const auto in_subtree = [&](const SceneObject* x) {
+        return std::binary_search(begin, end, x, std::less<>());
+    };
+    for (auto it = begin; it != end; ++it) {
+        (*it)->destroy_pending_ = true;
+        (*it)->attached_ = false;  // no hook runs for it again
+    }
+    std::erase_if(built_, in_subtree);
+    std::erase_if(destroy_objects_, in_subtree);
+    // Removed objects stay in memory, marked destroyed, until the scene is cleared: a component
+    // still holding a reference to one reads a dead, inactive object instead of freed memory.
     for (auto& p : objects_)
-        if (std::find(begin, end, p.get()) != end) graveyard_.push_back(std::move(p));
+        if (in_subtree(p.get())) graveyard_.push_back(std::move(p));
     std::erase(objects_, nullptr);
     removing_.resize(first);
 }

@@ -133,6 +133,8 @@ class World {
     void mark_destroy(SceneObject& object);
     void remove_now(SceneObject& object);
     void release_component(GameComponent& c);
+    void forget_component(GameComponent& c);  // release_component but for the order lists
+    void unlist_destroyed();
     void detach_from_parent(SceneObject& object);
     void compact_orders();
     bool has_pending_destroys() const { return !destroy_objects_.empty() || !destroy_components_.empty(); }

@@ -358,10 +358,15 @@ void PhysicsWorld::gather_candidates(std::size_t m, std::size_t from) {
     auto take = [&](std::uint32_t i) {
         if (i >= from) candidates_.push_back(i);
     };
+    // Pairs whose bounds are apart by more than the widest pair margin are refused by visit_pair
+    // before it does anything; leaving them out here saves the visit.
+    auto take_near = [&](std::uint32_t i) {
+        if (i >= from && cache_[i].bounds.overlaps(b, kContactOffset)) candidates_.push_back(i);
+    };
     if (!broadphase_ || !finite(b)) {
         for (const std::uint32_t i : g.all) take(i);
     } else {
-        for (const std::uint32_t i : g.wide) take(i);
+        for (const std::uint32_t i : g.wide) take_near(i);
         if (g.nx > 0) {
             // The widest margin a pair test uses, so no pair it would accept is left out.
             const float margin = kContactOffset;
@@ -369,12 +374,12 @@ void PhysicsWorld::gather_candidates(std::size_t m, std::size_t from) {
             const int x1 = cell_of(b.max.x + margin, g.min_x, g.cell, g.nx);
             const int z0 = cell_of(b.min.z - margin, g.min_z, g.cell, g.nz);
             const int z1 = cell_of(b.max.z + margin, g.min_z, g.cell, g.nz);
-            for (int z = z0; z <= z1; ++z) g.take_row(z, x0, x1, seen_in_query_, query_, take);
+            for (int z = z0; z <= z1; ++z) g.take_row(z, x0, x1, seen_in_query_, query_, take_near);
         }
     }
     for (const std::size_t k : movers_)
         if (k > m) take(static_cast<std::uint32_t>(k));
-    std::sort(candidates_.begin(), candidates_.end());
+    if (candidates_.size() > 1) std::sort(candidates_.begin(), candidates_.end());
 }
 
 void PhysicsWorld::detect() {
@@ -572,13 +577,14 @@ void PhysicsWorld::deliver_to(std::size_t index, SceneObject& target, Collider& 
 namespace {
 
 // One collider's turn in a ray cast; the plain walk and the grid's walk run exactly this.
-void ray_visit(Collider* c, Vec3 origin, Vec3 dir, std::uint32_t layer_mask, bool include_triggers,
-               std::optional<RaycastHit>& best, float& reach) {
+// `shape` is the collider's world shape, or null to take its cached one.
+void ray_visit(Collider* c, const WorldShape* shape, Vec3 origin, Vec3 dir, std::uint32_t layer_mask,
+               bool include_triggers, std::optional<RaycastHit>& best, float& reach) {
     if (c->is_trigger && !include_triggers) return;
     if ((layer_mask & layer_bit(c->object().layer())) == 0) return;
     if (!c->is_active_and_enabled()) return;
     ShapeRayHit h;
-    if (!ray_shape(c->cached_shape(), origin, dir, reach, h)) return;
+    if (!ray_shape(shape ? *shape : c->cached_shape(), origin, dir, reach, h)) return;
     // Strictly nearer only, so of two equally near colliders the earlier one wins.
     if (best && h.distance >= best->distance) return;
     best = RaycastHit{c, &c->object(), h.point, h.normal, h.distance};
@@ -607,6 +613,12 @@ float max_abs(Vec3 v) {
 }
 
 }  // namespace
+
+const WorldShape* PhysicsWorld::static_shape(std::size_t i) const {
+    // While the layout is current no static moved or had a field written since the grid took its
+    // shape, so that shape is the one its cache would give, without walking its transform chain.
+    return colliders_[i]->body_ ? nullptr : &cache_[i].shape;
+}
 
 float PhysicsWorld::query_margin(Vec3 origin) const {
     // Shapes, their bounds, hit points and cell numbers are all rounded to about 1e-7 of the
@@ -709,10 +721,11 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
         gather_ray(origin, dir, max_distance);
         query_looked_at_ = query_candidates_.size();
         for (const std::uint32_t i : query_candidates_)
-            ray_visit(colliders_[i], origin, dir, layer_mask, include_triggers, best, reach);
+            ray_visit(colliders_[i], static_shape(i), origin, dir, layer_mask, include_triggers, best, reach);
     } else {
         query_looked_at_ = colliders_.size();
-        for (Collider* c : colliders_) ray_visit(c, origin, dir, layer_mask, include_triggers, best, reach);
+        for (Collider* c : colliders_)
+            ray_visit(c, nullptr, origin, dir, layer_mask, include_triggers, best, reach);
     }
     return best;
 }

@@ -152,6 +152,7 @@ class PhysicsWorld : public EngineSystem {
     void gather_ray(Vec3 origin, Vec3 dir, float reach) const;
     // How far outside a cell a query still looks, so rounding never leaves out a collider the
     // plain walk would find.
+    const WorldShape* static_shape(std::size_t i) const;
     float query_margin(Vec3 origin) const;
     // Tests one pair and records what it found; true when it moved a body.
     bool visit_pair(std::size_t m, std::size_t k);

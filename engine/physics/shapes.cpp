@@ -32,10 +32,11 @@ Vec3 from_box(const WorldShape& box, Vec3 local) {
     return box.center + box.axis[0] * local.x + box.axis[1] * local.y + box.axis[2] * local.z;
 }
 
-// Negative inside (minus the distance to the nearest face), the Euclidean distance outside. Convex,
-// which is what lets a segment's deepest point be found by a one-dimensional search.
+// Negative inside (minus the distance to the nearest face), the Euclidean distance outside, for a
+// point in the box's own frame. Convex, which is what lets a segment's deepest point be found by a
+// one-dimensional search.
 // std::fmax and std::fmin, inline: they are library calls, and a capsule's deepest point in a box
-// takes some ninety distances. A NaN operand gives the other one as there; of two equal operands
+// takes some fifty distances. A NaN operand gives the other one as there; of two equal operands
 // the second is returned, so only the sign of a zero may differ, which the distance below never
 // shows (a zero is squared outside, and added to a non-negative length inside).
 float max_num(float a, float b) {
@@ -45,9 +46,8 @@ float min_num(float a, float b) {
     return a < b || b != b ? a : b;
 }
 
-float box_signed_distance(const WorldShape& box, Vec3 p) {
-    const Vec3 l = to_box(box, p);
-    const Vec3 q{std::fabs(l.x) - box.half.x, std::fabs(l.y) - box.half.y, std::fabs(l.z) - box.half.z};
+float local_signed_distance(Vec3 half, Vec3 l) {
+    const Vec3 q{std::fabs(l.x) - half.x, std::fabs(l.y) - half.y, std::fabs(l.z) - half.z};
     const Vec3 outside{max_num(q.x, 0.0f), max_num(q.y, 0.0f), max_num(q.z, 0.0f)};
     const float inside = min_num(max_num(q.x, max_num(q.y, q.z)), 0.0f);
     return length(outside) + inside;
@@ -147,18 +147,24 @@ bool sphere_box(Vec3 p, float r, const WorldShape& box, float margin, ShapeConta
 // The point of segment p0-p1 deepest in (or nearest to) the box, by golden-section search on the
 // convex signed distance. Where a stretch of the segment is equally deep (a capsule lying on a
 // face), the middle of that stretch is taken, so the push and the contact point do not lean to
-// one end.
+// one end. The segment is taken into the box's frame once, and the searches stop at a hundred-
+// thousandth of its length or so: each probe waits for the one before, and a capsule resting on a
+// box runs them every step.
 Vec3 deepest_segment_point(const WorldShape& box, Vec3 p0, Vec3 p1) {
     if (p0 == p1) return p0;
-    auto f = [&](float t) { return box_signed_distance(box, lerp_unclamped(p0, p1, t)); };
+    const Vec3 l0 = to_box(box, p0);
+    const Vec3 dl = to_box(box, p1) - l0;
+    auto f = [&](float t) { return local_signed_distance(box.half, l0 + dl * t); };
     constexpr float kGolden = 0.6180339887f;
+    constexpr int kGoldenSteps = 24;  // the bracket shrinks to 1e-5 of the segment
+    constexpr int kEdgeSteps = 16;    // each end of the stretch to 1.5e-5 of it
     float lo = 0.0f;
     float hi = 1.0f;
     float x1 = hi - kGolden * (hi - lo);
     float x2 = lo + kGolden * (hi - lo);
     float f1 = f(x1);
     float f2 = f(x2);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < kGoldenSteps; ++i) {
         if (f1 <= f2) {
             hi = x2;
             x2 = x1;
@@ -182,7 +188,7 @@ Vec3 deepest_segment_point(const WorldShape& box, Vec3 p0, Vec3 p1) {
     float right_in = t_best;
     float right_out = 1.0f;
     if (f(1.0f) <= bound) right_in = 1.0f;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < kEdgeSteps; ++i) {
         if (left_in > 0.0f) {
             const float m = 0.5f * (left_out + left_in);
             (f(m) <= bound ? left_in : left_out) = m;

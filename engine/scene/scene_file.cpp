@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -139,9 +140,57 @@ struct FileCtx {
     Scope* scope;
 };
 
+// What one build of a scene file made, in the order it made it: enough to make the same objects
+// again without walking the JSON. The objects stay in a world of their own that never goes live.
+struct SceneTemplate {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Write {
+        std::size_t component;
+        const FieldInfo* field;
+        std::vector<FieldValue> values;  // a static field's value as written (others are read back)
+    };
+    World world;
+    std::vector<const SceneObject*> objects;  // creation order
+    std::vector<std::size_t> parents;         // index in objects, or kNone
+    std::vector<GameComponent*> components;   // attach order
+    std::vector<std::size_t> owners;          // index in objects
+    std::vector<Write> writes;                // every field write, in order
+    std::unordered_map<const SceneObject*, std::size_t> object_index;
+    std::unordered_map<const GameComponent*, std::size_t> component_index;
+    // The documents it was built from, the scene's first: reused only while each is current.
+    std::vector<std::pair<fs::path, std::shared_ptr<const json>>> files;
+
+    void note_object(const SceneObject& o) {
+        object_index.emplace(&o, objects.size());
+        objects.push_back(&o);
+        parents.push_back(o.parent() ? object_index.at(o.parent()) : kNone);
+    }
+    void note_component(GameComponent& c) {
+        component_index.emplace(&c, components.size());
+        components.push_back(&c);
+        owners.push_back(object_index.at(&c.object()));
+    }
+    void note_write(GameComponent& c, const FieldInfo& f) {
+        Write w{component_index.at(&c), &f, {}};
+        if (f.is_static) w.values = load_all(f, c);
+        writes.push_back(std::move(w));
+    }
+    static std::vector<FieldValue> load_all(const FieldInfo& f, GameComponent& c) {
+        std::vector<FieldValue> out;
+        if (f.is_array) {
+            const std::size_t n = f.size(&c);
+            for (std::size_t i = 0; i < n; ++i) out.push_back(f.load(f.element(&c, i)));
+        } else {
+            out.push_back(f.load(f.address(&c)));
+        }
+        return out;
+    }
+};
+
 class Reader {
   public:
-    Reader(World& world, fs::path prefab_dir) : world_(world), prefab_dir_(std::move(prefab_dir)) {}
+    Reader(World& world, fs::path prefab_dir, SceneTemplate* record = nullptr)
+        : world_(world), prefab_dir_(std::move(prefab_dir)), record_(record) {}
 
     void build(const json& doc, const std::string& label) {
         Scope& scope = scopes_.emplace_back();
@@ -184,6 +233,7 @@ class Reader {
     SceneObject& make(std::string name, SceneObject* parent) {
         SceneObject& o = world_.create_object(std::move(name), parent);
         if (!parent) roots_.push_back(&o);
+        if (record_) record_->note_object(o);
         return o;
     }
 
@@ -289,13 +339,14 @@ class Reader {
             const ClassInfo* info = ClassRegistry::global().find(cw.component);
             if (!info) fail(cw, "unknown component class \"" + cw.component + "\"");
             GameComponent& c = o.add_component(*info);
+            if (record_) record_->note_component(c);
             if (auto it = desc.find("enabled"); it != desc.end()) {
                 if (!it->is_boolean()) fail(cw, "\"enabled\" must be true or false, got " + shown(*it));
                 c.set_enabled(it->get<bool>());
             }
             if (auto it = desc.find("fields"); it != desc.end()) {
                 if (!it->is_object()) fail(cw, "\"fields\" must be an object, got " + shown(*it));
-                for (auto& [name, value] : it->items()) set_field(c, name, value, ctx, cw.at_field(name));
+                for (auto& [name, value] : it->items()) set_field(c, name, value, ctx, cw);
             }
         }
     }
@@ -306,15 +357,18 @@ class Reader {
         return out.empty() ? "no fields" : out;
     }
 
+    // `cw` names the component; the field's own place is spelled out only for a message or a
+    // reference resolved later, as most fields are written without either.
     void set_field(GameComponent& c, const std::string& name, const json& value, const FileCtx& ctx,
-                   const Where& w) {
+                   const Where& cw) {
         const FieldInfo* f = c.class_info().find_field(name);
         if (!f)
-            fail(w, "unknown field (" + c.class_info().name + " has: " + field_list(c.class_info()) + ")");
+            fail(cw.at_field(name),
+                 "unknown field (" + c.class_info().name + " has: " + field_list(c.class_info()) + ")");
         try {
             if (f->kind == ValueKind::Object || f->kind == ValueKind::Component) {
                 check_field_value(*f, value);
-                pending_.push_back({&c, f, value, ctx.scope, w});
+                pending_.push_back({&c, f, value, ctx.scope, cw.at_field(name)});
                 return;
             }
             if (f->is_static) {
@@ -322,10 +376,11 @@ class Reader {
                 static_restores_.push_back(snapshot_field(*f, &c));
             }
             write_field_value(*f, &c, value, no_lookup_);
+            if (record_) record_->note_write(c, *f);
         } catch (const FieldValueError& e) {
-            fail(w, e.what());
+            fail(cw.at_field(name), e.what());
         } catch (const json::exception& e) {
-            fail(w, e.what());
+            fail(cw.at_field(name), e.what());
         }
     }
 
@@ -337,7 +392,9 @@ class Reader {
         std::error_code ec;
         if (!fs::is_regular_file(file, ec))
             fail(w, "missing prefab \"" + name + "\" (no file " + file.string() + ")");
-        return *prefabs_.emplace(name, read_json_file_cached(file, label)).first->second;
+        auto doc = read_json_file_cached(file, label);
+        if (record_) record_->files.emplace_back(file, doc);
+        return *prefabs_.emplace(name, std::move(doc)).first->second;
     }
 
     SceneObject& instantiate(const json& desc, SceneObject* parent, const FileCtx& ctx,
@@ -432,7 +489,7 @@ class Reader {
                         c->set_enabled(value.get<bool>());
                         continue;
                     }
-                    set_field(*c, name, value, ctx, cw.at_field(name));
+                    set_field(*c, name, value, ctx, cw);
                 }
             }
         }
@@ -467,6 +524,7 @@ class Reader {
             try {
                 if (p.field->is_static) static_restores_.push_back(snapshot_field(*p.field, p.component));
                 write_field_value(*p.field, p.component, p.value, lookup);
+                if (record_) record_->note_write(*p.component, *p.field);
             } catch (const FieldValueError& e) {
                 fail(p.where, e.what());
             } catch (const json::exception& e) {
@@ -478,6 +536,7 @@ class Reader {
 
     World& world_;
     fs::path prefab_dir_;
+    SceneTemplate* record_;
     std::vector<SceneObject*> roots_;  // the roots this build made: the scene's path scope
     std::deque<Scope> scopes_;         // stable addresses for the pending references
     std::vector<PendingRef> pending_;
@@ -516,6 +575,149 @@ bool nesting_exceeds(const json& doc, int limit) {
     return false;
 }
 
+// Runs `build` inside a world build: the caller's when one is open (it cleans up after a failure),
+// else one of its own that drops everything on failure. The reader's slips stay SceneErrors.
+template <class F>
+void in_build(World& world, const std::string& file_label, F&& build) {
+    const bool own_build = !world.building();
+    if (own_build) world.begin_build();
+    try {
+        try {
+            build();
+        } catch (const json::exception& e) {
+            // The reader checks types before reading values; this keeps a slip a SceneError.
+            throw SceneError(file_label + ": " + e.what());
+        }
+    } catch (...) {
+        if (own_build) world.abort_build();
+        throw;
+    }
+    if (own_build) world.end_build();
+}
+
+void copy_values(const SceneTemplate& t, const std::vector<SceneObject*>& objects,
+                 const std::vector<GameComponent*>& components, const FieldInfo& f, GameComponent& to,
+                 std::vector<FieldValue> values) {
+    // References into the template point at the copies made from what they point at.
+    for (FieldValue& v : values) {
+        if (auto* o = std::get_if<SceneObject*>(&v); o && *o) {
+            if (auto it = t.object_index.find(*o); it != t.object_index.end()) *o = objects[it->second];
+        } else if (auto* c = std::get_if<GameComponent*>(&v); c && *c) {
+            if (auto it = t.component_index.find(*c); it != t.component_index.end())
+                *c = components[it->second];
+        }
+    }
+    if (f.is_array) {
+        f.resize(&to, values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) f.store(f.element(&to, i), values[i]);
+    } else {
+        f.store(f.address(&to), values.front());
+    }
+}
+
+// Makes the template's objects again in `world`, in the order, with the settings and the field
+// values the JSON build gave them: objects first, then components in the order they were added,
+// then every field the files wrote (references moved onto the copies).
+void make_copy(World& world, const SceneTemplate& t) {
+    std::vector<SceneObject*> objects(t.objects.size(), nullptr);
+    for (std::size_t i = 0; i < t.objects.size(); ++i) {
+        const SceneObject& s = *t.objects[i];
+        SceneObject& o = world.create_object(
+            s.name(), t.parents[i] == SceneTemplate::kNone ? nullptr : objects[t.parents[i]]);
+        o.set_tag(s.tag());
+        o.set_layer(s.layer());
+        o.set_active(s.active_self());
+        o.transform().set_local_position(s.transform().local_position());
+        o.transform().set_local_rotation(s.transform().local_rotation());
+        o.transform().set_local_scale(s.transform().local_scale());
+        if (s.persistent()) o.keep_across_scenes();
+        objects[i] = &o;
+    }
+    std::vector<GameComponent*> components(t.components.size(), nullptr);
+    for (std::size_t k = 0; k < t.components.size(); ++k) {
+        const GameComponent& s = *t.components[k];
+        GameComponent& c = objects[t.owners[k]]->add_component(s.class_info());
+        c.set_enabled(s.enabled());
+        components[k] = &c;
+    }
+    for (const SceneTemplate::Write& w : t.writes) {
+        GameComponent& to = *components[w.component];
+        copy_values(
+            t, objects, components, *w.field, to,
+            w.field->is_static ? w.values : SceneTemplate::load_all(*w.field, *t.components[w.component]));
+    }
+    note_reflected_write();
+}
+
+// The kept templates, by scene file and prefab folder. Left to the end of the process on purpose:
+// the objects in them are never live, and tearing them down at exit would only cost time.
+struct TemplateCache {
+    std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<const SceneTemplate>> entries;
+};
+TemplateCache& template_cache() {
+    static auto* cache = new TemplateCache;
+    return *cache;
+}
+
+// Whether every file the template came from still holds the text it was built from.
+bool current(const SceneTemplate& t) {
+    for (std::size_t i = 1; i < t.files.size(); ++i) {
+        try {
+            if (read_json_file_cached(t.files[i].first, t.files[i].first.string()) != t.files[i].second)
+                return false;
+        } catch (const SceneError&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file's first build walks the JSON straight into the world (most scenes are loaded once); its
+// second keeps a template, and from then on the template is copied while its files are current.
+void build_from_template(World& world, const fs::path& file, const std::string& label,
+                         const std::shared_ptr<const json>& doc, const fs::path& prefab_dir) {
+    const auto key = std::make_pair(file.string(), prefab_dir.string());
+    std::shared_ptr<const SceneTemplate> kept;
+    bool seen = false;
+    {
+        TemplateCache& cache = template_cache();
+        const std::lock_guard lock(cache.mutex);
+        if (auto it = cache.entries.find(key); it != cache.entries.end()) {
+            seen = true;
+            kept = it->second;
+        } else {
+            if (cache.entries.size() >= 64) cache.entries.clear();  // tests write many short-lived files
+            cache.entries.emplace(key, nullptr);
+        }
+    }
+    if (!seen) {
+        build_scene_json(world, *doc, label, prefab_dir);
+        return;
+    }
+    if (!kept || kept->files.front().second != doc || !current(*kept)) {
+        auto made = std::make_shared<SceneTemplate>();
+        made->files.emplace_back(file, doc);
+        made->world.begin_build();
+        Reader reader(made->world, prefab_dir, made.get());
+        try {
+            try {
+                reader.build(*doc, label);
+            } catch (const json::exception& e) {
+                throw SceneError(label + ": " + e.what());
+            }
+        } catch (...) {
+            reader.restore_statics();
+            throw;
+        }
+        kept = made;
+        TemplateCache& cache = template_cache();
+        const std::lock_guard lock(cache.mutex);
+        cache.entries.insert_or_assign(key, made);
+    }
+    in_build(world, label, [&] { make_copy(world, *kept); });
+}
+
 std::function<void(World&)> file_build(fs::path file, fs::path prefab_dir, std::string expected_name) {
     return [file = std::move(file), prefab_dir = std::move(prefab_dir),
             expected = std::move(expected_name)](World& world) {
@@ -528,7 +730,7 @@ std::function<void(World&)> file_build(fs::path file, fs::path prefab_dir, std::
                 throw SceneError(label + ": the file is scene \"" + it->get<std::string>() +
                                  "\" but the scene list calls it \"" + expected + "\"");
         }
-        build_scene_json(world, doc, label, prefab_dir);
+        build_from_template(world, file, label, held, prefab_dir);
     };
 }
 
@@ -573,6 +775,11 @@ void build_scene_json(World& world, const json& doc, const std::string& file_lab
         throw;
     }
     if (own_build) world.end_build();
+}
+
+void build_scene_file(World& world, const fs::path& file, const fs::path& prefab_dir) {
+    const std::string label = file.string();
+    build_from_template(world, file, label, read_json_file_cached(file, label), prefab_dir);
 }
 
 SceneDef scene_from_file(fs::path file, fs::path prefab_dir) {

@@ -69,6 +69,14 @@ std::vector<SceneDef> load_scene_list(const std::filesystem::path& content_dir);
 void build_scene_json(World& world, const nlohmann::json& doc, const std::string& file_label,
                       const std::filesystem::path& prefab_dir);
 
+// Builds the scene `file` describes into `world`, as a scene list entry's build does. A file's
+// first build reads its JSON; its second keeps what it made as a template, and later builds copy
+// the template while the scene file and every prefab file it read still hold the same text (else
+// the files are read again). Copies get the same objects, components and field values, in the
+// same order, as a build from the JSON. Fails like build_scene_json.
+void build_scene_file(World& world, const std::filesystem::path& file,
+                      const std::filesystem::path& prefab_dir);
+
 // The deepest nesting of arrays and objects a file read from outside may have. Real files stay
 // near 20; the limit keeps every recursive walk over a document (building, printing) far from the
 // end of the stack.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <set>
 
 #include "engine/core/scene_object.h"
@@ -383,6 +384,34 @@ bool on_fleet(const td::SceneObject& o, const std::vector<td::SceneObject*>& fle
     return false;
 }
 
+// What the contact test of two boxes says, when it can be told without it: touching when the centre
+// of `a` lies inside `b` (every axis the separating test tries then finds them overlapping by at
+// least a's smallest half width), apart when one of b's faces separates them. Both hold with a slack
+// far beyond the rounding of either test; nearer the surface, nothing is told.
+std::optional<bool> sure_contact(const td::WorldShape& a, const td::WorldShape& b) {
+    if (a.kind != td::ShapeKind::Box || b.kind != td::ShapeKind::Box) return std::nullopt;
+    const auto largest = [](td::Vec3 v) {
+        return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    };
+    const float slack =
+        1e-4f * (1.0f + largest(a.center) + largest(b.center) + largest(a.half) + largest(b.half));
+    if (!(std::min({a.half.x, a.half.y, a.half.z}) > slack)) return std::nullopt;
+    const td::Vec3 d = a.center - b.center;
+    const float half_b[3] = {b.half.x, b.half.y, b.half.z};
+    bool centre_inside = true;
+    for (int k = 0; k < 3; ++k) {
+        const td::Vec3 u = b.axis[k];
+        const float along = std::fabs(td::dot(d, u));
+        const float reach = a.half.x * std::fabs(td::dot(a.axis[0], u)) +
+                            a.half.y * std::fabs(td::dot(a.axis[1], u)) +
+                            a.half.z * std::fabs(td::dot(a.axis[2], u));
+        if (along - reach > half_b[k] + slack) return false;
+        if (!(along <= half_b[k] - slack)) centre_inside = false;
+    }
+    if (centre_inside) return true;
+    return std::nullopt;
+}
+
 // The ground a taxiing aircraft can reach from its start. On the ground the aircraft rests at the
 // floor height and nothing lifts it without pitch, but the stick still turns it (the heading
 // follows the stick there too), and over water it rolls on as long as it keeps moving; only what
@@ -402,8 +431,8 @@ class GroundRoll {
     };
 
     GroundRoll(const Scene& scene, const std::vector<td::SceneObject*>& fleet, const Start& s,
-               const std::vector<const td::Collider*>& zones)
-        : s_(s), cell_(2.0f * std::min(s.half.x, s.half.z) * kGroundCellShare) {
+               const std::vector<const td::Collider*>& zones, const FieldCheckPaths& paths)
+        : s_(s), paths_(paths), cell_(2.0f * std::min(s.half.x, s.half.z) * kGroundCellShare) {
         // The ground walked: what the roll can meet, with a free margin round it, as far as it may go.
         td::Bounds span{s.at, s.at};
         const auto take = [&](const td::Bounds& b) {
@@ -447,6 +476,7 @@ class GroundRoll {
         return best;
     }
     float cell() const { return cell_; }
+    const std::vector<int>& steps() const { return steps_; }
 
   private:
     static constexpr int kOpen = -1;
@@ -482,7 +512,11 @@ class GroundRoll {
             for (int x = x0; x <= x1; ++x) {
                 const td::WorldShape aircraft =
                     td::WorldShape::box(centre_of(x, z), td::Quat::identity(), s_.half);
-                if (td::shape_contact(aircraft, shape, 0.0f, contact)) hit(index(x, z));
+                // Most cells under a large solid lie deep inside it; the full test is for its edges.
+                const std::optional<bool> sure =
+                    paths_.plain_ground ? std::nullopt : sure_contact(aircraft, shape);
+                if (sure && paths_.fast_answers) ++*paths_.fast_answers;
+                if (sure ? *sure : td::shape_contact(aircraft, shape, 0.0f, contact)) hit(index(x, z));
             }
     }
 
@@ -510,6 +544,7 @@ class GroundRoll {
     }
 
     Start s_;
+    const FieldCheckPaths& paths_;
     float cell_;
     float min_x_ = 0.0f, min_z_ = 0.0f;
     int nx_ = 0, nz_ = 0;
@@ -518,7 +553,8 @@ class GroundRoll {
 
 // No finish zone or landing pad may be reached on the ground from an aircraft's start: a taxi there
 // would win the mission without flying it. An aircraft that starts in the air has no ground roll.
-void check_ground_roll(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& fleet) {
+void check_ground_roll(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& fleet,
+                       const FieldCheckPaths& paths) {
     std::vector<const td::SceneObject*> zones;
     std::vector<const td::Collider*> triggers;
     for (std::string_view tag : {kFinishZone, kLandingPad})
@@ -549,7 +585,8 @@ void check_ground_roll(Report& r, const Scene& scene, const std::vector<td::Scen
                                        half.y,     start.area_centre.x, start.area_centre.z, start.reach};
         if (std::find(walked.begin(), walked.end(), key) != walked.end()) continue;
         walked.push_back(key);
-        const GroundRoll ground(scene, fleet, start, triggers);
+        const GroundRoll ground(scene, fleet, start, triggers, paths);
+        if (paths.ground_steps) paths.ground_steps->push_back(ground.steps());
         if (!ground.walked()) {
             r.add(a, "HeliController", "boundry_val",
                   "the ground a roll from the start could cover is too large to check");
@@ -677,7 +714,8 @@ void check_seagull(Report& r, const Scene& scene, const game::Game_Manager& gm) 
 }  // namespace
 
 std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>& objects,
-                                             const std::string& file, int scene_index) {
+                                             const std::string& file, int scene_index,
+                                             const FieldCheckPaths& paths) {
     std::vector<std::string> problems;
     Report r(file, problems);
     const Scene scene(objects);
@@ -743,7 +781,7 @@ std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>
     check_landing(r, scene, targets, ceiling);
     check_checkpoints(r, scene, targets, ceiling);
     check_tags(r, scene, fleet);
-    check_ground_roll(r, scene, fleet);
+    check_ground_roll(r, scene, fleet, paths);
     check_aircraft(r, scene, gm, fleet, targets);
     if (gm.isSegull_level) check_seagull(r, scene, gm);
     return problems;

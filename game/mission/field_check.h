@@ -6,6 +6,7 @@
 // the scene reader uses for its own errors.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,22 @@ class SceneObject;
 
 namespace game {
 
+// The check's fast paths, for pinning them against the plain ones: `plain_ground` tests every
+// ground cell with the full contact test; `ground_steps`, when set, receives each walked start's
+// cell steps, and `fast_answers` counts the cells told without the full test.
+struct FieldCheckPaths {
+    bool plain_ground = false;
+    std::vector<std::vector<int>>* ground_steps = nullptr;
+    std::size_t* fast_answers = nullptr;
+};
+
 // `objects` are the scene built from `file`, in creation order: the objects of one build, before
 // it goes live or just after (nothing started yet); nothing else in the world is looked at.
 // `scene_index` is its place in the scene list, which the mission manager's `current_Level` must
 // equal. Returns one line per problem, none for a playable field.
 std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>& objects,
-                                             const std::string& file, int scene_index);
+                                             const std::string& file, int scene_index,
+                                             const FieldCheckPaths& paths = {});
 
 // Loads scene `index` at once if it passes the check. A scene that fails to build or fails the
 // check is refused before any of its hooks run (td::SceneError; for a failed check its first

@@ -15,6 +15,7 @@ import tempfile
 REPO = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 FIELDS = os.path.join(REPO, "scripts", "make_fields.py")
 AMBIENT = os.path.join(REPO, "scripts", "make_ambient.py")
+ART = os.path.join(REPO, "scripts", "make_art.py")
 
 
 def append(rel, text):
@@ -32,6 +33,18 @@ def replace(rel, old, new):
         assert old in text, "%s holds no %r" % (rel, old)
         with open(path, "w") as f:
             f.write(text.replace(old, new, 1))
+    return edit
+
+
+def repaint(rel):
+    """One byte of a picture's pixel data changed, so the file is still a PNG of the same size."""
+    def edit(content):
+        path = os.path.join(content, rel)
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
+        data[len(data) // 2] ^= 0x01
+        with open(path, "wb") as f:
+            f.write(bytes(data))
     return edit
 
 
@@ -66,6 +79,10 @@ CASES = [
     ("a stray model prefab", AMBIENT, copy("prefabs/model_6.json", "prefabs/model_7.json"), "prefabs/model_7.json",
      False),
     ("a missing showcase", AMBIENT, remove("prefabs/showcase.json"), "prefabs/showcase.json", True),
+    ("a hand-painted icon", ART, repaint("art/pause.png"), "art/pause.png", True),
+    ("an icon drawn over another", ART, copy("art/gear_up.png", "art/gear_down.png"), "art/gear_down.png", True),
+    ("a stray picture", ART, copy("art/pause.png", "art/pause_old.png"), "art/pause_old.png", False),
+    ("a missing dial", ART, remove("art/speed_dial.png"), "art/speed_dial.png", True),
 ]
 
 
@@ -80,7 +97,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="td-generators-") as tmp:
         pristine = os.path.join(tmp, "pristine")
         shutil.copytree(os.path.join(REPO, "content"), pristine)
-        for generator in (FIELDS, AMBIENT):
+        for generator in (FIELDS, AMBIENT, ART):
             rc, out = check(generator, pristine)
             if rc != 0:
                 failures.append("%s --check fails on the untouched content:\n%s" % (generator, out))
@@ -99,7 +116,7 @@ def main():
                     failures.append("%s: re-running the generator did not mend it:\n%s" % (what, out))
     for f in failures:
         print(f)
-    print("%d of %d cases failed" % (len(failures), len(CASES) + 2))
+    print("%d of %d cases failed" % (len(failures), len(CASES) + 3))
     return 1 if failures else 0
 
 

@@ -46,7 +46,8 @@ json read(const std::string& file) {
 
 // Loads `doc` as scene `index` of a fresh engine, checked the way the bot checks a field: built,
 // before any of its hooks run, and refused when it has a problem.
-std::vector<std::string> check(const json& doc, const std::string& label, int index) {
+std::vector<std::string> check(const json& doc, const std::string& label, int index,
+                               const game::FieldCheckPaths& paths = {}) {
     game::reset_shared_state();
     auto engine = game::make_game_engine(game::built_in_content_dir(), false);
     auto& scenes = engine->scenes();
@@ -56,7 +57,7 @@ std::vector<std::string> check(const json& doc, const std::string& label, int in
                 }});
     std::vector<std::string> problems;
     scenes.set_gate([&](const td::SceneDef& def, int i, const std::vector<td::SceneObject*>& built) {
-        problems = game::check_mission_scene(built, def.file, i);
+        problems = game::check_mission_scene(built, def.file, i, paths);
         return problems.empty() ? std::string() : problems.front();
     });
     try {
@@ -89,6 +90,25 @@ TEST(SceneStructure, EveryMissionSceneHoldsAPlayableField) {
         const auto problems = check(read(s.file), s.file, s.index);
         EXPECT_TRUE(problems.empty()) << joined(problems);
     }
+}
+
+// Ground cells whose centre lies inside a solid box, or that one of its faces clearly separates, are
+// told without the full contact test; on every mission the ground walked from each start is the
+// same cell for cell as with the full test.
+TEST(SceneStructure, GroundRollFastPathWalksTheSameGroundOnEveryMission) {
+    std::size_t fast = 0, starts = 0;
+    for (const auto& s : mission_scenes()) {
+        SCOPED_TRACE(s.file);
+        std::vector<std::vector<int>> quick, plain;
+        std::size_t accepts = 0;
+        check(read(s.file), s.file, s.index, {.ground_steps = &quick, .fast_answers = &accepts});
+        check(read(s.file), s.file, s.index, {.plain_ground = true, .ground_steps = &plain});
+        EXPECT_EQ(quick, plain);
+        fast += accepts;
+        starts += quick.size();
+    }
+    EXPECT_GT(starts, 0u) << "no start was walked";
+    EXPECT_GT(fast, 0u) << "the fast path told no cell on any mission";
 }
 
 TEST(SceneStructure, TheMissionsCoverTimedSeagullAndTutorialKinds) {

@@ -292,13 +292,14 @@ TEST(DomKeys, ArrowsSteerTheVirtualFingerOnTheKnob) {
     const Touch* t = with_id(s, DeviceInput::kStickFinger);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->phase, TouchPhase::Began);
-    s = f.next();
+    // Out over the keys' ramp, then held at the full push.
+    for (int i = 0; i < DeviceInput::kRampFrames; ++i) s = f.next();
     t = with_id(s, DeviceInput::kStickFinger);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->position, (td::Vec2{250, 200}));
     EXPECT_FLOAT_EQ(s.axes[static_cast<std::size_t>(td::Axis::Horizontal)], 1.0f);
     td::frontend::feed_dom_key(f.input, "ArrowRight", false, false);
-    s = f.next();
+    for (int i = 0; i < DeviceInput::kReturnFrames; ++i) s = f.next();
     t = with_id(s, DeviceInput::kStickFinger);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->phase, TouchPhase::Ended);

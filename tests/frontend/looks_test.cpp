@@ -75,6 +75,12 @@ TEST(LookTable, ABadFileOrEntryIsOneErrorNamingTheFileAndTheEntry) {
          "meshes[0] (\"sea\"): shade: expected one of lit"},
         {R"({"meshes": [{"name": "pad", "size": 0}]})", "meshes[0] (\"pad\"): size: 0 is outside"},
         {R"({"meshes": {"name": "pad"}})", "\"meshes\" is not a list"},
+        {R"({"images": [{"name": "icon", "art": "../secret.png"}]})",
+         "images[0] (\"icon\"): art: expected a file name under the look file's folder"},
+        {R"({"images": [{"name": "icon", "art": "/etc/icon.png"}]})", "images[0] (\"icon\"): art: expected"},
+        {R"({"images": [{"name": "icon", "art": "a.png", "art_scale": 0}]})",
+         "images[0] (\"icon\"): art_scale: 0 is outside"},
+        {R"({"meshes": [{"name": "gate", "target": 0}]})", "meshes[0] (\"gate\"): target: 0 is outside"},
         {R"({"textures": []})", "unknown list \"textures\""},
         {R"([1, 2])", "expected an object"},
         {R"({"images": [)", "bad JSON"},
@@ -92,6 +98,19 @@ TEST(LookTable, ABadFileOrEntryIsOneErrorNamingTheFileAndTheEntry) {
         }
     }
     EXPECT_THROW(LookTable::load("/nonexistent/looks.json"), LookError);
+}
+
+TEST(LookTable, APictureThatCannotBeReadIsAnErrorNamingItsLookAndFile) {
+    const LookTable table = LookTable::from_json_text(
+        R"({"images": [{"name": "pause_button", "art": "art/missing.png"}]})", "looks");
+    try {
+        td::frontend::LookCache cache{LookTable(table)};
+        ADD_FAILURE() << "accepted";
+    } catch (const LookError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("image look \"pause_button\""), std::string::npos) << what;
+        EXPECT_NE(what.find("missing.png"), std::string::npos) << what;
+    }
 }
 
 TEST(LookTable, EachFuelLevelFillsTheGaugeToItsLevelAndWarnsWhenLow) {

@@ -147,16 +147,48 @@ TEST(SdlInput, SteeringKeysHoldAVirtualFingerOnTheJoystickKnob) {
     EXPECT_EQ(s.touch(0).finger_id, SdlInput::kStickFinger);
     EXPECT_EQ(s.touch(0).phase, TouchPhase::Began);
     EXPECT_EQ(s.touch(0).position, (td::Vec2{200, 150}));  // on the knob, so the joystick latches it
+    // Held, the finger moves out a step a frame and stays at the full throw.
+    float last = 0.0f;
+    for (int i = 1; i < SdlInput::kRampFrames - 1; ++i) {
+        s = f.next();
+        ASSERT_EQ(s.touch(0).phase, TouchPhase::Moved) << "frame " << i;
+        EXPECT_GT(s.touch(0).position.x, 200 + last) << "frame " << i;
+        EXPECT_LT(s.touch(0).position.x, 250.0f) << "frame " << i;
+        last = s.touch(0).position.x - 200;
+        EXPECT_FLOAT_EQ(s.axis(td::Axis::Horizontal), s.axis(td::Axis::Vertical));
+    }
     s = f.next();
-    EXPECT_EQ(s.touch(0).phase, TouchPhase::Moved);
     EXPECT_EQ(s.touch(0).position, (td::Vec2{250, 200}));
     EXPECT_EQ(s.axis(td::Axis::Horizontal), 1.0f);
     EXPECT_EQ(s.axis(td::Axis::Vertical), 1.0f);
+    EXPECT_EQ(f.next().touch(0).phase, TouchPhase::Stationary);
+    // Let go, it returns to the middle within a few frames and lifts.
     f.input.handle(key(false, SDLK_RIGHT));
     f.input.handle(key(false, SDLK_w));
-    s = f.next();
+    int returning = 0;
+    for (s = f.next(); s.touch_count == 1 && s.touch(0).phase == TouchPhase::Moved; s = f.next()) ++returning;
+    EXPECT_EQ(returning, SdlInput::kReturnFrames - 1);
+    ASSERT_EQ(s.touch_count, 1);
     EXPECT_EQ(s.touch(0).phase, TouchPhase::Ended);
     EXPECT_EQ(f.next().touch_count, 0);
+}
+
+// The keys' level: out over the ramp, back (or across) faster, never past the target, the same
+// steps for the same key frames.
+TEST(SdlInput, TheKeyRampRisesStepByStepAndReturnsFaster) {
+    struct Case {
+        float from, to, expected;
+    };
+    const float up = 1.0f / SdlInput::kRampFrames, back = 1.0f / SdlInput::kReturnFrames;
+    for (const Case& c : {Case{0, 1, up}, Case{0, -1, -up}, Case{0.5f, 1, 0.5f + up}, Case{1, 1, 1},
+                          Case{1, 0, 1 - back}, Case{-1, 0, -1 + back}, Case{0.1f, 0, 0},
+                          Case{0.5f, -1, 0.5f - back}, Case{1 - up * 0.5f, 1, 1}, Case{0, 0, 0}}) {
+        EXPECT_FLOAT_EQ(SdlInput::ramp(c.from, c.to), c.expected) << c.from << " toward " << c.to;
+    }
+    float level = 0;
+    int frames = 0;
+    while (level < 1.0f && frames < 100) level = SdlInput::ramp(level, 1), ++frames;
+    EXPECT_EQ(frames, SdlInput::kRampFrames);
 }
 
 TEST(SdlInput, KeysAreReportedByNameHeldGoneDownAndGoneUp) {

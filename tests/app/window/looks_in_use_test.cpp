@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "frontend/canvas_layout.h"
 #include "frontend/looks.h"
+#include "frontend/waypoints.h"
 #include "game/core/shared_state.h"
 #include "game/flight/Aircraft_Handle.h"
 #include "game/flight/speedometer.h"
@@ -25,7 +26,10 @@ using td::frontend::LookTable;
 std::set<std::string> names_in_use(std::set<std::string>& meshes) {
     std::set<std::string> images = {std::string(td::frontend::kPadLook),
                                     std::string(td::frontend::kButtonLook),
-                                    game::Aircraft_Handle::kKnobTexture};
+                                    game::Aircraft_Handle::kKnobTexture,
+                                    std::string(td::frontend::Waypoints::kBeaconLook),
+                                    std::string(td::frontend::Waypoints::kPointerLook),
+                                    std::string(td::frontend::Waypoints::kPlateLook)};
     game::reset_shared_state();
     auto engine = touchdown::make_headless_engine(true);
     for (int i = 0; i < engine->scenes().count(); ++i) {

@@ -115,7 +115,11 @@ TEST_F(MissionFrame, APanelShownOverTheFlightHudHidesTheHudButtonsBeneathIt) {
 
 TEST_F(MissionFrame, TheFuelGaugeShowsItsLevel) {
     at("Canvas/GamePlay").set_active(true);
-    const td::Rect gauge = at("Canvas/GamePlay/FuelGauge").get_component<td::RectTransform>()->screen_rect();
+    // The fuel icon takes the gauge's left end; the bar is the rest.
+    const td::Rect gauge =
+        td::frontend::split_for_icon(
+            at("Canvas/GamePlay/FuelGauge").get_component<td::RectTransform>()->screen_rect())
+            .text;
     const float y = gauge.y + gauge.height * 0.5f;
     for (int level = 0; level <= 11; ++level) {
         SCOPED_TRACE(level);
@@ -134,8 +138,8 @@ TEST_F(MissionFrame, TheFuelGaugeShowsItsLevel) {
         }
         EXPECT_NEAR(filled, gauge.width * static_cast<float>(level) / 11.0f, 3.0f);
         const int in_colour = level >= 6 ? green : level >= 3 ? amber : red;
-        // All of it in the level's colour but for an edge pixel blended with the track.
-        EXPECT_GE(in_colour, filled - 1) << "green " << green << ", amber " << amber << ", red " << red;
+        // All of it in the level's colour but for an edge pixel at either end blended with the track.
+        EXPECT_GE(in_colour, filled - 2) << "green " << green << ", amber " << amber << ", red " << red;
     }
 }
 
