@@ -4,8 +4,8 @@
 // their own scene), and the static fields the files set.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -73,7 +73,12 @@ class Describer {
     }
 
   private:
-    static std::string bits(float v) { return std::to_string(std::bit_cast<std::uint32_t>(v)); }
+    // memcpy, not std::bit_cast: the WebAssembly build's C++ library (libc++ 13) has no bit_cast.
+    static std::string bits(float v) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        return std::to_string(u);
+    }
     static std::string vec(td::Vec3 v) { return bits(v.x) + "," + bits(v.y) + "," + bits(v.z); }
 
     std::string ref(const td::SceneObject* o) const {
