@@ -7,6 +7,7 @@
 #include "frontend/art_atlas.h"
 #include "frontend/font.h"
 #include "frontend/looks.h"
+#include "frontend/model_picture.h"
 
 namespace td::frontend {
 
@@ -183,6 +184,28 @@ void CanvasBatch::text(std::string_view s, const Rect& r, int size, Color color,
     });
 }
 
+void CanvasBatch::model_picture(const ModelPicture& pic, const Rect& box, float alpha) {
+    const ModelPicture::Candidate* shown = pic.shown();
+    if (!shown || box.width <= 0.0f || box.height <= 0.0f) return;
+    const float s =
+        std::min(box.width / std::max(shown->size.x, 1e-6f), box.height / std::max(shown->size.y, 1e-6f));
+    const Vec2 centre = box.center();
+    // Polygons are filled whole: their local coordinates stay far inside a huge box.
+    constexpr Vec2 kFilled{1e4f, 1e4f};
+    for (std::uint32_t i = shown->first; i < shown->first + shown->count; ++i) {
+        const PictureShape& shape = pic.shapes[i];
+        Vec2 c[4];
+        for (int k = 0; k < 4; ++k) c[k] = centre + shape.corner[k] * s;
+        const Color color{shape.color.r, shape.color.g, shape.color.b, shape.color.a * alpha};
+        if (shape.round > 0.0f) {
+            const float r = std::max(shape.round * s, 0.5f);
+            quad(c[0], c[1], c[2], c[3], {r, r}, r, color);
+        } else {
+            quad(c[0], c[1], c[2], c[3], kFilled, 0.0f, color);
+        }
+    }
+}
+
 void CanvasBatch::art(const ArtPlace& place, const Rect& r, float scale, float angle, Color tint) {
     const float k =
         std::min(r.width / static_cast<float>(place.width), r.height / static_cast<float>(place.height)) *
@@ -243,7 +266,8 @@ void CanvasBatch::item(const UiItem& item, const std::vector<UiItem>& items, con
                 c = darker(c);
                 tint = darker(tint);
             }
-            const float radius = look.radius * std::min(r.width, r.height);
+            const float radius =
+                look.corner > 0.0f ? look.corner * sc.scale : look.radius * std::min(r.width, r.height);
             Rect shown = r;
             if (item.pressed) shown = {r.x + 2 * sc.scale, r.y - 2 * sc.scale, r.width, r.height};
             if (item.button && !item.pressed && look.shape)
@@ -264,6 +288,14 @@ void CanvasBatch::item(const UiItem& item, const std::vector<UiItem>& items, con
                 filled.height *= look.thickness;
             }
             if (filled.width > 0.0f && look.shape) turned_rect(filled, item.angle, radius, c);
+            if (pictures_)
+                if (const ModelPicture* pic = pictures_->find(look)) {
+                    const Rect& f = look.model_box;
+                    model_picture(*pic,
+                                  {shown.x + shown.width * f.x, shown.y + shown.height * f.y,
+                                   shown.width * f.width, shown.height * f.height},
+                                  item.color.a);
+                }
             if (picture) {
                 art(*picture, icon_box, look.art_scale, item.angle, tint);
             } else if (!look.icon.empty() && item.angle == 0.0f) {

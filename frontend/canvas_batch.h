@@ -17,6 +17,8 @@ namespace td::frontend {
 
 class Font;
 class LookCache;
+class ModelPictures;
+struct ModelPicture;
 struct ArtPlace;
 
 struct UiVertex {
@@ -51,6 +53,8 @@ class CanvasBatch {
     bool build(const std::vector<UiItem>& items, const CanvasScaler& scaler,
                const std::vector<UiItem>* under = nullptr);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
+    // The pictures of scene models that looks may name (model_picture.h); none by default.
+    void set_pictures(const ModelPictures* pictures) { pictures_ = pictures; }
     const std::vector<PlacedText>& placed_texts() const { return texts_; }
     const std::vector<PlacedIcon>& placed_icons() const { return icons_; }
 
@@ -84,9 +88,11 @@ class CanvasBatch {
     // Whether the picture item draws an icon (a glyph or art).
     bool has_icon(const UiItem& picture);
     void item(const UiItem& item, const std::vector<UiItem>& items, const CanvasScaler& sc);
+    void model_picture(const ModelPicture& picture, const Rect& box, float alpha);
 
     Font& font_;
     LookCache& looks_;
+    const ModelPictures* pictures_ = nullptr;
     std::vector<UiVertex> vertices_;
     std::vector<PlacedText> texts_;
     std::vector<PlacedIcon> icons_;

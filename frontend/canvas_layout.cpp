@@ -2,6 +2,7 @@
 #include "frontend/canvas_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -58,6 +59,7 @@ CanvasScaler CanvasScaler::fit(int window_width, int window_height) {
     s.scale = std::min(w / kRefW, h / kRefH);
     s.offset_x = (w - kRefW * s.scale) * 0.5f;
     s.offset_y = (h - kRefH * s.scale) * 0.5f;
+    s.upright_window = upright(window_width, window_height);
     return s;
 }
 
@@ -97,6 +99,43 @@ void CanvasLayout::build(const World& world, const std::vector<DrawCommand>& gui
         item.command = &c;
         items_.push_back(item);
     }
+}
+
+void CanvasLayout::build_turn_request(std::string_view message, const CanvasScaler& scaler, int window_width,
+                                      int window_height) {
+    items_.clear();
+    // Laid out in window pixels, then carried into the reference screen the items are kept in.
+    const float w = static_cast<float>(std::max(window_width, 1));
+    const float h = static_cast<float>(std::max(window_height, 1));
+    const auto window_rect = [&](float x, float y, float rw, float rh) {
+        const Vec2 m = scaler.to_reference({x, y});
+        return Rect{m.x, m.y, rw / scaler.scale, rh / scaler.scale};
+    };
+    const auto add = [&](UiKind kind, Rect r, std::string_view name, int font_size = 0) {
+        UiItem item;
+        item.kind = kind;
+        item.rect = r;
+        item.name = name;
+        item.font_size = font_size;
+        item.value = 1.0f;
+        items_.push_back(item);
+    };
+    add(UiKind::Image, window_rect(0, 0, w, h), kTurnCoverLook);
+    const float phone_w = w * 0.5f, phone_h = phone_w * 0.52f;
+    const float phone_y = h * 0.56f;
+    add(UiKind::Image, window_rect((w - phone_w) * 0.5f, phone_y, phone_w, phone_h), kTurnPhoneLook);
+    const float inset = phone_h * 0.1f;
+    add(UiKind::Image,
+        window_rect((w - phone_w) * 0.5f + inset * 2.2f, phone_y + inset, phone_w - inset * 4.4f,
+                    phone_h - inset * 2.0f),
+        kTurnScreenLook);
+    const float arrow = phone_h * 0.8f;
+    add(UiKind::Image, window_rect((w - arrow) * 0.5f, phone_y + phone_h + h * 0.03f, arrow, arrow),
+        kTurnArrowLook);
+    // Type about a fifteenth of the width tall, wrapped to most of it.
+    const float type = std::max(w / 15.0f, 14.0f);
+    add(UiKind::Text, window_rect(w * 0.08f, h * 0.3f, w * 0.84f, type * 4.0f), message,
+        static_cast<int>(std::lround(type / scaler.scale)));
 }
 
 namespace {

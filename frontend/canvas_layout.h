@@ -40,6 +40,11 @@ struct CanvasScaler {
     float offset_y = 0.0f;  // window pixels below it
 
     static CanvasScaler fit(int window_width, int window_height);
+    // A window taller than wide (a phone held upright): the reference screen would shrink to a strip
+    // across its middle (390x844 shows it 390x220, its texts a few pixels high), so the game is not
+    // shown there; the window asks for the phone to be turned and takes no taps.
+    static bool upright(int window_width, int window_height) { return window_height > window_width; }
+    bool upright_window = false;
     // Reference (origin bottom-left, y up) to window pixels (origin bottom-left, y up).
     Vec2 to_window(Vec2 p) const { return {p.x * scale + offset_x, p.y * scale + offset_y}; }
     Rect to_window(const Rect& r) const {
@@ -60,6 +65,12 @@ struct CanvasScaler {
 // The looks the layout names itself: the joystick's pad and a button the scene gives no picture.
 inline constexpr std::string_view kPadLook = "joystick_pad";
 inline constexpr std::string_view kButtonLook = "button";
+// The request to turn the phone: a cover over the whole window, a phone lying on its side, a turn
+// arrow over it.
+inline constexpr std::string_view kTurnCoverLook = "turn_cover";
+inline constexpr std::string_view kTurnPhoneLook = "turn_phone";
+inline constexpr std::string_view kTurnScreenLook = "turn_screen";
+inline constexpr std::string_view kTurnArrowLook = "turn_arrow";
 
 enum class UiKind : std::uint8_t { Image, Text, Slider, Gui };
 
@@ -104,6 +115,10 @@ class CanvasLayout {
     // parents under their children), then the immediate-mode list on top. Allocates nothing once the item
     // list has grown to a frame's needs.
     void build(const World& world, const std::vector<DrawCommand>& gui);
+    // Instead of build, in an upright window (CanvasScaler::upright): only the request to turn the
+    // phone, sized to the whole window. `message` must outlive the items.
+    void build_turn_request(std::string_view message, const CanvasScaler& scaler, int window_width,
+                            int window_height);
     // A flowed button the window holds down for a finger, drawn pressed (the engine does not know it).
     void set_held(const SceneObject* object) { held_ = object; }
     // The joystick's pad, drawn under everything: where its knob rests and how far it travels

@@ -62,6 +62,8 @@ int DeviceInput::fingers_down() const {
 }
 
 void DeviceInput::mouse_press(float x, float y, int clicks) {
+    // Upright, the window shows only the request to turn it: nothing there to tap.
+    if (scaler_.upright_window) return;
     mouse_position_ = window_to_reference(x, y);
     if (!find(0)) begin(0, 0, mouse_position_, clicks);
     mouse_down_ = mouse_held_ = true;
@@ -90,6 +92,7 @@ void DeviceInput::mouse_wheel(float steps) {
 }
 
 void DeviceInput::touch_begin(std::int64_t identifier, float x, float y) {
+    if (scaler_.upright_window) return;
     // A platform that lost a finger's end and reuses its identifier: the old touch ends here.
     if (Finger* stale = find_touch(identifier)) {
         stale->down = false;

@@ -107,6 +107,17 @@ ImageLook read_image(const json& e, const Where& at) {
             look.color = color(v, at, "color");
         } else if (key == "radius") {
             look.radius = number(v, at, "radius", 0, 0.5f);
+        } else if (key == "corner") {
+            look.corner = number(v, at, "corner", 0, 1000);
+        } else if (key == "model") {
+            look.model = text(v, at, "model");
+            if (look.model.empty() || look.model == "*") at.fail("model: expected an object's path");
+        } else if (key == "model_box") {
+            if (!v.is_array() || v.size() != 4)
+                at.fail("model_box: expected left, bottom, right and top as parts of the rectangle");
+            const float l = number(v[0], at, "model_box", 0, 1), b = number(v[1], at, "model_box", 0, 1);
+            const float r = number(v[2], at, "model_box", l, 1), t = number(v[3], at, "model_box", b, 1);
+            look.model_box = {l, b, r - l, t - b};
         } else if (key == "icon") {
             look.icon = text(v, at, "icon");
         } else if (key == "title") {

@@ -16,13 +16,15 @@
 // Mesh fields: primitive (box sphere capsule cylinder plane ring disc quad), shade (lit, water,
 // billboard: a camera-facing ring, glow: unlit), color (3 or 4 channels in [0, 1]), size (the
 // shape's extent without a box collider, 1), markings (runway paint). Image fields: color, radius (of
-// the short side, 0 to 0.5), icon (UTF-8 text drawn on it), title (the icon is a title line across a
-// full-screen picture), thickness (of the height drawn, a needle is a thin bar), fill (of the width
-// drawn, 0 to 1), track (drawn at full width beneath the fill), art (a PNG under the look file's
-// folder, drawn over the shape keeping its proportions; without a "color" the shape is not drawn),
-// art_color (its tint, white), art_scale (of the rectangle it fits in, 1). A mesh's target (1 or
-// more) marks a place the player flies to: the HUD points at the lowest-numbered targets shown.
-// Unknown fields are errors.
+// the short side, 0 to 0.5), corner (a radius in reference pixels, so that panels of every size share
+// one), model (the path of a scene object drawn on it, frontend/model_picture.h) and model_box (the
+// part of the rectangle it fills: left, bottom, right, top, each 0 to 1), icon (UTF-8 text drawn on
+// it), title (the icon is a title line across a full-screen picture), thickness (of the height drawn, a
+// needle is a thin bar), fill (of the width drawn, 0 to 1), track (drawn at full width beneath the
+// fill), art (a PNG under the look file's folder, drawn over the shape keeping its proportions; without
+// a "color" the shape is not drawn), art_color (its tint, white), art_scale (of the rectangle it fits
+// in, 1). A mesh's target (1 or more) marks a place the player flies to: the HUD points at the
+// lowest-numbered targets shown. Unknown fields are errors.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/math/rect.h"
 #include "frontend/art_atlas.h"
 #include "frontend/primitives.h"
 
@@ -67,7 +70,10 @@ struct ImageLook {
     std::string name;
     Color color = Color::white();
     float radius = 0.0f;
+    float corner = 0.0f;  // reference pixels, whatever the size: when set, instead of radius
     std::string icon;
+    std::string model;  // the path of a scene object pictured on it (model_picture.h)
+    Rect model_box{0.08f, 0.08f, 0.84f, 0.84f};  // where in the rectangle, as parts of it
     bool title = false;
     float thickness = 1.0f;
     float fill = 1.0f;

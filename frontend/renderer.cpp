@@ -8,9 +8,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
+#include "engine/services/localization.h"
 #include "frontend/canvas_batch.h"
 #include "frontend/gl.h"
 #include "frontend/gl_math.h"
+#include "frontend/model_picture.h"
 #include "frontend/primitives.h"
 #include "frontend/scene_batch.h"
 #include "frontend/waypoints.h"
@@ -22,6 +25,7 @@ struct Renderer::Impl {
     LookCache looks;
     SceneBatch scene{looks};
     CanvasBatch canvas{font, looks};
+    ModelPictures pictures;
     Waypoints ways;
     SceneProgram lit;
     SkyProgram sky;
@@ -41,6 +45,18 @@ struct Renderer::Impl {
     int atlas_height = 0;  // of the texture as last uploaded
     bool told_glyphs_missing = false;
     std::vector<const SceneObject*> walk;  // the camera search's objects still to visit
+    // The request to turn the phone in the current language, looked up again only when it changes.
+    std::string turn_language;
+    std::string turn_text = "Turn your phone sideways to play";
+
+    const std::string& turn_request(const World& world) {
+        Localization* localization = world.has_engine() ? world.engine().system<Localization>() : nullptr;
+        if (localization && localization->current_language() != turn_language) {
+            turn_language = localization->current_language();
+            turn_text = localization->text(kTurnRequestKey);
+        }
+        return turn_text;
+    }
 
     Impl(Font& f, LookTable table, ShaderDialect dialect) : font(f), looks(std::move(table)) {
         lit = build_scene_program(dialect);
@@ -223,7 +239,9 @@ struct Renderer::Impl {
         const auto& vertices = canvas.vertices();
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Colours blend; the frame stays opaque, so a shot (or a page behind a browser's canvas) shows
+        // the translucent panels as the screen does, not washed out by the alpha they leave.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glUseProgram(ui.id);
         glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
@@ -258,6 +276,7 @@ const LookTable& Renderer::looks() const {
 void Renderer::scene_changed() {
     impl_->scene.scene_changed();
     impl_->looks.clear();
+    impl_->pictures.clear();
     impl_->ways.scene_changed();
 }
 
@@ -266,6 +285,8 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     Impl& d = *impl_;
     stats_ = {};
     d.looks.prepare(world);
+    d.pictures.prepare(world, d.looks);
+    d.canvas.set_pictures(&d.pictures);
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -291,8 +312,13 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     }
 
     // The canvas on top, in one draw call.
-    layout_.build(world, gui);
-    if (!d.canvas.build(layout_.items(), CanvasScaler::fit(width, height), &d.ways.items()) &&
+    const CanvasScaler scaler = CanvasScaler::fit(width, height);
+    if (scaler.upright_window)
+        layout_.build_turn_request(d.turn_request(world), scaler, width, height);
+    else
+        layout_.build(world, gui);
+    // Upright, the HUD's way markers are not shown either.
+    if (!d.canvas.build(layout_.items(), scaler, scaler.upright_window ? nullptr : &d.ways.items()) &&
         !d.told_glyphs_missing) {
         std::fputs(
             "touchdown: this frame shows more letters than the largest glyph texture holds; "

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/vec.h"
@@ -32,6 +33,9 @@ struct RenderStats {
     int instances = 0;
     int ui_vertices = 0;
 };
+
+// The text key of the request to turn the phone (content/locale), shown in an upright window.
+inline constexpr std::string_view kTurnRequestKey = "turn_device";
 
 class Renderer {
   public:

@@ -49,6 +49,45 @@ TEST(CanvasScaler, FitsTheReferenceScreenAndMapsPointsBothWays) {
     }
 }
 
+// A phone held upright would show the reference screen as a strip across its middle; those windows
+// get the request to turn the phone instead, laid over the whole window in type a player can read.
+TEST(CanvasScaler, UprightWindowsGetTheTurnRequestOverTheWholeWindow) {
+    const struct {
+        int width, height;
+        bool upright;
+    } cases[] = {{390, 844, true},   {360, 800, true},    {720, 1280, true}, {844, 390, false},
+                 {1280, 720, false}, {1920, 1080, false}, {800, 800, false}, {1024, 768, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const CanvasScaler s = CanvasScaler::fit(c.width, c.height);
+        EXPECT_EQ(s.upright_window, c.upright);
+        if (!c.upright) continue;
+        CanvasLayout layout;
+        layout.build_turn_request("Turn", s, c.width, c.height);
+        ASSERT_FALSE(layout.items().empty());
+        const td::Rect cover = s.to_window(layout.items().front().rect);
+        EXPECT_NEAR(cover.x, 0.0f, 0.01f);
+        EXPECT_NEAR(cover.y, 0.0f, 0.01f);
+        EXPECT_NEAR(cover.width, static_cast<float>(c.width), 0.01f);
+        EXPECT_NEAR(cover.height, static_cast<float>(c.height), 0.01f);
+        int texts = 0;
+        for (const auto& i : layout.items()) {
+            const td::Rect r = s.to_window(i.rect);
+            EXPECT_GE(r.x, -0.01f);
+            EXPECT_GE(r.y, -0.01f);
+            EXPECT_LE(r.max().x, static_cast<float>(c.width) + 0.01f);
+            EXPECT_LE(r.max().y, static_cast<float>(c.height) + 0.01f);
+            EXPECT_EQ(i.object, nullptr) << "no widget of the scene shows or takes a tap";
+            if (i.kind != UiKind::Text) continue;
+            ++texts;
+            EXPECT_EQ(i.name, "Turn");
+            // At least 20 window pixels tall, whatever the reference screen's scale.
+            EXPECT_GE(static_cast<float>(i.font_size) * s.scale, 20.0f);
+        }
+        EXPECT_EQ(texts, 1);
+    }
+}
+
 class CanvasLayoutTest : public ::testing::Test {
   protected:
     void SetUp() override { engine = widget_engine(); }

@@ -26,6 +26,10 @@ using td::frontend::LookTable;
 std::set<std::string> names_in_use(std::set<std::string>& meshes) {
     std::set<std::string> images = {std::string(td::frontend::kPadLook),
                                     std::string(td::frontend::kButtonLook),
+                                    std::string(td::frontend::kTurnCoverLook),
+                                    std::string(td::frontend::kTurnPhoneLook),
+                                    std::string(td::frontend::kTurnScreenLook),
+                                    std::string(td::frontend::kTurnArrowLook),
                                     game::Aircraft_Handle::kKnobTexture,
                                     std::string(td::frontend::Waypoints::kBeaconLook),
                                     std::string(td::frontend::Waypoints::kPointerLook),

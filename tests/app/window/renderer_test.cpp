@@ -72,6 +72,17 @@ TEST_F(MissionFrame, TheSkyDeepensFromTheHorizonUpwards) {
     EXPECT_GT(int(top[2]) - top[0], 100);
 }
 
+TEST_F(MissionFrame, TranslucentPanelsLeaveTheFrameOpaque) {
+    // A screenshot (or a page behind a browser's canvas) would show through where the frame's alpha
+    // dropped under a translucent panel.
+    at("Canvas/Pause").set_active(true);
+    const auto frame = draw(160, 90);
+    int translucent = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) translucent += frame.pixel(x, y)[3] != 255;
+    EXPECT_EQ(translucent, 0);
+}
+
 TEST_F(MissionFrame, APanelShownOverTheFlightHudHidesTheHudButtonsBeneathIt) {
     const char* const panels[] = {"Canvas/Pause", "Canvas/Failed", "Canvas/AlertFuel", "Canvas/Complete",
                                   "Canvas/Alert"};
@@ -80,7 +91,9 @@ TEST_F(MissionFrame, APanelShownOverTheFlightHudHidesTheHudButtonsBeneathIt) {
     int overlaps = 0;
     for (const char* panel : panels) {
         for (const char* button : buttons) {
-            const td::Rect p = at(panel).get_component<td::RectTransform>()->screen_rect();
+            // A panel over a dimmed screen has its box in its Frame.
+            const td::SceneObject* frame = engine->world().find_path(std::string(panel) + "/Frame");
+            const td::Rect p = (frame ? *frame : at(panel)).get_component<td::RectTransform>()->screen_rect();
             const td::Rect b = at(button).get_component<td::RectTransform>()->screen_rect();
             const float x0 = std::max(p.x, b.x), x1 = std::min(p.max().x, b.max().x);
             const float y0 = std::max(p.y, b.y), y1 = std::min(p.max().y, b.max().y);

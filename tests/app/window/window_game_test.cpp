@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "engine/services/device.h"
+#include "engine/services/localization.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -125,6 +126,35 @@ TEST_F(WindowGameTest, ClickingPlayOnTheMainMenuInAWindowOfAnotherShapeOpensTheS
     frames(game, 200);
     EXPECT_TRUE(engine->world().find_path("Store/StorePanel")->active_in_hierarchy());
     EXPECT_FALSE(engine->world().find_path("Canvas/Menu")->active_in_hierarchy());
+}
+
+TEST_F(WindowGameTest, AnUprightPhoneIsAskedToTurnInItsLanguageAndTapsReachNothing) {
+    constexpr int kW = 390, kH = 844;
+    WindowGame game(*engine, offscreen(false, kW, kH));
+    engine->scenes().load_now(1);
+    frames(game, 5);
+    if (game.platform().width() != kW) GTEST_SKIP() << "this video driver does not make upright windows";
+    auto& localization = engine->require_system<td::Localization>();
+    for (const char* language : {"English", "Russian", "French"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(localization.set_language(language));
+        frames(game, 2);
+        const std::string wanted = localization.text(td::frontend::kTurnRequestKey);
+        ASSERT_EQ(wanted.find("ERROR"), std::string::npos) << wanted;
+        int requests = 0;
+        for (const auto& item : game.renderer().layout().items()) {
+            EXPECT_EQ(item.object, nullptr) << "a widget of the menu is drawn";
+            if (item.kind == td::frontend::UiKind::Text) requests += item.name == wanted;
+        }
+        EXPECT_EQ(requests, 1);
+    }
+    // Where the strip would show the Play button: the tap is taken by nobody.
+    const td::Vec2 play = td::frontend::CanvasScaler::fit(kW, kH).to_window(td::Vec2{1040, 470});
+    push_mouse(SDL_MOUSEBUTTONDOWN, play, fe_test::window_id(game), kH);
+    frames(game, 2);
+    push_mouse(SDL_MOUSEBUTTONUP, play, fe_test::window_id(game), kH);
+    frames(game, 2);
+    EXPECT_FALSE(game::Menu_Manager::isPlay);
 }
 
 TEST_F(WindowGameTest, AfterAResizeTheCanvasFollowsAndClicksStillLand) {
