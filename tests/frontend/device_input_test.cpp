@@ -153,8 +153,8 @@ TEST(DeviceInput, MoreTouchesThanTheEngineCarriesAreRefusedAndCounted) {
     EXPECT_EQ(f.next().touch_count, 0);
 }
 
-// A phone in landscape, a tablet, a desktop browser window and a portrait phone (letterboxed above
-// and below), at their device pixel ratios.
+// A phone in landscape, a tablet, a desktop browser window and a portrait phone, at their device
+// pixel ratios. Upright, the window only asks to be turned and takes no taps.
 struct Screen {
     int css_w, css_h;
     float ratio;
@@ -178,6 +178,10 @@ TEST(DeviceInput, PositionsInCssPixelsLandWhereTheCanvasDrawsAtAnyPixelRatio) {
             const float y = static_cast<float>(screen.css_h) - device.y / screen.ratio;
             f.input.touch_begin(1, x, y);
             const InputState s = f.next();
+            if (CanvasScaler::upright(screen.css_w, screen.css_h)) {
+                EXPECT_EQ(s.touch_count, 0);
+                continue;
+            }
             ASSERT_EQ(s.touch_count, 1);
             EXPECT_NEAR(s.touch(0).position.x, ref.x, 1.5f);
             EXPECT_NEAR(s.touch(0).position.y, ref.y, 1.5f);
@@ -202,6 +206,10 @@ TEST(DeviceInput, ATapAtTheCentreOfAPageRectangleLandsInTheObjectsRectangle) {
             EXPECT_LE(page.y + page.height, static_cast<float>(screen.css_h) + 1e-3f);
             f.input.touch_begin(7, page.x + page.width / 2, page.y + page.height / 2);
             const InputState s = f.next();
+            if (CanvasScaler::upright(screen.css_w, screen.css_h)) {
+                EXPECT_EQ(s.touch_count, 0);
+                continue;
+            }
             ASSERT_EQ(s.touch_count, 1);
             EXPECT_NEAR(s.touch(0).position.x, r.x + r.width / 2, 1e-2f);
             EXPECT_NEAR(s.touch(0).position.y, r.y + r.height / 2, 1e-2f);
