@@ -92,12 +92,12 @@ void DeviceInput::mouse_wheel(float steps) {
 }
 
 void DeviceInput::touch_begin(std::int64_t identifier, float x, float y) {
-    if (scaler_.upright_window) return;
     // A platform that lost a finger's end and reuses its identifier: the old touch ends here.
     if (Finger* stale = find_touch(identifier)) {
         stale->down = false;
         stale->ended = stale->cancelled = true;
     }
+    if (scaler_.upright_window) return;
     int id = 1;
     while (id == kStickFinger || find(id)) ++id;
     begin(id, identifier, window_to_reference(x, y), 1);

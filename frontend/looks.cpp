@@ -70,7 +70,8 @@ E choice(const json& v, const Where& at, const char* field, const std::pair<cons
 constexpr std::pair<const char*, Primitive> kPrimitives[] = {
     {"box", Primitive::Box},           {"sphere", Primitive::Sphere}, {"capsule", Primitive::Capsule},
     {"cylinder", Primitive::Cylinder}, {"plane", Primitive::Plane},   {"ring", Primitive::Ring},
-    {"disc", Primitive::Disc},         {"quad", Primitive::Quad}};
+    {"disc", Primitive::Disc},         {"quad", Primitive::Quad},     {"mound", Primitive::Mound},
+    {"cone", Primitive::Cone},         {"prism", Primitive::Prism}};
 constexpr std::pair<const char*, Shade> kShades[] = {
     {"lit", Shade::Lit}, {"water", Shade::Water}, {"billboard", Shade::Billboard}, {"glow", Shade::Glow}};
 

@@ -139,6 +139,75 @@ MeshData quad() {
     return m;
 }
 
+// Height of the mound at (x, z) in the unit square: a rounded square hill with its top at 1, its
+// foot along the square's edges, so most of its box is filled.
+float mound_height(float x, float z) {
+    const float ax = std::fabs(2 * x), az = std::fabs(2 * z);
+    const float r = std::sqrt(std::sqrt(ax * ax * ax * ax + az * az * az * az));
+    if (r >= 1.0f) return 0.0f;
+    return std::pow(1.0f - r * r * r, 0.6f);
+}
+
+MeshData mound(int cells = 24) {
+    MeshData m;
+    const float step = 1.0f / static_cast<float>(cells), e = 0.25f * step;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            const float x = -0.5f + static_cast<float>(i) * step, z = -0.5f + static_cast<float>(j) * step;
+            const float gx = (mound_height(x + e, z) - mound_height(x - e, z)) / (2 * e);
+            const float gz = (mound_height(x, z + e) - mound_height(x, z - e)) / (2 * e);
+            const float len = std::sqrt(gx * gx + gz * gz + 1.0f);
+            add_vertex(m, x, mound_height(x, z) - 0.5f, z, -gx / len, 1.0f / len, -gz / len);
+        }
+    const auto row = static_cast<std::uint32_t>(cells + 1);
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const auto a = static_cast<std::uint32_t>(j) * row + static_cast<std::uint32_t>(i);
+            add_quad(m, a, a + 1, a + row + 1, a + row);
+        }
+    return m;
+}
+
+MeshData cone(int segments = 12) {
+    MeshData m;
+    const float slope = 0.5f;  // the side's normal leans up by the base radius over the height
+    for (int g = 0; g <= segments; ++g) {
+        const float th = 2 * kPi * static_cast<float>(g) / static_cast<float>(segments);
+        const float x = std::cos(th), z = std::sin(th), len = std::sqrt(1.0f + slope * slope);
+        add_vertex(m, x * 0.5f, -0.5f, z * 0.5f, x / len, slope / len, z / len);
+        add_vertex(m, 0, 0.5f, 0, x / len, slope / len, z / len);
+    }
+    for (int g = 0; g < segments; ++g) {
+        const auto a = static_cast<std::uint32_t>(g * 2);
+        m.indices.insert(m.indices.end(), {a, a + 1, a + 2});
+    }
+    return m;
+}
+
+MeshData prism() {
+    MeshData m;
+    const float k = 1.0f / std::sqrt(2.0f);
+    // The two roof faces, then the two gable ends.
+    for (float side : {-1.0f, 1.0f}) {
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        const float nx = side * k, ny = k;
+        add_vertex(m, side * 0.5f, -0.5f, -0.5f * side, nx, ny, 0);
+        add_vertex(m, side * 0.5f, -0.5f, 0.5f * side, nx, ny, 0);
+        add_vertex(m, 0, 0.5f, 0.5f * side, nx, ny, 0);
+        add_vertex(m, 0, 0.5f, -0.5f * side, nx, ny, 0);
+        add_quad(m, base, base + 1, base + 2, base + 3);
+    }
+    for (float end : {-0.5f, 0.5f}) {
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        const float nz = end * 2;
+        add_vertex(m, -0.5f, -0.5f, end, 0, 0, nz);
+        add_vertex(m, 0.5f, -0.5f, end, 0, 0, nz);
+        add_vertex(m, 0, 0.5f, end, 0, 0, nz);
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    }
+    return m;
+}
+
 }  // namespace
 
 MeshData make_primitive(Primitive p) {
@@ -157,6 +226,12 @@ MeshData make_primitive(Primitive p) {
             return ring();
         case Primitive::Disc:
             return flat(true);
+        case Primitive::Mound:
+            return mound();
+        case Primitive::Cone:
+            return cone();
+        case Primitive::Prism:
+            return prism();
         case Primitive::Quad:
         case Primitive::Count:
             break;

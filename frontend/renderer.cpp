@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/runtime/engine.h"
 #include "engine/services/localization.h"
 #include "frontend/canvas_batch.h"
@@ -16,6 +17,7 @@
 #include "frontend/model_picture.h"
 #include "frontend/primitives.h"
 #include "frontend/scene_batch.h"
+#include "frontend/terrain_mesh.h"
 #include "frontend/waypoints.h"
 
 namespace td::frontend {
@@ -35,6 +37,13 @@ struct Renderer::Impl {
         GLsizei count = 0;
     };
     Mesh meshes[kPrimitiveCount];
+    // The scene's terrain, built when a new one is first seen.
+    Mesh terrain_mesh;
+    const TerrainRenderer* terrain_built = nullptr;
+    bool terrain_stale = true;
+    // Found by the camera search each frame: the scene's first atmosphere and terrain.
+    const Atmosphere* atmosphere = nullptr;
+    const TerrainRenderer* terrain = nullptr;
     GLuint instance_vbo = 0;
     GLsizeiptr instance_capacity = 0;
     GLuint sky_vao = 0;
@@ -66,23 +75,7 @@ struct Renderer::Impl {
         glGenBuffers(1, &instance_vbo);
         for (int p = 0; p < kPrimitiveCount; ++p) {
             const MeshData data = make_primitive(static_cast<Primitive>(p));
-            Mesh& m = meshes[p];
-            glGenVertexArrays(1, &m.vao);
-            glBindVertexArray(m.vao);
-            glGenBuffers(1, &m.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                         data.vertices.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-            glGenBuffers(1, &m.ibo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 4),
-                         data.indices.data(), GL_STATIC_DRAW);
-            m.count = static_cast<GLsizei>(data.indices.size());
+            upload_mesh(meshes[p], data.vertices, data.indices);
             glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
             for (GLuint a = 2; a <= 6; ++a) {
                 glEnableVertexAttribArray(a);
@@ -130,11 +123,8 @@ struct Renderer::Impl {
     }
 
     ~Impl() {
-        for (Mesh& m : meshes) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-        }
+        for (Mesh& m : meshes) delete_mesh(m);
+        delete_mesh(terrain_mesh);
         glDeleteBuffers(1, &instance_vbo);
         glDeleteVertexArrays(1, &sky_vao);
         glDeleteVertexArrays(1, &ui_vao);
@@ -144,6 +134,65 @@ struct Renderer::Impl {
         glDeleteProgram(lit.id);
         glDeleteProgram(sky.id);
         glDeleteProgram(ui.id);
+    }
+
+    // Makes `m` the mesh of these vertices (position, then normal, first in each) and triangles; its
+    // vertex array stays bound, its vertex buffer too, for more attributes.
+    template <class Vertex>
+    static void upload_mesh(Mesh& m, const std::vector<Vertex>& vertices,
+                            const std::vector<std::uint32_t>& indices) {
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                     GL_STATIC_DRAW);
+        m.count = static_cast<GLsizei>(indices.size());
+    }
+
+    static void delete_mesh(Mesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        m = Mesh{};
+    }
+
+    // The terrain's mesh, with its colour per vertex in the instance colour's place; its model
+    // matrix is given as constant attributes when it is drawn.
+    void build_terrain(const TerrainRenderer* t) {
+        delete_mesh(terrain_mesh);
+        terrain_built = t;
+        terrain_stale = false;
+        if (!t) return;
+        const TerrainMeshData data = make_terrain_mesh(*t);
+        if (data.indices.empty()) return;
+        upload_mesh(terrain_mesh, data.vertices, data.indices);
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex),
+                              reinterpret_cast<void*>(offsetof(TerrainVertex, color)));
+        glBindVertexArray(0);
+    }
+
+    void draw_terrain() {
+        if (terrain != terrain_built || terrain_stale) build_terrain(terrain);
+        if (!terrain || !terrain->visible() || terrain_mesh.count == 0) return;
+        const Vec3 at = terrain->object().transform().position();
+        glBindVertexArray(terrain_mesh.vao);
+        glVertexAttrib4f(2, 1, 0, 0, 0);
+        glVertexAttrib4f(3, 0, 1, 0, 0);
+        glVertexAttrib4f(4, 0, 0, 1, 0);
+        glVertexAttrib4f(5, at.x, at.y, at.z, 1);
+        glUniform1i(lit.kind, static_cast<int>(Shade::Lit));
+        glDrawElements(GL_TRIANGLES, terrain_mesh.count, GL_UNSIGNED_INT, nullptr);
     }
 
     // The atlas texture as the font now holds it: reallocated when the atlas grew, else the changed
@@ -162,34 +211,47 @@ struct Renderer::Impl {
     }
 
     // The camera the game shows: the last enabled one on an active object in scene order (a camera
-    // the game switches on over the tagged main camera takes the view).
+    // the game switches on over the tagged main camera takes the view). The same search finds the
+    // first atmosphere and terrain.
     const Camera* view_camera(const World& world) {
         const Camera* camera = nullptr;
+        atmosphere = nullptr;
+        terrain = nullptr;
         walk.assign(world.roots().rbegin(), world.roots().rend());
         while (!walk.empty()) {
             const SceneObject* o = walk.back();
             walk.pop_back();
             if (!o || !o->active_in_hierarchy()) continue;
             if (const Camera* c = o->get_component<Camera>(); c && c->enabled()) camera = c;
+            if (const Atmosphere* a = o->get_component<Atmosphere>(); a && !atmosphere && a->enabled())
+                atmosphere = a;
+            if (const TerrainRenderer* t = o->get_component<TerrainRenderer>(); t && !terrain) terrain = t;
             const auto& ch = o->children();
             walk.insert(walk.end(), ch.rbegin(), ch.rend());
         }
         return camera;
     }
 
-    int draw_scene(const Mat4& view_proj, Vec3 eye, Vec3 fog, std::uint64_t frame) {
+    int draw_scene(const Mat4& view_proj, Vec3 eye, const Atmosphere& air, std::uint64_t frame) {
         const auto& instances = scene.instances();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glUseProgram(lit.id);
         glUniformMatrix4fv(lit.view_proj, 1, GL_FALSE, view_proj.m.data());
         glUniform3f(lit.eye, eye.x, eye.y, eye.z);
-        const Vec3 sun = normalized(Vec3{-0.45f, 0.8f, -0.35f});
+        const Vec3 sun = normalized(air.sun_direction);
         glUniform3f(lit.sun, sun.x, sun.y, sun.z);
-        glUniform3f(lit.fog, fog.x, fog.y, fog.z);
-        glUniform1f(lit.fog_density, 1.0f / 900.0f);
+        glUniform3f(lit.sun_color, air.sun_color.r, air.sun_color.g, air.sun_color.b);
+        glUniform3f(lit.ambient, air.ambient.r, air.ambient.g, air.ambient.b);
+        glUniform3f(lit.fog, air.fog.r, air.fog.g, air.fog.b);
+        glUniform1f(lit.fog_density, 1.0f / std::max(air.fog_distance, 1.0f));
         glUniform1f(lit.time, static_cast<float>(frame) / 60.0f);
-        if (instances.empty()) return 0;
+        int calls = 0;
+        if (terrain) {
+            draw_terrain();
+            calls += terrain_mesh.count > 0 ? 1 : 0;
+        }
+        if (instances.empty()) return calls;
         const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
         if (bytes > instance_capacity) {
@@ -197,7 +259,6 @@ struct Renderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, instance_capacity, nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
-        int calls = 0;
         std::size_t i = 0;
         while (i < instances.size()) {
             std::size_t j = i;
@@ -220,16 +281,24 @@ struct Renderer::Impl {
     }
 
     // The sky after the scene, only where nothing was drawn: its depth is the far plane.
-    void draw_sky(const Mat4& view_proj, Vec3 horizon, Vec3 zenith, Vec3 ground) {
+    void draw_sky(const Mat4& view_proj, const Atmosphere& air, bool own) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glUseProgram(sky.id);
         const Mat4 inv = inverse(view_proj);
         glUniformMatrix4fv(sky.inv_view_proj, 1, GL_FALSE, inv.m.data());
-        glUniform3f(sky.horizon, horizon.x, horizon.y, horizon.z);
-        glUniform3f(sky.zenith, zenith.x, zenith.y, zenith.z);
-        glUniform3f(sky.ground, ground.x, ground.y, ground.z);
+        glUniform3f(sky.horizon, air.horizon.r, air.horizon.g, air.horizon.b);
+        glUniform3f(sky.zenith, air.zenith.r, air.zenith.g, air.zenith.b);
+        glUniform3f(sky.ground, air.below.r, air.below.g, air.below.b);
+        const Vec3 sun = normalized(air.sun_direction);
+        glUniform3f(sky.sun, sun.x, sun.y, sun.z);
+        glUniform3f(sky.sun_color, air.sun_color.r, air.sun_color.g, air.sun_color.b);
+        // The renderer's own daylight has no sun disc: the scenes made before atmospheres look as
+        // they did.
+        glUniform1f(sky.sun_glow, own ? 1.0f : 0.0f);
+        glUniform1f(sky.clouds, std::clamp(air.clouds, 0.0f, 1.0f));
+        glUniform3f(sky.cloud_color, air.cloud_color.r, air.cloud_color.g, air.cloud_color.b);
         glBindVertexArray(sky_vao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
@@ -275,6 +344,7 @@ const LookTable& Renderer::looks() const {
 
 void Renderer::scene_changed() {
     impl_->scene.scene_changed();
+    impl_->terrain_stale = true;
     impl_->looks.clear();
     impl_->pictures.clear();
     impl_->ways.scene_changed();
@@ -295,19 +365,20 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
 
     d.ways.clear();
     if (const Camera* camera = d.view_camera(world)) {
-        const Vec3 horizon{0.74f, 0.84f, 0.93f}, zenith{0.26f, 0.5f, 0.86f}, ground{0.5f, 0.6f, 0.5f};
+        static const Atmosphere daylight;
+        const Atmosphere& air = d.atmosphere ? *d.atmosphere : daylight;
         const Transform& ct = camera->object().transform();
         const Quat q = ct.rotation();
         const Vec3 eye = ct.position();
         const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
         const Mat4 view_proj = perspective(camera->field_of_view, aspect, std::max(camera->near_clip, 0.05f),
-                                           std::max(camera->far_clip, 10.0f)) *
+                                           std::max({camera->far_clip, air.draw_distance, 10.0f})) *
                                view_matrix(eye, q);
         d.scene.gather(world, eye, q * Vec3{1, 0, 0}, q * Vec3{0, 1, 0}, frame);
         d.ways.update(world, d.looks, view_proj, eye, width, height);
         stats_.instances = static_cast<int>(d.scene.instances().size());
-        stats_.draw_calls += d.draw_scene(view_proj, eye, horizon, frame);
-        d.draw_sky(view_proj, horizon, zenith, ground);
+        stats_.draw_calls += d.draw_scene(view_proj, eye, air, frame);
+        d.draw_sky(view_proj, air, d.atmosphere != nullptr);
         ++stats_.draw_calls;
     }
 

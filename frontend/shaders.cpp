@@ -50,12 +50,15 @@ uniform vec3 u_eye;
 uniform vec3 u_sun;
 uniform vec3 u_fog;
 uniform float u_fog_density;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
 uniform int u_kind;   // 0 lit, 1 water, 2 billboard ring, 3 glow
 uniform float u_time;
 out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
+    // Turned towards the eye: the primitives do not share one winding, and the view mirrors z.
+    if (dot(n, u_eye - v_world) < 0.0) n = -n;
     vec3 base = v_color.rgb;
     vec3 lit;
     if (u_kind == 2) {
@@ -67,12 +70,12 @@ void main() {
         lit = base;
     } else {
         float diffuse = max(dot(n, u_sun), 0.0);
-        lit = base * (0.38 + 0.72 * diffuse);
+        lit = base * (u_ambient + u_sun_color * diffuse);
         if (u_kind == 1) {
             vec3 view = normalize(u_eye - v_world);
             vec3 h = normalize(view + u_sun);
             float ripple = 0.5 + 0.5 * sin(v_world.x * 0.35 + u_time * 1.7) * sin(v_world.z * 0.29 - u_time * 1.3);
-            lit += vec3(0.9) * pow(max(dot(n, h), 0.0), 60.0) + base * 0.12 * ripple;
+            lit += u_sun_color * 1.25 * pow(max(dot(n, h), 0.0), 60.0) + base * 0.12 * ripple;
         }
     }
     float dist = length(v_world - u_eye);
@@ -96,13 +99,39 @@ uniform mat4 u_inv_view_proj;
 uniform vec3 u_horizon;
 uniform vec3 u_zenith;
 uniform vec3 u_ground;
+uniform vec3 u_sun;
+uniform vec3 u_sun_color;
+uniform float u_sun_glow;   // 0: no sun drawn
+uniform float u_clouds;     // share of the sky covered
+uniform vec3 u_cloud_color;
 out vec4 o_color;
+// A hash without sin(), whose precision on large arguments varies between GPUs.
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0)), u.x), u.y);
+}
 void main() {
     vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
     vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     float t = dir.y;
     vec3 c = t >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.55, t)) : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -t));
+    float s = max(dot(dir, u_sun), 0.0);
+    c += u_sun_glow * u_sun_color * (0.35 * pow(s, 12.0) + 1.5 * smoothstep(0.9994, 0.9997, s));
+    if (u_clouds > 0.0 && t > 0.0) {
+        // A layer of cloud seen from below: the direction's point on a plane overhead.
+        vec2 p = dir.xz / (t + 0.08) * 1.6;
+        float n = 0.55 * noise(p) + 0.3 * noise(p * 2.3 + 4.1) + 0.15 * noise(p * 5.1 + 9.7);
+        float cover = smoothstep(1.0 - u_clouds, 1.15 - 0.5 * u_clouds, n) * smoothstep(0.0, 0.12, t);
+        vec3 cloud = u_cloud_color * (0.78 + 0.3 * n);
+        c = mix(c, mix(cloud, u_horizon, smoothstep(0.3, 0.0, t) * 0.5), cover);
+    }
     o_color = vec4(c, 1.0);
 }
 )";
@@ -204,6 +233,8 @@ SceneProgram build_scene_program(ShaderDialect dialect) {
     p.sun = glGetUniformLocation(p.id, "u_sun");
     p.fog = glGetUniformLocation(p.id, "u_fog");
     p.fog_density = glGetUniformLocation(p.id, "u_fog_density");
+    p.sun_color = glGetUniformLocation(p.id, "u_sun_color");
+    p.ambient = glGetUniformLocation(p.id, "u_ambient");
     p.kind = glGetUniformLocation(p.id, "u_kind");
     p.time = glGetUniformLocation(p.id, "u_time");
     return p;
@@ -216,6 +247,11 @@ SkyProgram build_sky_program(ShaderDialect dialect) {
     p.horizon = glGetUniformLocation(p.id, "u_horizon");
     p.zenith = glGetUniformLocation(p.id, "u_zenith");
     p.ground = glGetUniformLocation(p.id, "u_ground");
+    p.sun = glGetUniformLocation(p.id, "u_sun");
+    p.sun_color = glGetUniformLocation(p.id, "u_sun_color");
+    p.sun_glow = glGetUniformLocation(p.id, "u_sun_glow");
+    p.clouds = glGetUniformLocation(p.id, "u_clouds");
+    p.cloud_color = glGetUniformLocation(p.id, "u_cloud_color");
     return p;
 }
 

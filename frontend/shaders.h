@@ -17,12 +17,15 @@ enum class ShaderDialect : std::uint8_t { Desktop330, Es300 };
 struct SceneProgram {
     GLuint id = 0;
     GLint view_proj = -1, eye = -1, sun = -1, fog = -1, fog_density = -1, kind = -1, time = -1;
+    GLint sun_color = -1, ambient = -1;
 };
 
-// A full-screen triangle at the far plane, coloured by the view direction.
+// A full-screen triangle at the far plane, coloured by the view direction, with the sun and a
+// layer of cloud.
 struct SkyProgram {
     GLuint id = 0;
     GLint inv_view_proj = -1, horizon = -1, zenith = -1, ground = -1;
+    GLint sun = -1, sun_color = -1, sun_glow = -1, clouds = -1, cloud_color = -1;
 };
 
 // Canvas quads: rounded rectangles by a distance field, or glyphs from the font atlas.

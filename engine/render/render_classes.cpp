@@ -12,6 +12,8 @@ void register_render_classes() {
     r.add<Camera>("Camera");
     r.add<MeshRenderer>("MeshRenderer");
     r.add<SpriteRenderer>("SpriteRenderer");
+    r.add<Atmosphere>("Atmosphere");
+    r.add<TerrainRenderer>("TerrainRenderer");
 }
 
 }  // namespace td

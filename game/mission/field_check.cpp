@@ -40,6 +40,12 @@ constexpr std::string_view kRouteZone = game::tags::RouteZone;
 constexpr float kFinalApproachLength = 300.0f;
 constexpr float kFinalApproachClear = 40.0f;
 constexpr float kGroundApproachProbeHeight = 6.0f;
+// The straight line from checkpoint to checkpoint, and from the last on to the final approach, must
+// be open this far round it, at the legs' heights or raised by up to the aircraft's ceiling in
+// these steps (a ridge across a leg is climbed over): scenery may stand beside a leg, never where
+// no flight of it gets past.
+constexpr float kLegClearance = 6.0f;
+constexpr float kLegRaiseStep = 5.0f;
 // How long a roll may stay outside the mission area before the boundary rule fails the flight: the
 // rule adds one frame time per height tick, so at the game's frame rate its limit lasts this long.
 constexpr float kOutsideSeconds = game::HeliController::kBoundaryFailSeconds *
@@ -298,9 +304,15 @@ bool crosses(const td::Bounds& box, td::Vec3 a, td::Vec3 b) {
     return true;
 }
 
+// Where the final approach to the landing target begins, and the target, when it has a level heading.
+struct Approach {
+    const td::SceneObject* target = nullptr;
+    td::Vec3 from, to;  // the stretch that must be open, at the height it is flown
+};
+
 // The target is approached along its own heading: a finish zone if there is one, else a pad (the
-// bot's choice too). The last stretch before it, at the height it is flown, must be open.
-void check_final_approach(Report& r, const Scene& scene, const std::vector<td::SceneObject*>& zones) {
+// bot's choice too).
+std::optional<Approach> final_approach(Report& r, const std::vector<td::SceneObject*>& zones) {
     const td::SceneObject* target = nullptr;
     for (const td::SceneObject* z : zones)
         if (z->compare_tag(kFinishZone) && live(*z) && trigger_of(*z)) {
@@ -313,31 +325,83 @@ void check_final_approach(Report& r, const Scene& scene, const std::vector<td::S
                 target = z;
                 break;
             }
-    if (!target) return;
+    if (!target) return std::nullopt;
     const td::Bounds b = trigger_of(*target)->bounds();
     td::Vec3 d = target->transform().forward();
     d.y = 0.0f;
     if (td::length(d) < 0.1f) {
         r.add(target, "", "rotation", "the landing zone has no level heading to approach along");
-        return;
+        return std::nullopt;
     }
     d = td::normalized(d);
     const td::Vec3 c = b.center();
     const bool on_ground = b.min.y <= game::HeliController::kFloorHeight;
     // Over the ground the approach comes in low before the touchdown; a raised zone is flown level.
     const float height = on_ground ? kGroundApproachProbeHeight : c.y - 0.5f;
-    const td::Vec3 from = td::Vec3{c.x, height, c.z} - d * kFinalApproachLength;
-    const td::Vec3 to = td::Vec3{c.x, height, c.z} - d * kFinalApproachClear;
+    return Approach{target, td::Vec3{c.x, height, c.z} - d * kFinalApproachLength,
+                    td::Vec3{c.x, height, c.z} - d * kFinalApproachClear};
+}
+
+// The last stretch before the target, at the height it is flown, must be open.
+void check_final_approach(Report& r, const Scene& scene, const Approach& a) {
     for (const SceneCollider& sc : scene.colliders()) {
         const td::Collider* s = sc.collider;
         if (!sc.live || s->is_trigger || s->object().compare_tag(game::tags::Player)) continue;
-        if (crosses(sc.bounds, from, to))
-            r.add(target, "", "rotation",
+        if (crosses(sc.bounds, a.from, a.to))
+            r.add(a.target, "", "rotation",
                   "the final approach along the zone's heading is blocked by " + s->object().path());
     }
 }
 
-void check_landing(Report& r, const Scene& scene, std::vector<td::SceneObject*>& targets, float ceiling) {
+// The solids within kLegClearance of the straight line from a to b.
+std::vector<const td::Collider*> in_the_way(const Scene& scene, td::Vec3 a, td::Vec3 b) {
+    const td::WorldShape leg = td::WorldShape::capsule(a, b, kLegClearance);
+    const td::Bounds leg_bounds = leg.bounds();
+    std::vector<const td::Collider*> found;
+    for (const SceneCollider& sc : scene.colliders()) {
+        const td::Collider* s = sc.collider;
+        if (!sc.live || s->is_trigger || s->object().compare_tag(game::tags::Player) ||
+            !sc.bounds.overlaps(leg_bounds))
+            continue;
+        td::ShapeContact contact;
+        if (td::shape_contact(leg, s->world_shape(), 0.0f, contact)) found.push_back(s);
+    }
+    return found;
+}
+
+// The legs of the route, checkpoint 0 to 1, 1 to 2, 2 to 3 and 3 on to the final approach, flown
+// straight (the last at the height of checkpoint 3), must be open at their height or raised below
+// the ceiling. A leg closed at every height is reported on the checkpoint it leads to (the
+// approach's target for the last), once for each solid in its way at its own height.
+void check_legs(Report& r, const Scene& scene, const std::optional<Approach>& approach, float ceiling) {
+    const auto lists = scene.components<game::Follow_Checkpoints>();
+    if (lists.size() != 1) return;  // reported by the checkpoint check
+    std::vector<std::pair<td::Vec3, const td::SceneObject*>> points;
+    for (const td::SceneObject* cp : lists.front()->checkpoints)
+        if (cp) points.emplace_back(cp->transform().position(), cp);
+    // The last leg is flown level to over the approach's start, where the descent begins.
+    if (approach && !points.empty())
+        points.emplace_back(
+            td::Vec3{approach->from.x, std::max(approach->from.y, points.back().first.y), approach->from.z},
+            approach->target);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const auto& [a, from_object] = points[i - 1];
+        const auto& [b, to_object] = points[i];
+        const auto blocking = in_the_way(scene, a, b);
+        bool open = blocking.empty();
+        for (float lift = kLegRaiseStep; !open && std::max(a.y, b.y) + lift + kLegClearance < ceiling;
+             lift += kLegRaiseStep)
+            open = in_the_way(scene, a + td::Vec3{0, lift, 0}, b + td::Vec3{0, lift, 0}).empty();
+        if (open) continue;
+        for (const td::Collider* s : blocking)
+            r.add(to_object, "", "position",
+                  "the leg from " + from_object->path() + " is blocked by " + s->object().path() +
+                      " at every height below the ceiling");
+    }
+}
+
+void check_landing(Report& r, const Scene& scene, std::vector<td::SceneObject*>& targets, float ceiling,
+                   std::optional<Approach>& approach) {
     std::vector<td::SceneObject*> zones = scene.with_tag(kFinishZone);
     for (td::SceneObject* p : scene.with_tag(kLandingPad)) zones.push_back(p);
     if (zones.empty()) {
@@ -375,7 +439,8 @@ void check_landing(Report& r, const Scene& scene, std::vector<td::SceneObject*>&
         if (!blocked) reachable = true;
     }
     if (!reachable) r.add(zones.front(), "", "position", "no landing zone can be reached");
-    check_final_approach(r, scene, zones);
+    approach = final_approach(r, zones);
+    if (approach) check_final_approach(r, scene, *approach);
 }
 
 bool on_fleet(const td::SceneObject& o, const std::vector<td::SceneObject*>& fleet) {
@@ -778,8 +843,10 @@ std::vector<std::string> check_mission_scene(const std::vector<td::SceneObject*>
         if (const auto* h = fleet[0]->get_component_in_children<game::HeliController>())
             ceiling = static_cast<float>(h->transform_y_val);
     std::vector<td::SceneObject*> targets;
-    check_landing(r, scene, targets, ceiling);
+    std::optional<Approach> approach;
+    check_landing(r, scene, targets, ceiling, approach);
     check_checkpoints(r, scene, targets, ceiling);
+    check_legs(r, scene, approach, ceiling);
     check_tags(r, scene, fleet);
     check_ground_roll(r, scene, fleet, paths);
     check_aircraft(r, scene, gm, fleet, targets);

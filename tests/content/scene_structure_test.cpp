@@ -223,6 +223,40 @@ TEST(SceneStructure, BrokenFieldsAreReportedByFileObjectAndField) {
              field.push_back({{"prefab", "field_tower"}, {"name", "OnFinal"}, {"position", {x, 40, z}}});
          },
          {"object \"Field/FinishZone\"", "field \"rotation\"", "blocked by Field/OnFinal"}},
+        {"a mast taller than the ceiling on the leg between two checkpoints",
+         [](json& d) {
+             const auto& sprites = object_named(d["objects"], "Checkpoints")["children"];
+             const auto& a = sprites[0]["position"];
+             const auto& b = sprites[1]["position"];
+             object_named(d["objects"], "Field")["children"].push_back(
+                 {{"prefab", "field_tower"},
+                  {"name", "OnTheLeg"},
+                  {"overrides", {{"", {{"components", {{"BoxCollider", {{"size", {16, 400, 16}}}}}}}}}},
+                  {"position",
+                   {(a[0].get<float>() + b[0].get<float>()) / 2, 40,
+                    (a[2].get<float>() + b[2].get<float>()) / 2}}});
+         },
+         {"object \"Checkpoints/Checkpoint1\"", "field \"position\"",
+          "the leg from Checkpoints/Checkpoint0 is blocked by Field/OnTheLeg"}},
+        {"a mast taller than the ceiling on the last leg, before the final approach",
+         [](json& d) {
+             const auto& sprite = object_named(d["objects"], "Checkpoints")["children"][3]["position"];
+             auto& field = object_named(d["objects"], "Field")["children"];
+             const auto& finish = object_named(field, "FinishZone");
+             const float rad = finish["rotation"][1].get<float>() / 57.29578f;
+             // The approach starts 300 m before the zone: the tower stands short of it.
+             const float ax = finish["position"][0].get<float>() - std::sin(rad) * 300.0f;
+             const float az = finish["position"][2].get<float>() - std::cos(rad) * 300.0f;
+             const float x = sprite[0].get<float>() * 0.2f + ax * 0.8f,
+                         z = sprite[2].get<float>() * 0.2f + az * 0.8f;
+             field.push_back(
+                 {{"prefab", "field_tower"},
+                  {"name", "BeforeFinal"},
+                  {"position", {x, 40, z}},
+                  {"overrides", {{"", {{"components", {{"BoxCollider", {{"size", {16, 400, 16}}}}}}}}}}});
+         },
+         {"object \"Field/FinishZone\"",
+          "the leg from Checkpoints/Checkpoint3 is blocked by Field/BeforeFinal"}},
         {"no landing target",
          [](json& d) {
              auto& field = object_named(d["objects"], "Field")["children"];

@@ -153,13 +153,13 @@ TEST(DeviceInput, MoreTouchesThanTheEngineCarriesAreRefusedAndCounted) {
     EXPECT_EQ(f.next().touch_count, 0);
 }
 
-// A phone in landscape, a tablet, a desktop browser window and a portrait phone, at their device
-// pixel ratios. Upright, the window only asks to be turned and takes no taps.
+// A phone in landscape, a tablet, a desktop browser window and a square one (letterboxed above and
+// below), at their device pixel ratios.
 struct Screen {
     int css_w, css_h;
     float ratio;
 };
-constexpr Screen kScreens[] = {{844, 390, 3.0f}, {1024, 768, 2.0f}, {1280, 720, 1.0f}, {390, 844, 3.0f}};
+constexpr Screen kScreens[] = {{844, 390, 3.0f}, {1024, 768, 2.0f}, {1280, 720, 1.0f}, {600, 600, 1.5f}};
 
 TEST(DeviceInput, PositionsInCssPixelsLandWhereTheCanvasDrawsAtAnyPixelRatio) {
     for (const Screen& screen : kScreens) {
@@ -178,10 +178,6 @@ TEST(DeviceInput, PositionsInCssPixelsLandWhereTheCanvasDrawsAtAnyPixelRatio) {
             const float y = static_cast<float>(screen.css_h) - device.y / screen.ratio;
             f.input.touch_begin(1, x, y);
             const InputState s = f.next();
-            if (CanvasScaler::upright(screen.css_w, screen.css_h)) {
-                EXPECT_EQ(s.touch_count, 0);
-                continue;
-            }
             ASSERT_EQ(s.touch_count, 1);
             EXPECT_NEAR(s.touch(0).position.x, ref.x, 1.5f);
             EXPECT_NEAR(s.touch(0).position.y, ref.y, 1.5f);
@@ -206,10 +202,6 @@ TEST(DeviceInput, ATapAtTheCentreOfAPageRectangleLandsInTheObjectsRectangle) {
             EXPECT_LE(page.y + page.height, static_cast<float>(screen.css_h) + 1e-3f);
             f.input.touch_begin(7, page.x + page.width / 2, page.y + page.height / 2);
             const InputState s = f.next();
-            if (CanvasScaler::upright(screen.css_w, screen.css_h)) {
-                EXPECT_EQ(s.touch_count, 0);
-                continue;
-            }
             ASSERT_EQ(s.touch_count, 1);
             EXPECT_NEAR(s.touch(0).position.x, r.x + r.width / 2, 1e-2f);
             EXPECT_NEAR(s.touch(0).position.y, r.y + r.height / 2, 1e-2f);
@@ -217,6 +209,19 @@ TEST(DeviceInput, ATapAtTheCentreOfAPageRectangleLandsInTheObjectsRectangle) {
             f.next();
         }
     }
+}
+
+TEST(DeviceInput, AnUprightWindowTakesNoTouchesOrClicks) {
+    // A phone held upright shows only the request to turn it.
+    Frames f;
+    f.input.set_window_size(390, 844);
+    f.input.touch_begin(1, 200, 400);
+    f.input.mouse_press(200, 400, 1);
+    EXPECT_EQ(f.next().touch_count, 0);
+    // Turned: the same touches count.
+    f.input.set_window_size(844, 390);
+    f.input.touch_begin(2, 400, 200);
+    EXPECT_EQ(f.next().touch_count, 1);
 }
 
 TEST(DeviceInput, FocusLossAndTheBackKeyLastOneFrame) {

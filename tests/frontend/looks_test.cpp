@@ -69,7 +69,7 @@ TEST(LookTable, ABadFileOrEntryIsOneErrorNamingTheFileAndTheEntry) {
         {R"({"images": [{"name": "x", "radius": "round"}]})", "images[0] (\"x\"): radius: expected a number"},
         {R"({"images": [{"color": [0, 0, 0]}]})", "images[0]: needs a \"name\""},
         {R"({"images": [7]})", "images[0]: expected an object"},
-        {R"({"meshes": [{"name": "hill", "primitive": "cone"}]})",
+        {R"({"meshes": [{"name": "hill", "primitive": "pyramid"}]})",
          "meshes[0] (\"hill\"): primitive: expected one of box, sphere"},
         {R"({"meshes": [{"name": "sea", "shade": "wet"}]})",
          "meshes[0] (\"sea\"): shade: expected one of lit"},

@@ -12,11 +12,12 @@
 
 namespace {
 
-TEST(GlesRenderer, MissionOneDrawsOnAnEsContext) {
+// Draws `scene` at its start on an ES context and compares it with desktop GL's frame.
+void draws_on_es(const char* scene) {
     fe_test::TempDir dir;
     auto engine = fe_test::engine_on(dir.path());
     touchdown::ShotConfig shot;
-    shot.scene = "2";
+    shot.scene = scene;
     shot.frames = 60;
     std::ostringstream out, err;
     ASSERT_EQ(touchdown::prepare_shot(*engine, shot, out, err), 0) << err.str();
@@ -50,6 +51,14 @@ TEST(GlesRenderer, MissionOneDrawsOnAnEsContext) {
     const auto desktop = touchdown::render_offscreen(*engine, 160, 90);
     const auto diff = td::frontend::compare_images(desktop, picture, fe_test::kChannelTolerance);
     EXPECT_LT(diff.differing, 160 * 90 / 50);
+}
+
+TEST(GlesRenderer, MissionOneDrawsOnAnEsContext) {
+    draws_on_es("2");
+}
+
+TEST(GlesRenderer, AMissionWithItsOwnSkyAndTerrainDrawsOnAnEsContext) {
+    draws_on_es("3");  // mission 2: clouds, a low sun and a terrain grid
 }
 
 }  // namespace

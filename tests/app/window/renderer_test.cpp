@@ -11,6 +11,7 @@
 #include "apps/touchdown/shot.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/render/renderers.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -70,6 +71,44 @@ TEST_F(MissionFrame, TheSkyDeepensFromTheHorizonUpwards) {
     EXPECT_LT(top[0], 140);  // the horizon's red is 189
     EXPECT_GT(top[2], 200);
     EXPECT_GT(int(top[2]) - top[0], 100);
+}
+
+TEST_F(MissionFrame, AnAtmosphereSetsTheSkyAndATerrainDrawsTheGround) {
+    // A red zenith overhead, and a magenta plateau a metre over the field under the whole view.
+    td::SceneObject& air = engine->world().create_object("Air");
+    auto& atmosphere = air.add_component<td::Atmosphere>();
+    atmosphere.zenith = {0.9f, 0.1f, 0.1f, 1};
+    atmosphere.horizon = {0.9f, 0.4f, 0.4f, 1};
+    td::SceneObject& land = engine->world().create_object("Land");
+    land.transform().set_position({0, 1, 0});
+    auto& terrain = land.add_component<td::TerrainRenderer>();
+    terrain.size = {3000, 3000};
+    terrain.columns = terrain.rows = 2;
+    terrain.heights = {0, 0, 0, 0};
+    terrain.grass = {1, 0, 1, 1};
+    const auto frame = draw(160, 90);
+    const std::uint8_t* top = frame.pixel(80, 0);
+    EXPECT_GT(int(top[0]) - top[2], 100) << "the zenith is the atmosphere's";
+    const std::uint8_t* ground = frame.pixel(80, 85);
+    EXPECT_GT(int(ground[0]) - ground[1], 60) << "the terrain covers the field";
+    EXPECT_GT(int(ground[2]) - ground[1], 60);
+    // Switched off, the renderer's own daylight comes back.
+    atmosphere.set_enabled(false);
+    const auto plain = draw(160, 90);
+    EXPECT_GT(int(plain.pixel(80, 0)[2]) - plain.pixel(80, 0)[0], 100);
+}
+
+TEST_F(MissionFrame, TheTopOfABoxIsLitByTheSunOverhead) {
+    // A white slab two metres up under the whole lower half of the view. Its top faces the sun, so
+    // it shows near white; lit from behind (the box's winding read through the mirrored view) it
+    // showed the ambient light alone, a mid grey.
+    td::SceneObject& slab = engine->world().create_object("Slab");
+    slab.transform().set_position({0, 1.5f, 0});
+    slab.add_component<td::MeshRenderer>().mesh = "box";
+    slab.transform().set_local_scale({3000, 1, 3000});
+    const auto frame = draw(160, 90);
+    const std::uint8_t* top_face = frame.pixel(4, 86);
+    for (int c = 0; c < 3; ++c) EXPECT_GT(top_face[c], 200) << "channel " << c;
 }
 
 TEST_F(MissionFrame, TranslucentPanelsLeaveTheFrameOpaque) {
