@@ -70,10 +70,16 @@ E choice(const json& v, const Where& at, const char* field, const std::pair<cons
 constexpr std::pair<const char*, Primitive> kPrimitives[] = {
     {"box", Primitive::Box},           {"sphere", Primitive::Sphere}, {"capsule", Primitive::Capsule},
     {"cylinder", Primitive::Cylinder}, {"plane", Primitive::Plane},   {"ring", Primitive::Ring},
-    {"disc", Primitive::Disc},         {"quad", Primitive::Quad},     {"mound", Primitive::Mound},
-    {"cone", Primitive::Cone},         {"prism", Primitive::Prism}};
-constexpr std::pair<const char*, Shade> kShades[] = {
-    {"lit", Shade::Lit}, {"water", Shade::Water}, {"billboard", Shade::Billboard}, {"glow", Shade::Glow}};
+    {"disc", Primitive::Disc},         {"quad", Primitive::Quad},     {"bird", Primitive::Bird},
+    {"wing", Primitive::Wing},         {"fin", Primitive::Fin},       {"fuselage", Primitive::Fuselage},
+    {"mound", Primitive::Mound},       {"cone", Primitive::Cone},     {"prism", Primitive::Prism}};
+constexpr std::pair<const char*, Shade> kShades[] = {{"lit", Shade::Lit},
+                                                     {"water", Shade::Water},
+                                                     {"billboard", Shade::Billboard},
+                                                     {"glow", Shade::Glow},
+                                                     {"shadow", Shade::Shadow}};
+constexpr std::pair<const char*, Markings> kMarkings[] = {
+    {"none", Markings::None}, {"runway", Markings::Runway}, {"pad", Markings::Pad}};
 
 MeshLook read_mesh(const json& e, const Where& at) {
     MeshLook look;
@@ -89,7 +95,7 @@ MeshLook read_mesh(const json& e, const Where& at) {
         else if (key == "size")
             look.size = number(v, at, "size", 0.001f, 100000.0f);
         else if (key == "markings")
-            look.markings = flag(v, at, "markings");
+            look.markings = choice(v, at, "markings", kMarkings);
         else if (key == "target")
             look.target = static_cast<int>(number(v, at, "target", 1, 100));
         else

@@ -9,22 +9,25 @@
 //
 //   { "meshes": [ { "name": "water", "primitive": "box", "shade": "water", "color": [0.12, 0.38, 0.62] },
 //                 { "name": "ring", "primitive": "ring", "shade": "glow", "color": [...], "size": 14 },
-//                 { "name": "runway", "primitive": "plane", "color": [...], "markings": true } ],
+//                 { "name": "runway", "primitive": "plane", "color": [...], "markings": "runway" } ],
 //     "images": [ { "name": "button", "color": [0.17, 0.42, 0.72, 0.92], "radius": 0.25 },
 //                 { "name": "fuel_5", "color": [...], "fill": 0.4545, "track": [0.08, 0.08, 0.1, 0.7] } ] }
 //
-// Mesh fields: primitive (box sphere capsule cylinder plane ring disc quad), shade (lit, water,
-// billboard: a camera-facing ring, glow: unlit), color (3 or 4 channels in [0, 1]), size (the
-// shape's extent without a box collider, 1), markings (runway paint). Image fields: color, radius (of
-// the short side, 0 to 0.5), corner (a radius in reference pixels, so that panels of every size share
-// one), model (the path of a scene object drawn on it, frontend/model_picture.h) and model_box (the
-// part of the rectangle it fills: left, bottom, right, top, each 0 to 1), icon (UTF-8 text drawn on
-// it), title (the icon is a title line across a full-screen picture), thickness (of the height drawn, a
-// needle is a thin bar), fill (of the width drawn, 0 to 1), track (drawn at full width beneath the
-// fill), art (a PNG under the look file's folder, drawn over the shape keeping its proportions; without
-// a "color" the shape is not drawn), art_color (its tint, white), art_scale (of the rectangle it fits
-// in, 1). A mesh's target (1 or more) marks a place the player flies to: the HUD points at the
-// lowest-numbered targets shown. Unknown fields are errors.
+// Mesh fields: primitive (box sphere capsule cylinder plane ring disc quad bird mound cone prism),
+// shade (lit, water, billboard: a camera-facing ring, glow: unlit, shadow: a soft blob laid on
+// whatever solid lies straight below the object's parent, see shadow.h), color (3 or 4 channels in
+// [0, 1]), size (the shape's extent without a box collider, 1), markings (paint on a flat shape:
+// "runway" for edge and centre lines, threshold bars and touchdown zones, "pad" for a helipad's
+// border, circle and H). Image fields: color, radius (of the short side, 0 to 0.5), corner (a radius
+// in reference pixels, so that panels of every size share one), model (the path of a scene object
+// drawn on it, frontend/model_picture.h) and model_box (the part of the rectangle it fills: left,
+// bottom, right, top, each 0 to 1), icon (UTF-8 text drawn on it), title (the icon is a title line
+// across a full-screen picture), thickness (of the height drawn, a needle is a thin bar), fill (of the
+// width drawn, 0 to 1), track (drawn at full width beneath the fill), art (a PNG under the look file's
+// folder, drawn over the shape keeping its proportions; without a "color" the shape is not drawn),
+// art_color (its tint, white), art_scale (of the rectangle it fits in, 1). A mesh's target (1 or
+// more) marks a place the player flies to: the HUD points at the lowest-numbered targets shown.
+// Unknown fields are errors.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +57,9 @@ class LookError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Shade : std::uint8_t { Lit = 0, Water = 1, Billboard = 2, Glow = 3 };
+// In the order of the renderer's scene shadings (shaders.h).
+enum class Shade : std::uint8_t { Lit = 0, Water = 1, Billboard = 2, Glow = 3, Shadow = 4 };
+enum class Markings : std::uint8_t { None, Runway, Pad };
 
 struct MeshLook {
     std::string name;
@@ -62,7 +67,7 @@ struct MeshLook {
     Color color = Color::white();
     Shade shade = Shade::Lit;
     float size = 1.0f;
-    bool markings = false;
+    Markings markings = Markings::None;
     int target = 0;
 };
 

@@ -3,7 +3,10 @@
 #include "frontend/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -29,8 +32,8 @@ struct Renderer::Impl {
     CanvasBatch canvas{font, looks};
     ModelPictures pictures;
     Waypoints ways;
-    SceneProgram lit;
-    SkyProgram sky;
+    SceneProgram programs[kSceneShadingCount];
+    SkyProgram sky_plain, sky_detailed;
     CanvasProgram ui;
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -50,7 +53,8 @@ struct Renderer::Impl {
     GLuint ui_vao = 0, ui_vbo = 0;
     GLsizeiptr ui_capacity = 0;
     GLuint atlas = 0;
-    GLuint art = 0;        // the looks' pictures, sent once
+    GLuint art = 0;  // the looks' pictures, sent once
+    int art_width = 1, art_height = 1;
     int atlas_height = 0;  // of the texture as last uploaded
     bool told_glyphs_missing = false;
     std::vector<const SceneObject*> walk;  // the camera search's objects still to visit
@@ -66,10 +70,18 @@ struct Renderer::Impl {
         }
         return turn_text;
     }
+    const PhysicsWorld* physics = nullptr;
+    float render_scale = 1.0f;
+    // The framebuffer a scaled-down 3D view is drawn into before it is stretched over the window.
+    GLuint scaled_fbo = 0, scaled_color = 0, scaled_depth = 0;
+    int scaled_width = 0, scaled_height = 0;
 
     Impl(Font& f, LookTable table, ShaderDialect dialect) : font(f), looks(std::move(table)) {
-        lit = build_scene_program(dialect);
-        sky = build_sky_program(dialect);
+        static_assert(static_cast<int>(Shade::Shadow) == static_cast<int>(SceneShading::Shadow));
+        for (int k = 0; k < kSceneShadingCount; ++k)
+            programs[k] = build_scene_program(dialect, static_cast<SceneShading>(k));
+        sky_plain = build_sky_program(dialect, false);
+        sky_detailed = build_sky_program(dialect, true);
         ui = build_canvas_program(dialect);
 
         glGenBuffers(1, &instance_vbo);
@@ -118,8 +130,10 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const std::uint8_t clear_pixel[4] = {0, 0, 0, 0};
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(pictures.width, 1), std::max(pictures.height, 1), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, pictures.rgba.empty() ? clear_pixel : pictures.rgba.data());
+        art_width = std::max(pictures.width, 1);
+        art_height = std::max(pictures.height, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, art_width, art_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pictures.rgba.empty() ? clear_pixel : pictures.rgba.data());
     }
 
     ~Impl() {
@@ -130,10 +144,16 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &ui_vao);
         glDeleteBuffers(1, &ui_vbo);
         glDeleteTextures(1, &atlas);
+        for (const SceneProgram& p : programs) glDeleteProgram(p.id);
+        glDeleteFramebuffers(1, &scaled_fbo);
+        glDeleteRenderbuffers(1, &scaled_color);
+        glDeleteRenderbuffers(1, &scaled_depth);
+        glDeleteProgram(sky_plain.id);
+        glDeleteProgram(sky_detailed.id);
+        glDeleteProgram(ui.shapes);
+        glDeleteProgram(ui.glyphs);
+        glDeleteProgram(ui.art);
         glDeleteTextures(1, &art);
-        glDeleteProgram(lit.id);
-        glDeleteProgram(sky.id);
-        glDeleteProgram(ui.id);
     }
 
     // Makes `m` the mesh of these vertices (position, then normal, first in each) and triangles; its
@@ -191,7 +211,6 @@ struct Renderer::Impl {
         glVertexAttrib4f(3, 0, 1, 0, 0);
         glVertexAttrib4f(4, 0, 0, 1, 0);
         glVertexAttrib4f(5, at.x, at.y, at.z, 1);
-        glUniform1i(lit.kind, static_cast<int>(Shade::Lit));
         glDrawElements(GL_TRIANGLES, terrain_mesh.count, GL_UNSIGNED_INT, nullptr);
     }
 
@@ -208,6 +227,44 @@ struct Renderer::Impl {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasWidth, atlas_height, GL_RED, GL_UNSIGNED_BYTE,
                             font.atlas().data());
         }
+    }
+
+    // The aircraft a cockpit camera sits in and its trim colour (its model's first lit part's),
+    // found when the view camera changes: a camera named Cockpit on the aircraft's Cams.
+    const Camera* cockpit_camera = nullptr;
+    const SceneObject* cockpit_aircraft = nullptr;
+    Color cockpit_trim = Color::white();
+
+    ViewPoint view_point(const Camera& camera) {
+        if (&camera != cockpit_camera) {
+            cockpit_camera = &camera;
+            cockpit_aircraft = nullptr;
+            const SceneObject& o = camera.object();
+            const SceneObject* cams = o.parent();
+            if (o.name() == "Cockpit" && cams && cams->parent()) {
+                cockpit_aircraft = cams->parent();
+                cockpit_trim = trim_of(*cockpit_aircraft);
+            }
+        }
+        const Transform& t = camera.object().transform();
+        return {t.position(), t.rotation(), cockpit_aircraft, cockpit_trim};
+    }
+
+    Color trim_of(const SceneObject& aircraft) {
+        walk.assign({&aircraft});
+        while (!walk.empty()) {
+            const SceneObject* o = walk.back();
+            walk.pop_back();
+            if (const MeshRenderer* mr = o->get_component<MeshRenderer>()) {
+                const MeshLook& look = looks.mesh(mr->mesh);
+                const Color m = mr->material_color;
+                if (look.shade == Shade::Lit)
+                    return {look.color.r * m.r, look.color.g * m.g, look.color.b * m.b, 1};
+            }
+            const auto& ch = o->children();
+            walk.insert(walk.end(), ch.rbegin(), ch.rend());
+        }
+        return Color::white();
     }
 
     // The camera the game shows: the last enabled one on an active object in scene order (a camera
@@ -232,22 +289,48 @@ struct Renderer::Impl {
         return camera;
     }
 
-    int draw_scene(const Mat4& view_proj, Vec3 eye, const Atmosphere& air, std::uint64_t frame) {
+    // The light, fog and time every scene program reads, set on each as it is first used in a frame.
+    struct SceneUniforms {
+        const Mat4* view_proj;
+        Vec3 eye;
+        const Atmosphere* air;
+        float time;
+    };
+
+    void use_program(Shade shade, const SceneUniforms& u) {
+        const SceneProgram& p = programs[static_cast<int>(shade)];
+        const Atmosphere& air = *u.air;
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, u.view_proj->m.data());
+        glUniform3f(p.eye, u.eye.x, u.eye.y, u.eye.z);
+        const Vec3 sun = normalized(air.sun_direction);
+        glUniform3f(p.sun, sun.x, sun.y, sun.z);
+        glUniform3f(p.sun_color, air.sun_color.r, air.sun_color.g, air.sun_color.b);
+        glUniform3f(p.ambient, air.ambient.r, air.ambient.g, air.ambient.b);
+        glUniform3f(p.fog, air.fog.r, air.fog.g, air.fog.b);
+        glUniform1f(p.fog_density, 1.0f / std::max(air.fog_distance, 1.0f));
+        if (p.time >= 0) glUniform1f(p.time, u.time);
+        if (p.sky >= 0) glUniform3f(p.sky, air.zenith.r, air.zenith.g, air.zenith.b);
+        if (shade == Shade::Shadow) {
+            // Blended over what is drawn, leaving the depth as it is.
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+        }
+    }
+
+    int draw_scene(const SceneUniforms& u) {
         const auto& instances = scene.instances();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glUseProgram(lit.id);
-        glUniformMatrix4fv(lit.view_proj, 1, GL_FALSE, view_proj.m.data());
-        glUniform3f(lit.eye, eye.x, eye.y, eye.z);
-        const Vec3 sun = normalized(air.sun_direction);
-        glUniform3f(lit.sun, sun.x, sun.y, sun.z);
-        glUniform3f(lit.sun_color, air.sun_color.r, air.sun_color.g, air.sun_color.b);
-        glUniform3f(lit.ambient, air.ambient.r, air.ambient.g, air.ambient.b);
-        glUniform3f(lit.fog, air.fog.r, air.fog.g, air.fog.b);
-        glUniform1f(lit.fog_density, 1.0f / std::max(air.fog_distance, 1.0f));
-        glUniform1f(lit.time, static_cast<float>(frame) / 60.0f);
+        // The view matrix mirrors z, so what faces the camera is wound clockwise on screen.
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         int calls = 0;
         if (terrain) {
+            // A height field seen from above: its back faces never show.
+            use_program(Shade::Lit, u);
+            glEnable(GL_CULL_FACE);
             draw_terrain();
             calls += terrain_mesh.count > 0 ? 1 : 0;
         }
@@ -259,11 +342,24 @@ struct Renderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, instance_capacity, nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+        int shade = -1, culled = -1;
         std::size_t i = 0;
         while (i < instances.size()) {
             std::size_t j = i;
             while (j < instances.size() && instances[j].key == instances[i].key) ++j;
-            const Mesh& m = meshes[static_cast<int>(instances[i].primitive())];
+            const Instance& first = instances[i];
+            if (static_cast<int>(first.shade()) != shade) {
+                shade = static_cast<int>(first.shade());
+                use_program(first.shade(), u);
+            }
+            if (static_cast<int>(!first.two_sided()) != culled) {
+                culled = !first.two_sided();
+                if (culled)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+            const Mesh& m = meshes[static_cast<int>(first.primitive())];
             glBindVertexArray(m.vao);
             const std::size_t base = i * sizeof(Instance);
             for (GLuint a = 0; a < 4; ++a)
@@ -271,56 +367,90 @@ struct Renderer::Impl {
                                       reinterpret_cast<void*>(base + offsetof(Instance, model) + a * 16));
             glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(base + offsetof(Instance, color)));
-            glUniform1i(lit.kind, static_cast<int>(instances[i].shade()));
             glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(j - i));
             ++calls;
             i = j;
         }
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
         return calls;
     }
 
-    // The sky after the scene, only where nothing was drawn: its depth is the far plane.
-    void draw_sky(const Mat4& view_proj, const Atmosphere& air, bool own) {
+    // The sky after the scene, only where nothing was drawn: its depth is the far plane. `right` and
+    // `up` reach the edges of the view. `own`: the scene's atmosphere, which shows its sun (the
+    // renderer's daylight has no sun disc, so scenes made before atmospheres look as they did); the
+    // detailed program only for a sky with a sun or clouds.
+    void draw_sky(Vec3 forward, Vec3 right, Vec3 up, const Atmosphere& air, bool own) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
+        const float clouds = std::clamp(air.clouds, 0.0f, 1.0f);
+        const SkyProgram& sky = own || clouds > 0 ? sky_detailed : sky_plain;
         glUseProgram(sky.id);
-        const Mat4 inv = inverse(view_proj);
-        glUniformMatrix4fv(sky.inv_view_proj, 1, GL_FALSE, inv.m.data());
+        glUniform3f(sky.forward, forward.x, forward.y, forward.z);
+        glUniform3f(sky.right, right.x, right.y, right.z);
+        glUniform3f(sky.up, up.x, up.y, up.z);
         glUniform3f(sky.horizon, air.horizon.r, air.horizon.g, air.horizon.b);
         glUniform3f(sky.zenith, air.zenith.r, air.zenith.g, air.zenith.b);
         glUniform3f(sky.ground, air.below.r, air.below.g, air.below.b);
         const Vec3 sun = normalized(air.sun_direction);
         glUniform3f(sky.sun, sun.x, sun.y, sun.z);
         glUniform3f(sky.sun_color, air.sun_color.r, air.sun_color.g, air.sun_color.b);
-        // The renderer's own daylight has no sun disc: the scenes made before atmospheres look as
-        // they did.
         glUniform1f(sky.sun_glow, own ? 1.0f : 0.0f);
-        glUniform1f(sky.clouds, std::clamp(air.clouds, 0.0f, 1.0f));
+        glUniform1f(sky.clouds, clouds);
         glUniform3f(sky.cloud_color, air.cloud_color.r, air.cloud_color.g, air.cloud_color.b);
+        constexpr int kColumns = 24, kRows = 40;  // rows are closer: the gradient runs up the screen
+        glUniform2i(sky.cells, kColumns, kRows);
         glBindVertexArray(sky_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, kColumns * kRows * 6);
         glDepthMask(GL_TRUE);
     }
 
-    void draw_canvas(int width, int height) {
+    // The framebuffer for a 3D view of this size, (re)made when the size changes.
+    void bind_scaled(int width, int height) {
+        if (!scaled_fbo) {
+            glGenFramebuffers(1, &scaled_fbo);
+            glGenRenderbuffers(1, &scaled_color);
+            glGenRenderbuffers(1, &scaled_depth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo);
+        if (width == scaled_width && height == scaled_height) return;
+        scaled_width = width;
+        scaled_height = height;
+        glBindRenderbuffer(GL_RENDERBUFFER, scaled_color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, scaled_depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth);
+    }
+
+    // The canvas in runs of shapes, glyphs and pictures, in its order; returns the draw calls made.
+    int draw_canvas(int width, int height) {
         const auto& vertices = canvas.vertices();
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         // Colours blend; the frame stays opaque, so a shot (or a page behind a browser's canvas) shows
         // the translucent panels as the screen does, not washed out by the alpha they leave.
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        glUseProgram(ui.id);
-        glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas);
         upload_atlas();
+        glUseProgram(ui.glyphs);
+        glUniform2f(ui.glyph_screen, static_cast<float>(width), static_cast<float>(height));
         glUniform1i(ui.atlas, 0);
+        glUniform2f(ui.atlas_size, static_cast<float>(Font::kAtlasWidth), static_cast<float>(atlas_height));
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, art);
-        glUniform1i(ui.art, 1);
         glActiveTexture(GL_TEXTURE0);
+        glUseProgram(ui.art);
+        glUniform2f(ui.art_screen, static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(ui.art_texture, 1);
+        glUniform2f(ui.art_size, static_cast<float>(art_width), static_cast<float>(art_height));
+        glUseProgram(ui.shapes);
+        glUniform2f(ui.shape_screen, static_cast<float>(width), static_cast<float>(height));
         glBindVertexArray(ui_vao);
         glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
         const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex));
@@ -329,8 +459,22 @@ struct Renderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, ui_capacity, nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        int calls = 0;
+        int kind = 0;  // of the program in use: 0 shapes, 1 glyphs, 2 pictures (the vertices' mode)
+        std::size_t start = 0;
+        for (std::size_t t = 0; t <= vertices.size(); t += 3) {
+            const int next = t < vertices.size() ? static_cast<int>(vertices[t].mode + 0.5f) : -1;
+            if (next == kind) continue;
+            if (t > start) {
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(t - start));
+                ++calls;
+            }
+            start = t;
+            kind = next;
+            if (kind >= 0) glUseProgram(kind == 2 ? ui.art : kind == 1 ? ui.glyphs : ui.shapes);
+        }
         glDisable(GL_BLEND);
+        return calls;
     }
 };
 
@@ -342,7 +486,24 @@ const LookTable& Renderer::looks() const {
     return impl_->looks.table();
 }
 
+void Renderer::set_physics(const PhysicsWorld* physics) {
+    impl_->physics = physics;
+}
+
+void Renderer::set_render_scale(float scale) {
+    if (!valid_render_scale(scale))
+        throw std::invalid_argument("render scale " + std::to_string(scale) + " is outside " +
+                                    std::to_string(kMinRenderScale) + " to 1");
+    impl_->render_scale = scale;
+}
+
+float Renderer::render_scale() const {
+    return impl_->render_scale;
+}
+
 void Renderer::scene_changed() {
+    impl_->cockpit_camera = nullptr;
+    impl_->cockpit_aircraft = nullptr;
     impl_->scene.scene_changed();
     impl_->terrain_stale = true;
     impl_->looks.clear();
@@ -357,7 +518,17 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
     d.looks.prepare(world);
     d.pictures.prepare(world, d.looks);
     d.canvas.set_pictures(&d.pictures);
-    glViewport(0, 0, width, height);
+    GLint window_fbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_fbo);
+    // The 3D view at the render scale: straight into the window at 1, else into a smaller
+    // framebuffer stretched over the window before the canvas is drawn sharp on top.
+    const bool scaled = d.render_scale < 1.0f;
+    const int scene_width =
+        scaled ? std::max(1, static_cast<int>(std::lround(width * d.render_scale))) : width;
+    const int scene_height =
+        scaled ? std::max(1, static_cast<int>(std::lround(height * d.render_scale))) : height;
+    if (scaled) d.bind_scaled(scene_width, scene_height);
+    glViewport(0, 0, scene_width, scene_height);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -374,11 +545,23 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
         const Mat4 view_proj = perspective(camera->field_of_view, aspect, std::max(camera->near_clip, 0.05f),
                                            std::max({camera->far_clip, air.draw_distance, 10.0f})) *
                                view_matrix(eye, q);
-        d.scene.gather(world, eye, q * Vec3{1, 0, 0}, q * Vec3{0, 1, 0}, frame);
+        const Vec3 right = q * Vec3{1, 0, 0}, up = q * Vec3{0, 1, 0}, forward = q * Vec3{0, 0, 1};
+        d.scene.gather(world, d.physics, d.terrain, d.view_point(*camera), frame);
         d.ways.update(world, d.looks, view_proj, eye, width, height);
         stats_.instances = static_cast<int>(d.scene.instances().size());
-        stats_.draw_calls += d.draw_scene(view_proj, eye, air, frame);
-        d.draw_sky(view_proj, air, d.atmosphere != nullptr);
+        const Impl::SceneUniforms uniforms{&view_proj, eye, &air, static_cast<float>(frame) / 60.0f};
+        stats_.draw_calls += d.draw_scene(uniforms);
+        const float tan_half = std::tan(camera->field_of_view * 3.14159265f / 360.0f);
+        d.draw_sky(forward, right * (tan_half * aspect), up * tan_half, air, d.atmosphere != nullptr);
+        ++stats_.draw_calls;
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.scaled_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(window_fbo));
+        glBlitFramebuffer(0, 0, scene_width, scene_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_fbo));
+        glViewport(0, 0, width, height);
         ++stats_.draw_calls;
     }
 
@@ -398,10 +581,7 @@ void Renderer::render(const World& world, const std::vector<DrawCommand>& gui, i
         d.told_glyphs_missing = true;
     }
     stats_.ui_vertices = static_cast<int>(d.canvas.vertices().size());
-    if (!d.canvas.vertices().empty()) {
-        d.draw_canvas(width, height);
-        ++stats_.draw_calls;
-    }
+    if (!d.canvas.vertices().empty()) stats_.draw_calls += d.draw_canvas(width, height);
     glBindVertexArray(0);
 }
 

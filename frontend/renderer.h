@@ -4,8 +4,11 @@
 //
 // The 3D view (scene_batch.h): every visible mesh as the look its name has in the look table, lit by
 // one sun and faded into the horizon by distance fog, one instanced draw call per
-// shading/primitive/colour group, and a sky gradient wherever nothing was drawn. The canvas
-// (canvas_layout.h, canvas_batch.h) on top in one draw call, in the canvas's back-to-front order.
+// shading/culling/primitive/colour group (a program per shading, back faces of closed shapes
+// culled), shadows blended last, and a sky gradient wherever nothing was drawn. The 3D view may be
+// drawn at a fraction of the window's size and stretched over it (the render scale, for slow
+// machines). The canvas (canvas_layout.h, canvas_batch.h) on top at full size in one draw call, in
+// the canvas's back-to-front order.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "frontend/shaders.h"
 
 namespace td {
+class PhysicsWorld;
 class World;
 class SceneObject;
 class Camera;
@@ -28,8 +32,14 @@ class Camera;
 
 namespace td::frontend {
 
+// The smallest render scale: below it the view is too coarse to fly by.
+inline constexpr float kMinRenderScale = 0.25f;
+inline bool valid_render_scale(float scale) {
+    return scale >= kMinRenderScale && scale <= 1.0f;  // false for NaN too
+}
+
 struct RenderStats {
-    int draw_calls = 0;
+    int draw_calls = 0;  // of the last frame, the stretch of a scaled 3D view included
     int instances = 0;
     int ui_vertices = 0;
 };
@@ -45,6 +55,12 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();
 
+    // Where shadows find the ground below their casters (null: they lie where their objects are).
+    void set_physics(const PhysicsWorld* physics);
+    // The share of the window's width and height the 3D view is drawn at, kMinRenderScale to 1;
+    // throws std::invalid_argument outside that.
+    void set_render_scale(float scale);
+    float render_scale() const;
     // Forget objects remembered from the last scene (call when a scene is swapped in or reloaded).
     void scene_changed();
     // Draws one frame into the current framebuffer of `width` x `height` pixels. `frame` counts

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderers.h"
+#include "frontend/shadow.h"
 
 namespace td::frontend {
 
@@ -37,23 +38,33 @@ void SceneBatch::scene_changed() {
     effects_bound_ = false;
 }
 
-void SceneBatch::gather(const World& world, Vec3 eye, Vec3 cam_right, Vec3 cam_up, std::uint64_t frame) {
-    eye_ = eye;
-    cam_right_ = cam_right;
-    cam_up_ = cam_up;
+void SceneBatch::gather(const World& world, const PhysicsWorld* physics, const TerrainRenderer* terrain,
+                        const ViewPoint& view, std::uint64_t frame) {
+    physics_ = physics;
+    terrain_ = terrain;
+    view_ = view;
+    eye_ = view.eye;
+    cam_right_ = view.rotation * Vec3{1, 0, 0};
+    cam_up_ = view.rotation * Vec3{0, 1, 0};
     frame_ = frame;
     instances_.clear();
     if (!effects_bound_) bind_effects(world);
     for (const SceneObject* root : world.roots())
         if (root && root->active_in_hierarchy()) gather(*root);
     add_effects();
+    if (view_.inside) add_cockpit_panel();
     std::sort(instances_.begin(), instances_.end(),
               [](const Instance& a, const Instance& b) { return a.key < b.key; });
 }
 
 void SceneBatch::add(Shade shade, Primitive p, Color color, const Mat4& model) {
     Instance in;
-    in.key = static_cast<std::uint64_t>(shade) << 40 | static_cast<std::uint64_t>(p) << 32 | pack(color);
+    const float det = model.at(0, 0) * (model.at(1, 1) * model.at(2, 2) - model.at(2, 1) * model.at(1, 2)) -
+                      model.at(0, 1) * (model.at(1, 0) * model.at(2, 2) - model.at(2, 0) * model.at(1, 2)) +
+                      model.at(0, 2) * (model.at(1, 0) * model.at(2, 1) - model.at(2, 0) * model.at(1, 1));
+    const bool two_sided = !is_closed(p) || det < 0;
+    in.key = static_cast<std::uint64_t>(shade) << 44 | static_cast<std::uint64_t>(!two_sided) << 40 |
+             static_cast<std::uint64_t>(p) << 32 | pack(color);
     std::memcpy(in.model, model.m.data(), sizeof in.model);
     in.color[0] = color.r, in.color[1] = color.g, in.color[2] = color.b, in.color[3] = color.a;
     instances_.push_back(in);
@@ -100,6 +111,8 @@ void SceneBatch::add_mesh(const SceneObject& o, const MeshRenderer& mr) {
     const Vec3 world_centre = pos + rot * Vec3{centre.x * scale.x, centre.y * scale.y, centre.z * scale.z};
     if (look.shade == Shade::Billboard)
         return billboard(world_centre, Vec2{world_size.x, world_size.y}, color, Shade::Billboard);
+    if (look.shade == Shade::Shadow) return add_shadow(o, look, color, world_size);
+    if (view_.inside && hidden_from_cockpit(o, world_centre)) return;
     if (look.primitive == Primitive::Plane || look.primitive == Primitive::Disc) {
         // Flat shapes lie on the bottom of their box (pads stand on the ground), just above it so
         // they never fight the ground for depth.
@@ -107,7 +120,8 @@ void SceneBatch::add_mesh(const SceneObject& o, const MeshRenderer& mr) {
         const Vec3 at{world_centre.x, std::max(bottom, 0.0f) + 0.03f, world_centre.z};
         const Vec3 flat_size{world_size.x, 1.0f, world_size.z};
         add(look.shade, look.primitive, color, trs(at, rot, flat_size));
-        if (look.markings) runway_markings(at, rot, flat_size);
+        if (look.markings == Markings::Runway) runway_markings(at, rot, flat_size);
+        if (look.markings == Markings::Pad) pad_markings(at, rot, flat_size, color);
         return;
     }
     Vec3 shape = world_size;
@@ -115,9 +129,79 @@ void SceneBatch::add_mesh(const SceneObject& o, const MeshRenderer& mr) {
     add(look.shade, look.primitive, color, trs(world_centre, rot, shape));
 }
 
+void SceneBatch::add_shadow(const SceneObject& o, const MeshLook& look, Color color, Vec3 size) {
+    const Transform& t = o.transform();
+    const SceneObject* caster = o.parent();
+    // The blob turns with its caster's heading and lies flat on the surface below it.
+    const Vec3 f = (caster ? caster->transform().rotation() : t.rotation()) * Vec3{0, 0, 1};
+    const Quat heading = Quat::angle_axis(std::atan2(f.x, f.z) * 57.29578f, Vec3{0, 1, 0});
+    if (!physics_ || !caster) {
+        add(Shade::Shadow, look.primitive, {color.r, color.g, color.b, kShadowMaxStrength},
+            trs(t.position() + Vec3{0, kShadowLift, 0}, heading, {size.x, 1, size.z}));
+        return;
+    }
+    const auto spot = shadow_below(*physics_, *caster, length(t.local_position()), terrain_);
+    if (!spot) return;
+    const Quat lie = Quat::from_to_rotation(Vec3{0, 1, 0}, spot->normal) * heading;
+    add(Shade::Shadow, look.primitive, {color.r, color.g, color.b, spot->strength},
+        trs(spot->point, lie, {size.x * spot->spread, 1, size.z * spot->spread}));
+}
+
+bool SceneBatch::hidden_from_cockpit(const SceneObject& o, Vec3 centre) const {
+    if (length(centre - eye_) >= kCockpitClearance) return false;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == view_.inside) return true;
+    return false;
+}
+
+void SceneBatch::add_cockpit_panel() {
+    // In the camera's frame: a dark panel low ahead with three dials, under a glare shield.
+    const Quat& q = view_.rotation;
+    const auto at = [&](float x, float y, float z) { return eye_ + q * Vec3{x, y, z}; };
+    const float half = 0.34f;
+    const Color dark{0.15f, 0.15f, 0.17f, 1}, dial{0.86f, 0.88f, 0.9f, 1};
+    add(Shade::Lit, Primitive::Box, dark, trs(at(0, -0.33f, 0.62f), q, {half * 2, 0.3f, 0.06f}));
+    add(Shade::Lit, Primitive::Box, view_.trim, trs(at(0, -0.17f, 0.58f), q, {half * 2.1f, 0.04f, 0.16f}));
+    const Quat face = q * Quat::angle_axis(90, Vec3{1, 0, 0});  // a cylinder's cap towards the eye
+    for (float x : {-half * 0.55f, 0.0f, half * 0.55f})
+        add(Shade::Lit, Primitive::Cylinder, dial, trs(at(x, -0.3f, 0.585f), face, {0.12f, 0.005f, 0.12f}));
+}
+
+void SceneBatch::pad_markings(Vec3 at, const Quat& rot, Vec3 size, Color ground) {
+    const Color white{0.96f, 0.96f, 0.94f, 1};
+    const Vec3 up = rot * Vec3{0, 0.02f, 0};
+    // A white border, a white circle with the pad's colour inside it, and an H across the circle.
+    const float border = std::max(std::min(size.x, size.z) * 0.03f, 0.3f);
+    for (float side : {-1.0f, 1.0f}) {
+        add(Shade::Lit, Primitive::Plane, white,
+            trs(at + up + rot * Vec3{side * (size.x - border) * 0.5f, 0, 0}, rot, {border, 1, size.z}));
+        add(Shade::Lit, Primitive::Plane, white,
+            trs(at + up + rot * Vec3{0, 0, side * (size.z - border) * 0.5f}, rot, {size.x, 1, border}));
+    }
+    const float d = std::min(size.x, size.z) * 0.78f;
+    add(Shade::Lit, Primitive::Disc, white, trs(at + up, rot, {d, 1, d}));
+    add(Shade::Lit, Primitive::Disc, ground, trs(at + up * 2.0f, rot, {d * 0.86f, 1, d * 0.86f}));
+    const float h = d * 0.5f, bar = d * 0.09f;
+    for (float side : {-1.0f, 1.0f})
+        add(Shade::Lit, Primitive::Plane, white,
+            trs(at + up * 3.0f + rot * Vec3{side * h * 0.42f, 0, 0}, rot, {bar, 1, h}));
+    add(Shade::Lit, Primitive::Plane, white, trs(at + up * 3.0f, rot, {h * 0.84f, 1, bar}));
+}
+
 void SceneBatch::runway_markings(Vec3 at, const Quat& rot, Vec3 size) {
     const Color white{0.95f, 0.95f, 0.95f, 1};
     const Vec3 up{0, 0.02f, 0};
+    // Edge lines down both sides, touchdown-zone bars in from each end.
+    for (float side : {-1.0f, 1.0f})
+        add(Shade::Lit, Primitive::Plane, white,
+            trs(at + up + rot * Vec3{side * size.x * 0.46f, 0, 0}, rot,
+                {std::max(size.x * 0.015f, 0.4f), 1, size.z * 0.97f}));
+    for (float end : {-1.0f, 1.0f})
+        for (int pair = 0; pair < 3; ++pair)
+            for (float side : {-1.0f, 1.0f})
+                add(Shade::Lit, Primitive::Plane, white,
+                    trs(at + up + rot * Vec3{side * size.x * 0.2f, 0, end * size.z * (0.36f - 0.05f * pair)},
+                        rot, {size.x * (pair == 0 ? 0.12f : 0.06f), 1, size.z * 0.025f}));
     // Centre-line dashes along the runway's length, then threshold bars at both ends.
     const int dashes = std::max(1, static_cast<int>(size.z / 30.0f));
     for (int i = 0; i < dashes; ++i) {

@@ -57,7 +57,7 @@ TerrainMeshData make_terrain_mesh(const TerrainRenderer& t) {
         for (int x = 0; x + 1 < nx; ++x) {
             const auto a = static_cast<std::uint32_t>(z * nx + x), b = a + 1;
             const auto c = a + static_cast<std::uint32_t>(nx), d = c + 1;
-            m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+            m.indices.insert(m.indices.end(), {a, d, b, a, c, d});  // counter-clockwise from above
         }
     return m;
 }

@@ -2,9 +2,11 @@
 """Writes the aircraft models (content/prefabs/model_0.json ... model_6.json), the ambient scenery
 prefabs (ambient_*.json) and the menu's showcase (showcase.json, showcase_cameras.json).
 
-Every part is a primitive the renderer knows (box, sphere, capsule, cylinder, plane), unit sized, so
-an object's scale is its extent; cylinders and capsules stand along y and are turned onto z or x for
-fuselages, booms and wheels. Aircraft face +z and rest on the bottom of the aircraft's collider.
+Every part is a primitive the renderer knows (box, sphere, capsule, cylinder, plane, and the
+aircraft's own: wing, fin, fuselage), unit sized, so an object's scale is its extent; cylinders,
+capsules and fuselages stand along y and are turned onto z or x for fuselages, booms, floats and
+wheels (a fuselage's nose, at its +y, then points forward). Only mesh names and colours may change
+here without changing the game: the objects, their names and places are in every recording's hash. Aircraft face +z and rest on the bottom of the aircraft's collider.
 
 Run from the repository root:  python3 scripts/make_ambient.py [--content DIR]
 With --check it writes nothing and fails, naming each file, when a file differs from what it would
@@ -87,8 +89,8 @@ def fixed_gear(z_main, z_tail, y, spread, tail_y=None):
     return g
 
 def tail(z, color, span=2.2, fin_h=0.9, y=0.1, name_suffix=""):
-    return [part("Stabilizer" + name_suffix, "box", [0, y, z], [span, 0.07, 0.6], color),
-            part("Fin" + name_suffix, "box", [0, y + fin_h / 2, z - 0.05], [0.07, fin_h, 0.7], color)]
+    return [part("Stabilizer" + name_suffix, "wing", [0, y, z], [span, 0.07, 0.6], color),
+            part("Fin" + name_suffix, "fin", [0, y + fin_h / 2, z - 0.05], [0.07, fin_h, 0.7], color)]
 
 def model(name, children):
     return {"name": name, "children": children}
@@ -102,9 +104,9 @@ heli = [
     part("Body", "sphere", [0, 0.1, 0.3], [1.6, 1.45, 2.6], RED),
     part("Canopy", "sphere", [0, 0.35, 1.05], [1.25, 0.95, 1.25], GLASS),
     part("Belly", "box", [0, -0.45, 0.1], [1.1, 0.3, 1.6], WHITE),
-    part("TailBoom", "cylinder", [0, 0.35, -2.2], along_z(3.0, 0.35), RED, rot=Z),
-    part("TailFin", "box", [0, 0.75, -3.65], [0.08, 0.9, 0.55], WHITE),
-    part("Stabilizer", "box", [0, 0.35, -3.3], [1.2, 0.07, 0.35], WHITE),
+    part("TailBoom", "fuselage", [0, 0.35, -2.2], along_z(3.0, 0.35), RED, rot=Z),
+    part("TailFin", "fin", [0, 0.75, -3.65], [0.08, 0.9, 0.55], WHITE),
+    part("Stabilizer", "wing", [0, 0.35, -3.3], [1.2, 0.07, 0.35], WHITE),
     part("SkidL", "cylinder", [-0.7, -0.95, 0.2], along_z(2.6, 0.12), GREY, rot=Z),
     part("SkidR", "cylinder", [0.7, -0.95, 0.2], along_z(2.6, 0.12), GREY, rot=Z),
     part("StrutFL", "box", [-0.6, -0.7, 0.75], [0.07, 0.5, 0.07], GREY, rot=[0, 0, -15]),
@@ -127,9 +129,9 @@ models[0] = model("Helicopter", heli)
 # 1: a yellow high-wing trainer.
 YELLOW = [0.95, 0.78, 0.12]
 models[1] = model("Trainer", [
-    part("Fuselage", "capsule", [0, 0, 0], along_z(4.4, 0.95), YELLOW, rot=Z),
+    part("Fuselage", "fuselage", [0, 0, 0], along_z(4.4, 0.95), YELLOW, rot=Z),
     part("Cabin", "box", [0, 0.38, 0.55], [0.8, 0.45, 1.2], GLASS),
-    part("Wing", "box", [0, 0.62, 0.45], [6.2, 0.1, 1.05], YELLOW),
+    part("Wing", "wing", [0, 0.62, 0.45], [6.2, 0.1, 1.05], YELLOW),
     part("StrutL", "box", [-1.2, 0.2, 0.45], [0.06, 0.9, 0.06], GREY, rot=[0, 0, 60]),
     part("StrutR", "box", [1.2, 0.2, 0.45], [0.06, 0.9, 0.06], GREY, rot=[0, 0, -60]),
     *tail(-1.95, YELLOW),
@@ -140,11 +142,11 @@ models[1] = model("Trainer", [
 # 2: a blue low-wing sport plane with a bubble canopy and a red nose.
 BLUE = [0.12, 0.32, 0.8]
 models[2] = model("Sport", [
-    part("Fuselage", "capsule", [0, 0, 0], along_z(4.2, 0.8), BLUE, rot=Z),
+    part("Fuselage", "fuselage", [0, 0, 0], along_z(4.2, 0.8), BLUE, rot=Z),
     part("Stripe", "box", [0, 0.05, -0.2], [0.82, 0.12, 3.0], WHITE),
     part("Canopy", "sphere", [0, 0.38, 0.3], [0.6, 0.5, 1.3], GLASS),
     part("Nose", "sphere", [0, 0, 1.9], [0.6, 0.6, 0.6], RED),
-    part("Wing", "box", [0, -0.3, 0.3], [5.6, 0.1, 1.1], BLUE),
+    part("Wing", "wing", [0, -0.3, 0.3], [5.6, 0.1, 1.1], BLUE),
     part("TipL", "box", [-2.8, -0.3, 0.3], [0.08, 0.3, 1.1], RED),
     part("TipR", "box", [2.8, -0.3, 0.3], [0.08, 0.3, 1.1], RED),
     *tail(-1.85, BLUE, span=2.0, fin_h=0.8),
@@ -156,11 +158,11 @@ models[2] = model("Sport", [
 DEEPRED = [0.65, 0.08, 0.1]
 CREAM = [0.95, 0.9, 0.75]
 models[3] = model("Biplane", [
-    part("Fuselage", "cylinder", [0, 0, -0.2], along_z(4.0, 0.9), DEEPRED, rot=Z),
+    part("Fuselage", "fuselage", [0, 0, -0.2], along_z(4.0, 0.9), DEEPRED, rot=Z),
     part("Cowl", "cylinder", [0, 0, 1.9], along_z(0.4, 1.0), GREY, rot=Z),
     part("Cockpit", "cylinder", [0, 0.42, -0.3], [0.55, 0.12, 0.55], BLACK),
-    part("UpperWing", "box", [0, 0.85, 0.4], [5.4, 0.08, 1.0], CREAM),
-    part("LowerWing", "box", [0, -0.35, 0.3], [5.0, 0.08, 1.0], CREAM),
+    part("UpperWing", "wing", [0, 0.85, 0.4], [5.4, 0.08, 1.0], CREAM),
+    part("LowerWing", "wing", [0, -0.35, 0.3], [5.0, 0.08, 1.0], CREAM),
     *[part("Strut%d" % i, "box", [x, 0.25, 0.35], [0.06, 1.2, 0.06], DARK)
       for i, x in enumerate([-2.1, -1.0, 1.0, 2.1])],
     *tail(-2.2, CREAM, span=2.0),
@@ -171,16 +173,16 @@ models[3] = model("Biplane", [
 # 4: a green twin-engine plane with two nacelles and a twin tail.
 GREEN = [0.18, 0.52, 0.25]
 models[4] = model("Twin", [
-    part("Fuselage", "capsule", [0, 0, 0], along_z(5.2, 1.0), GREEN, rot=Z),
+    part("Fuselage", "fuselage", [0, 0, 0], along_z(5.2, 1.0), GREEN, rot=Z),
     part("Windscreen", "sphere", [0, 0.3, 1.6], [0.8, 0.5, 1.0], GLASS),
-    part("Wing", "box", [0, -0.05, 0.3], [7.4, 0.12, 1.2], GREY),
-    part("NacelleL", "cylinder", [-1.7, -0.05, 0.6], along_z(1.8, 0.5), GREEN, rot=Z),
-    part("NacelleR", "cylinder", [1.7, -0.05, 0.6], along_z(1.8, 0.5), GREEN, rot=Z),
+    part("Wing", "wing", [0, -0.05, 0.3], [7.4, 0.12, 1.2], GREY),
+    part("NacelleL", "fuselage", [-1.7, -0.05, 0.6], along_z(1.8, 0.5), GREEN, rot=Z),
+    part("NacelleR", "fuselage", [1.7, -0.05, 0.6], along_z(1.8, 0.5), GREEN, rot=Z),
     propeller([-1.7, -0.05, 1.6], WHITE, blades=3, speed=-32.0, span=1.5, name="PropellerL"),
     propeller([1.7, -0.05, 1.6], WHITE, blades=3, speed=32.0, span=1.5, name="PropellerR"),
-    part("Stabilizer", "box", [0, 0.2, -2.4], [2.6, 0.07, 0.6], GREEN),
-    part("FinL", "box", [-1.25, 0.55, -2.45], [0.07, 0.8, 0.6], GREEN),
-    part("FinR", "box", [1.25, 0.55, -2.45], [0.07, 0.8, 0.6], GREEN),
+    part("Stabilizer", "wing", [0, 0.2, -2.4], [2.6, 0.07, 0.6], GREEN),
+    part("FinL", "fin", [-1.25, 0.55, -2.45], [0.07, 0.8, 0.6], GREEN),
+    part("FinR", "fin", [1.25, 0.55, -2.45], [0.07, 0.8, 0.6], GREEN),
     wheel("WheelNose", [0, -0.8, 1.8], 0.35),
     wheel("WheelL", [-1.7, -0.75, 0.5]),
     wheel("WheelR", [1.7, -0.75, 0.5]),
@@ -189,13 +191,13 @@ models[4] = model("Twin", [
 # 5: an orange aerobatic plane with swept wings and a pusher propeller.
 ORANGE = [0.95, 0.45, 0.08]
 models[5] = model("Racer", [
-    part("Fuselage", "capsule", [0, 0, 0], along_z(4.6, 0.75), ORANGE, rot=Z),
+    part("Fuselage", "fuselage", [0, 0, 0], along_z(4.6, 0.75), ORANGE, rot=Z),
     part("Canopy", "capsule", [0, 0.35, 0.9], along_z(1.2, 0.45), GLASS, rot=Z),
-    part("WingL", "box", [-1.3, -0.1, -0.2], [2.8, 0.08, 1.2], ORANGE, rot=[0, -22, 0]),
-    part("WingR", "box", [1.3, -0.1, -0.2], [2.8, 0.08, 1.2], ORANGE, rot=[0, 22, 0]),
-    part("Canard", "box", [0, 0, 1.6], [1.6, 0.06, 0.4], BLACK),
-    part("FinL", "box", [-2.45, 0.25, -0.8], [0.06, 0.6, 0.6], BLACK),
-    part("FinR", "box", [2.45, 0.25, -0.8], [0.06, 0.6, 0.6], BLACK),
+    part("WingL", "wing", [-1.3, -0.1, -0.2], [2.8, 0.08, 1.2], ORANGE, rot=[0, -22, 0]),
+    part("WingR", "wing", [1.3, -0.1, -0.2], [2.8, 0.08, 1.2], ORANGE, rot=[0, 22, 0]),
+    part("Canard", "wing", [0, 0, 1.6], [1.6, 0.06, 0.4], BLACK),
+    part("FinL", "fin", [-2.45, 0.25, -0.8], [0.06, 0.6, 0.6], BLACK),
+    part("FinR", "fin", [2.45, 0.25, -0.8], [0.06, 0.6, 0.6], BLACK),
     wheel("WheelNose", [0, -0.7, 1.4], 0.3),
     wheel("WheelL", [-0.7, -0.7, -0.4], 0.4),
     wheel("WheelR", [0.7, -0.7, -0.4], 0.4),
@@ -206,13 +208,13 @@ models[5] = model("Racer", [
 # 6: a white and teal float plane on two floats.
 TEAL = [0.1, 0.6, 0.62]
 models[6] = model("Floatplane", [
-    part("Fuselage", "capsule", [0, 0.1, 0], along_z(4.6, 0.95), WHITE, rot=Z),
+    part("Fuselage", "fuselage", [0, 0.1, 0], along_z(4.6, 0.95), WHITE, rot=Z),
     part("Band", "cylinder", [0, 0.1, 0.9], along_z(0.3, 0.97), TEAL, rot=Z),
     part("Cabin", "box", [0, 0.5, 0.6], [0.8, 0.4, 1.1], GLASS),
-    part("Wing", "box", [0, 0.72, 0.4], [6.8, 0.1, 1.1], TEAL),
+    part("Wing", "wing", [0, 0.72, 0.4], [6.8, 0.1, 1.1], TEAL),
     *tail(-2.05, TEAL, y=0.2),
-    part("FloatL", "capsule", [-0.95, -1.05, 0.2], along_z(3.8, 0.42), WHITE, rot=Z),
-    part("FloatR", "capsule", [0.95, -1.05, 0.2], along_z(3.8, 0.42), WHITE, rot=Z),
+    part("FloatL", "fuselage", [-0.95, -1.05, 0.2], along_z(3.8, 0.42), WHITE, rot=Z),
+    part("FloatR", "fuselage", [0.95, -1.05, 0.2], along_z(3.8, 0.42), WHITE, rot=Z),
     *[part("Strut%s" % n, "box", [x * 0.8, -0.55, z], [0.06, 0.85, 0.06], GREY, rot=[0, 0, -x * 15])
       for n, x, z in [("FL", -1, 0.9), ("FR", 1, 0.9), ("BL", -1, -0.5), ("BR", 1, -0.5)]],
     propeller([0, 0.1, 2.4], TEAL, speed=-30.0),
@@ -226,7 +228,7 @@ def bottom(o, y0=0.0):
         rot = o.get("rotation")
         mesh = o["components"][0]["fields"]["mesh"]
         sx, sy, sz = o["scale"]
-        if rot in (Z, X) and mesh in ("cylinder", "capsule"):
+        if rot in (Z, X) and mesh in ("cylinder", "capsule", "fuselage"):
             low.append(y - sx / 2)
         else:
             low.append(y - sy / 2)

@@ -18,6 +18,7 @@
 
 #include "apps/touchdown/commands.h"
 #include "apps/touchdown/play.h"
+#include "apps/touchdown/render_scale.h"
 #include "apps/touchdown/shot.h"
 #include "apps/touchdown/window.h"
 #include "apps/touchdown/window_program.h"
@@ -297,7 +298,7 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
         struct Args {
             PlayConfig config;
             bool bot = false, headless = false;
-            std::string record;
+            std::string record, render_scale;
             CLI::App* play = nullptr;  // for its usage line
         };
         auto a = std::make_shared<Args>();
@@ -309,6 +310,13 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
             "(or with --headless) the bot plays it headless on a store of its own, a line a mission",
             Progress::Player,
             [a, &commands, process](const Options& o, std::ostream& out, std::ostream& err) {
+                float render_scale = 0.0f;
+                if (!a->render_scale.empty()) {
+                    std::string why;
+                    const auto scale = parse_render_scale(a->render_scale, why);
+                    if (!scale) return refuse(a->play, "--render-scale " + a->render_scale + ": " + why, err);
+                    render_scale = *scale;
+                }
                 if (!a->record.empty() && (a->bot || a->headless))
                     return refuse(a->play,
                                   "--record: records a game you play in the window, not the bot's (touchdown "
@@ -325,6 +333,7 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
                         config.bot = a->bot;
                         config.aircraft = a->config.aircraft;
                         config.record = a->record;
+                        config.render_scale = render_scale;
                         config.screenshot_dir = o.data_dir;  // the player's folder, whoever plays
                         const int code = window->play(a->bot ? own_store : o, config, out, err);
                         if (code >= 0) return code;
@@ -356,6 +365,12 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
                          "focus do to the game, the start state and the end's state hash; `touchdown replay "
                          "FILE` plays it again headless, bit for bit")
             ->option_text("FILE");
+        play->add_option(
+                "--render-scale", a->render_scale,
+                "Draw the 3D view at F of the window's width and height (0.25 to 1, or 25% to 100%) "
+                "and stretch it over the window, for slow machines; the buttons and text stay sharp. "
+                "Kept for later games (default: as last set, else 1)")
+            ->option_text("F");
         a->play = play;
         play->footer(window_controls_help());
     }
@@ -375,7 +390,7 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
     {
         struct Args {
             ShotConfig config;
-            std::string size = "1280x720";
+            std::string size = "1280x720", render_scale;
             CLI::App* shot = nullptr;
         };
         auto a = std::make_shared<Args>();
@@ -384,6 +399,12 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
             Progress::Tool, [a, process](const Options& o, std::ostream& out, std::ostream& err) {
                 if (!parse_size(a->size, a->config.width, a->config.height))
                     return refuse(a->shot, "--size: \"" + a->size + "\" is not WxH (16 to 4096 each)", err);
+                if (!a->render_scale.empty()) {
+                    std::string why;
+                    const auto scale = parse_render_scale(a->render_scale, why);
+                    if (!scale) return refuse(a->shot, "--render-scale " + a->render_scale + ": " + why, err);
+                    a->config.render_scale = *scale;
+                }
 #ifdef TOUCHDOWN_WINDOW_PROGRAM
                 if (const LinkedWindow* window = linked_window()) return window->shot(o, a->config, out, err);
                 std::string why;
@@ -404,6 +425,10 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
         shot->add_flag("--bot", a->config.bot, "The bot flies those frames");
         shot->add_option("--size", a->size, "Picture size WxH (default 1280x720)");
         shot->add_option("--out", a->config.out, "The PNG file to write")->required();
+        shot->add_option("--render-scale", a->render_scale,
+                         "Draw the 3D view at F of the picture's size and stretch it (0.25 to 1), as "
+                         "`play --render-scale` does")
+            ->option_text("F");
         a->shot = shot;
     }
 

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "apps/touchdown/window.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
@@ -25,7 +26,7 @@ namespace touchdown {
 namespace fr = td::frontend;
 
 fr::Image render_offscreen(td::Engine& engine, int width, int height,
-                           const std::filesystem::path& content_dir) {
+                           const std::filesystem::path& content_dir, float render_scale) {
     fr::PlatformConfig pc;
     pc.width = width;
     pc.height = height;
@@ -33,6 +34,8 @@ fr::Image render_offscreen(td::Engine& engine, int width, int height,
     const std::unique_ptr<fr::Platform> platform = fr::open_platform(pc);
     fr::Font font(TOUCHDOWN_FONT_FILE);
     fr::Renderer renderer(font, fr::LookTable::load(fr::LookTable::file_in(content_dir)));
+    renderer.set_physics(engine.system<td::PhysicsWorld>());
+    renderer.set_render_scale(render_scale);
     show_joystick_pad(renderer);
     const auto* gui = engine.system<td::ImmediateGui>();
     const std::vector<td::DrawCommand> none;
@@ -97,8 +100,8 @@ int shot_command(const Options& given, const ShotConfig& config, std::ostream& o
     std::unique_ptr<td::Engine> engine = make_engine(options);
     if (const int code = prepare_shot(*engine, config, out, err); code != 0) return code;
     try {
-        fr::write_png(config.out,
-                      render_offscreen(*engine, config.width, config.height, options.content_dir));
+        fr::write_png(config.out, render_offscreen(*engine, config.width, config.height, options.content_dir,
+                                                   config.render_scale));
     } catch (const std::exception& e) {
         err << "shot: " << e.what() << "\n";
         return 1;

@@ -26,13 +26,16 @@ struct ShotConfig {
     bool bot = false;              // the bot flies those frames
     int width = 1280;
     int height = 720;
+    float render_scale = 1.0f;  // of the 3D view (render_scale.h)
     std::filesystem::path out;
 };
 
 // Renders what `engine` holds now, offscreen at `width` x `height`, with the looks of the content
-// folder. Throws td::frontend::WindowError or std::runtime_error with a one-line message.
+// folder, the 3D view at `render_scale`. Throws td::frontend::WindowError or std::runtime_error with
+// a one-line message.
 td::frontend::Image render_offscreen(td::Engine& engine, int width, int height,
-                                     const std::filesystem::path& content_dir = default_content_dir());
+                                     const std::filesystem::path& content_dir = default_content_dir(),
+                                     float render_scale = 1.0f);
 
 // Parses "WxH" (each 16..4096); false when it is not that.
 bool parse_size(const std::string& text, int& width, int& height);

@@ -4,6 +4,8 @@
 
 #include "apps/touchdown/window.h"
 
+#include "apps/touchdown/render_scale.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -18,6 +20,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/immediate_gui.h"
@@ -90,6 +93,16 @@ WindowGame::WindowGame(td::Engine& engine, const WindowGameConfig& config)
         fr::LookTable::load(
             fr::LookTable::file_in(config.content_dir.empty() ? default_content_dir() : config.content_dir)),
         platform_->gles() ? fr::ShaderDialect::Es300 : fr::ShaderDialect::Desktop330);
+    renderer_->set_physics(engine_.system<td::PhysicsWorld>());
+    static_assert(kMinRenderScalePercent == static_cast<int>(fr::kMinRenderScale * 100));
+    if (config.render_scale > 0.0f) {
+        renderer_->set_render_scale(config.render_scale);  // throws when out of range
+        store_render_scale(engine_.store(), config.render_scale);
+    } else {
+        std::string why;
+        renderer_->set_render_scale(stored_render_scale(engine_.store(), why));
+        if (!why.empty()) std::cerr << "play: " << why << "\n";
+    }
     mixer_ = std::make_unique<fr::Mixer>();
     if (config.sound) audio_ = std::make_unique<fr::AudioDevice>(*mixer_);
     // Last of what can fail: from here on the engine holds pointers back into this window.

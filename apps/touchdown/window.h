@@ -46,6 +46,9 @@ struct WindowGameConfig {
     std::filesystem::path font_file;       // empty: the built-in default
     std::filesystem::path content_dir;     // where the look table is (empty: the default content folder)
     std::filesystem::path screenshot_dir;  // where F12 writes (the data directory)
+    // The share of the window's size the 3D view is drawn at (render_scale.h), kept in the store
+    // for later games; 0: the stored setting.
+    float render_scale = 0.0f;
     // Record the game to this file for `touchdown replay` (empty: no recording). Not with `bot`.
     std::filesystem::path record;
 };

@@ -1,5 +1,6 @@
 // Drawing a steady mission frame allocates nothing once the renderer has warmed up (its batches,
-// canvas items and glyphs grown to the scene's needs).
+// canvas items and glyphs grown to the scene's needs, the physics query's scratch list to the
+// shadow's ray).
 #include <gtest/gtest.h>
 
 #include "apps/touchdown/window.h"
@@ -13,11 +14,16 @@
 
 namespace {
 
-TEST(RenderAllocations, SteadyFlightFramesDrawWithoutAllocating) {
+// At full size and with the 3D view drawn at half size (its framebuffer made on the first frame);
+// the aircraft's shadow is placed by a ray query every frame.
+class RenderAllocations : public ::testing::TestWithParam<float> {};
+
+TEST_P(RenderAllocations, SteadyFlightFramesDrawWithoutAllocating) {
     fe_test::TempDir dir;
     auto engine = fe_test::engine_on(dir.path());
     engine->store().set_int(game::keys::health_Index, 100000);
-    const auto config = fe_test::offscreen(true);
+    auto config = fe_test::offscreen(true);
+    config.render_scale = GetParam();
     touchdown::WindowGame game(*engine, config);
     engine->scenes().load_now(2);
     for (int i = 0; i < 600; ++i) {
@@ -35,7 +41,11 @@ TEST(RenderAllocations, SteadyFlightFramesDrawWithoutAllocating) {
     EXPECT_GT(game.renderer().stats().instances, 10);
     // Batched: far fewer draw calls than objects drawn.
     EXPECT_LT(game.renderer().stats().draw_calls, game.renderer().stats().instances);
+    EXPECT_EQ(game.renderer().render_scale(), GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, RenderAllocations, ::testing::Values(1.0f, 0.5f),
+                         [](const auto& info) { return info.param < 1.0f ? "half_size" : "full_size"; });
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Frames of mission 1 drawn offscreen, most at the reference size (one window pixel per canvas
 // pixel): the view survives a scene of a thousand top-level objects, the sky shades from the horizon
 // to the zenith, a panel shown over the flight HUD hides the HUD's buttons beneath it (and takes the
-// finger there), and the fuel gauge shows its level.
+// finger there), the fuel gauge shows its level, and a 3D view drawn at half size still fills the
+// window under a sharp canvas.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,6 +194,38 @@ TEST_F(MissionFrame, TheFuelGaugeShowsItsLevel) {
         // All of it in the level's colour but for an edge pixel at either end blended with the track.
         EXPECT_GE(in_colour, filled - 2) << "green " << green << ", amber " << amber << ", red " << red;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MissionFrame, AScaledDownViewFillsTheWindowWhileTheCanvasStaysSharp) {
+    const auto full = touchdown::render_offscreen(*engine, kW, kH, touchdown::default_content_dir(), 1.0f);
+    const auto half = touchdown::render_offscreen(*engine, kW, kH, touchdown::default_content_dir(), 0.5f);
+    ASSERT_EQ(half.width, kW);
+    ASSERT_EQ(half.height, kH);
+    // The 3D view is the same picture, only coarser: every band of rows has nearly the colours of
+    // the full-size view, sky at the top and ground at the bottom alike.
+    for (int band = 0; band < 8; ++band) {
+        long sum_full = 0, sum_half = 0;
+        for (int y = band * kH / 8; y < (band + 1) * kH / 8; ++y)
+            for (int x = 0; x < kW; ++x)
+                for (int c = 0; c < 3; ++c) sum_full += full.pixel(x, y)[c], sum_half += half.pixel(x, y)[c];
+        const long pixels = static_cast<long>(kW) * (kH / 8) * 3;
+        EXPECT_NEAR(static_cast<double>(sum_half) / pixels, static_cast<double>(sum_full) / pixels, 4.0)
+            << band;
+    }
+    // The canvas is drawn at the window's size on top: the camera switch button's caption, where a
+    // coarse view would blur it, is the same pixel for pixel.
+    const td::Rect r = at("FlightUI/CameraSwitch").get_component<td::RectTransform>()->screen_rect();
+    int differing = 0, looked = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.max().y); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.max().x); ++x, ++looked)
+            differing +=
+                difference(at_point(full, {float(x), float(y)}), at_point(half, {float(x), float(y)})) > 2;
+    ASSERT_GT(looked, 100);
+    EXPECT_LT(differing, looked / 50);
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ namespace game::test {
 namespace {
 
 const std::filesystem::path kPrefabs = std::filesystem::path(TOUCHDOWN_CONTENT_DIR) / "prefabs";
-const std::set<std::string> kPrimitives = {"box", "sphere", "capsule", "cylinder", "plane"};
+// The shapes models are made of: the scene data's primitives and the aircraft's own (content/looks.json).
+const std::set<std::string> kPrimitives = {"box",   "sphere", "capsule", "cylinder",
+                                           "plane", "wing",   "fin",     "fuselage"};
 
 class ScenePrefabs : public FlightTest {
   protected:
