@@ -17,7 +17,9 @@ if(NOT EXISTS "${TD_WEB_FONT}")
   message(FATAL_ERROR "${TD_WEB_FONT} is missing: run scripts/install-deps (fonts-dejavu-core)")
 endif()
 
-add_executable(touchdown-page ${CMAKE_SOURCE_DIR}/apps/web/page.cpp ${CMAKE_SOURCE_DIR}/apps/touchdown/window.cpp)
+# The window keeps the player's render scale in the store (render_scale.cpp).
+add_executable(touchdown-page ${CMAKE_SOURCE_DIR}/apps/web/page.cpp ${CMAKE_SOURCE_DIR}/apps/touchdown/window.cpp
+                              ${CMAKE_SOURCE_DIR}/apps/touchdown/render_scale.cpp)
 target_link_libraries(touchdown-page PRIVATE td_harness td_web_frontend)
 target_include_directories(touchdown-page PRIVATE ${CMAKE_BINARY_DIR}/include_roots/apps)
 # The page's own font path is where the font is preloaded to.

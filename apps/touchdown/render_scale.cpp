@@ -1,8 +1,9 @@
 // Reading and keeping the render scale.
 #include "apps/touchdown/render_scale.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "engine/storage/settings_store.h"
 
@@ -11,10 +12,13 @@ namespace touchdown {
 std::optional<float> parse_render_scale(std::string_view text, std::string& why) {
     const bool percent = !text.empty() && text.back() == '%';
     const std::string_view number = percent ? text.substr(0, text.size() - 1) : text;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (number.empty() || ec != std::errc() || end != number.data() + number.size() ||
-        !std::isfinite(value)) {
+    // strtod, not from_chars: the WebAssembly build's C++ library has no floating-point from_chars.
+    // What from_chars would refuse is refused first: a plus sign, spaces, hexadecimal, inf and nan.
+    const std::string digits(number);
+    const bool plain = !digits.empty() && digits.find_first_not_of("0123456789.eE-") == std::string::npos;
+    char* end = nullptr;
+    double value = plain ? std::strtod(digits.c_str(), &end) : 0.0;
+    if (!plain || end != digits.c_str() + digits.size() || !std::isfinite(value)) {
         why = "expected a number such as 0.5 or 50% (the share of the window's size the 3D view is drawn at)";
         return std::nullopt;
     }
