@@ -17,6 +17,7 @@ if(NOT EXISTS "${TD_WEB_FONT}")
   message(FATAL_ERROR "${TD_WEB_FONT} is missing: run scripts/install-deps (fonts-dejavu-core)")
 endif()
 
+# The window keeps the player's render scale in the store (render_scale.cpp).
 add_executable(touchdown-page ${CMAKE_SOURCE_DIR}/apps/web/page.cpp ${CMAKE_SOURCE_DIR}/apps/touchdown/window.cpp
                               ${CMAKE_SOURCE_DIR}/apps/touchdown/render_scale.cpp)
 target_link_libraries(touchdown-page PRIVATE td_harness td_web_frontend)

@@ -310,7 +310,7 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
             "(or with --headless) the bot plays it headless on a store of its own, a line a mission",
             Progress::Player,
             [a, &commands, process](const Options& o, std::ostream& out, std::ostream& err) {
-                float render_scale = 0.0f;
+                [[maybe_unused]] float render_scale = 0.0f;  // only a window program uses it
                 if (!a->render_scale.empty()) {
                     std::string why;
                     const auto scale = parse_render_scale(a->render_scale, why);
@@ -343,7 +343,6 @@ int run_commands(int argc, const char* const* argv, std::ostream& out, std::ostr
                     }
                 }
 #else
-                (void)render_scale;  // only a window draws at a scale
                 if (!a->headless)
                     err << "play: built without a window" << (a->record.empty() ? kPlaysHeadless : "")
                         << "\n";

@@ -1,7 +1,6 @@
 // Reading and keeping the render scale.
 #include "apps/touchdown/render_scale.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -13,23 +12,22 @@ namespace touchdown {
 std::optional<float> parse_render_scale(std::string_view text, std::string& why) {
     const bool percent = !text.empty() && text.back() == '%';
     const std::string_view number = percent ? text.substr(0, text.size() - 1) : text;
-    // strtod, not from_chars: the WebAssembly build's library has no floating-point from_chars.
-    // The runner never changes the C locale, so the decimal point is always '.'.
-    const std::string copy(number);
+    // strtod, not from_chars: the WebAssembly build's C++ library has no floating-point from_chars.
+    // What from_chars would refuse is refused first: a plus sign, spaces, hexadecimal, inf and nan.
+    const std::string digits(number);
+    const bool plain = !digits.empty() && digits.find_first_not_of("0123456789.eE-") == std::string::npos;
     char* end = nullptr;
-    const double value = copy.empty() || std::isspace(static_cast<unsigned char>(copy.front()))
-                             ? 0.0
-                             : std::strtod(copy.c_str(), &end);
-    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value)) {
+    double value = plain ? std::strtod(digits.c_str(), &end) : 0.0;
+    if (!plain || end != digits.c_str() + digits.size() || !std::isfinite(value)) {
         why = "expected a number such as 0.5 or 50% (the share of the window's size the 3D view is drawn at)";
         return std::nullopt;
     }
-    const double share = percent ? value / 100.0 : value;
-    if (share < kMinRenderScalePercent / 100.0 || share > 1.0) {
+    if (percent) value /= 100.0;
+    if (value < kMinRenderScalePercent / 100.0 || value > 1.0) {
         why = "must lie from 0.25 (25%) to 1 (100%, full size)";
         return std::nullopt;
     }
-    return static_cast<float>(share);
+    return static_cast<float>(value);
 }
 
 float stored_render_scale(const td::SettingsStore& store, std::string& why) {
