@@ -6,7 +6,6 @@ anything is built.
 
 usage: web_server_test.py SOURCE_DIR
 """
-import importlib.util
 import subprocess
 import sys
 import tempfile
@@ -80,9 +79,8 @@ with tempfile.TemporaryDirectory() as tmp:
     check(r.returncode == 2 and "not a port" in r.stderr, f"--port 70000 is refused: {r.returncode} {r.stderr!r}")
 
 # ---- the warning for addresses beyond this machine (decided without listening on them) ----
-spec = importlib.util.spec_from_file_location("web_server", root / "scripts/web_server.py")
-web_server = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(web_server)
+sys.path.insert(0, str(root / "scripts"))
+import web_server  # noqa: E402  (found through the path just added)
 for host in ["127.0.0.1", "127.0.0.2", "::1", "localhost"]:
     check(web_server.warning_for(host) is None, f"{host} is this machine: no warning")
 for host in ["0.0.0.0", "192.168.1.20", "::", "phone-lan.example"]:
